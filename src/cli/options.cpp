@@ -1,0 +1,115 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/number_text.h"
+
+namespace zevlon::cli {
+namespace {
+
+constexpr char kSeparator = '.';
+
+// The window's defaults, read by the same rule.
+Options Defaults() {
+    Options options;
+    options.Params.Drag = TextToFloat("0.1", kSeparator);
+    options.Params.RelDensity = TextToFloat("1.3", kSeparator);
+    options.Params.ScaleHeight = TextToFloat("2", kSeparator);
+    options.Settings.InitialZ = 0;
+    options.Settings.InitialV = 0;
+    options.Settings.Tolerance = TextToFloat("0.1", kSeparator);
+    options.Settings.Duration = TextToFloat("10", kSeparator);
+    options.Settings.Method = IntegrationMethod::Euler;
+    return options;
+}
+
+double* NumberTarget(Options& options, std::string_view name) {
+    if (name == "--drag") return &options.Params.Drag;
+    if (name == "--density") return &options.Params.RelDensity;
+    if (name == "--scale-height") return &options.Params.ScaleHeight;
+    if (name == "--z0") return &options.Settings.InitialZ;
+    if (name == "--v0") return &options.Settings.InitialV;
+    if (name == "--tolerance") return &options.Settings.Tolerance;
+    if (name == "--duration") return &options.Settings.Duration;
+    return nullptr;
+}
+
+IntegrationMethod ParseMethod(std::string_view text) {
+    if (text == "euler") return IntegrationMethod::Euler;
+    if (text == "rk4") return IntegrationMethod::RungeKutta4;
+    throw UsageError("--method takes euler or rk4, not '" + std::string(text) + "'");
+}
+
+std::int32_t ParseStepCount(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+        throw UsageError("--steps takes a whole number from 1 to 2147483647, not '" + std::string(text) + "'");
+    }
+    return value;
+}
+
+bool TakesValue(std::string_view name) {
+    return name != "--passes" && name != "--help" && name != "-h";
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options = Defaults();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+            value = std::string(name.substr(equals + 1));
+            name = name.substr(0, equals);
+            hasValue = true;
+        }
+        if (TakesValue(name) && !hasValue) {
+            if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
+            value = args[++i];
+        } else if (!TakesValue(name) && hasValue) {
+            throw UsageError(std::string(name) + " takes no value");
+        }
+
+        if (double* target = NumberTarget(options, name)) {
+            *target = TextToFloat(value, kSeparator);
+        } else if (name == "--method") {
+            options.Settings.Method = ParseMethod(value);
+        } else if (name == "--steps") {
+            options.FixedSteps = ParseStepCount(value);
+        } else if (name == "--points") {
+            if (value.empty()) throw UsageError("--points needs a file name or -");
+            options.PointsPath = value;
+        } else if (name == "--passes") {
+            options.ReportPasses = true;
+        } else if (name == "--help" || name == "-h") {
+            options.Help = true;
+        } else {
+            throw UsageError("unknown option '" + std::string(name) + "'");
+        }
+    }
+    return options;
+}
+
+const char* UsageText() {
+    return "usage: zevlon-run [options]\n"
+           "Runs one simulation of the ball and prints the accepted step.\n"
+           "  --drag K          linear drag coefficient (default 0.1)\n"
+           "  --density RHO     relative density at height 0 (default 1.3)\n"
+           "  --z0 Z            initial position (default 0)\n"
+           "  --v0 V            initial velocity (default 0)\n"
+           "  --tolerance EPS   bound on the error estimate (default 0.1)\n"
+           "  --duration T      end time (default 10)\n"
+           "  --scale-height H  height over which the density falls by e (default 2)\n"
+           "  --method M        euler or rk4 (default euler)\n"
+           "  --steps N         run one pass of exactly N steps instead of refining\n"
+           "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
+           "  --passes          print one line per pass: pass N end_z err\n"
+           "  --help            print this text\n"
+           "Numbers use \".\" as the decimal separator.\n";
+}
+
+}  // namespace zevlon::cli

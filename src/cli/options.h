@@ -1,0 +1,35 @@
+// The command line of the batch tool.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "simulation/model.h"
+
+namespace zevlon::cli {
+
+struct Options {
+    ModelParams Params;
+    RunSettings Settings;
+    std::optional<std::int32_t> FixedSteps;   // --steps: one pass instead of refining
+    std::optional<std::string> PointsPath;    // --points: "-" is standard output
+    bool ReportPasses = false;                // --passes
+    bool Help = false;
+};
+
+// A command line that cannot be understood; the tool prints the usage text.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers are read by the window's rule with "." as the separator, so a bad
+// number fails with the window's message (EConvertError, EOverflow).
+Options ParseOptions(const std::vector<std::string>& args);
+
+const char* UsageText();
+
+}  // namespace zevlon::cli

@@ -1,0 +1,30 @@
+// Reading and writing numbers as the window's fields show them, with the
+// decimal separator as a parameter. Nothing here depends on the process locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zevlon {
+
+// The whole text must be a number: optional spaces, an optional sign directly
+// before the digits, digits with at most one `separator`, an optional exponent
+// ("E"/"e", optional sign, digits; no digits means 0), optional spaces.
+// The value is formed in extended precision, then stored as a double.
+// Throws EConvertError (not a number, or beyond the extended range) or
+// EOverflow (beyond the double range); below the double range gives 0.
+double TextToFloat(std::string_view text, char separator);
+
+// General format with 15 significant digits: plain for 0.0001 <= |x| < 1E15
+// after rounding, otherwise scientific ("1E-5", "6,103515625E-5").
+std::string FloatToText(double value, char separator);
+
+// The shortest text with "." that reads back to the same double (for files
+// and scripts, not for the window).
+std::string ShortestText(double value);
+
+// The text of an error box: the message with "." appended unless it is empty
+// or its last character's code is that of "." or lower.
+std::string MessageWithPeriod(std::string_view message);
+
+}  // namespace zevlon

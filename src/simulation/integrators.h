@@ -1,0 +1,55 @@
+// One time step of each integration method. Both write the state only in
+// their last stage, so a fault leaves the state as it was before the step.
+// Every intermediate is stored as a double, every formula is evaluated in
+// extended precision in the grouping written here.
+#pragma once
+
+#include "simulation/model.h"
+
+namespace zevlon {
+
+// Needs state.Accel == Acceleration(state.V, state.Z) on entry and leaves it
+// holding the acceleration at the new state, for the next step.
+inline void EulerStep(const ModelParams& params, BallState& state, double step) {
+    const double vNew = StoreDouble(static_cast<Extended>(step) * state.Accel + state.V);
+    // The position moves with the velocity from before the step.
+    const double zNew = StoreDouble(static_cast<Extended>(Velocity(state.V)) * step + state.Z);
+    state.Accel = Acceleration(params, vNew, zNew);
+    state.Z = zNew;
+    state.V = vNew;
+}
+
+// The classic fourth-order method; reads only Z and V.
+inline void RungeKutta4Step(const ModelParams& params, BallState& state, double step) {
+    const double z = state.Z;
+    const double v = state.V;
+    const Extended h = step;
+
+    const double k1z = StoreDouble(static_cast<Extended>(v) * h);
+    const double k1v = StoreDouble(static_cast<Extended>(Acceleration(params, v, z)) * h);
+
+    const double v2 = StoreDouble(static_cast<Extended>(k1v) / 2 + v);
+    const double z2 = StoreDouble(static_cast<Extended>(k1z) / 2 + z);
+    const double k2z = StoreDouble(static_cast<Extended>(Velocity(v2)) * h);
+    const double k2v = StoreDouble(static_cast<Extended>(Acceleration(params, v2, z2)) * h);
+
+    const double v3 = StoreDouble(static_cast<Extended>(k2v) / 2 + v);
+    const double z3 = StoreDouble(static_cast<Extended>(k2z) / 2 + z);
+    const double k3z = StoreDouble(static_cast<Extended>(Velocity(v3)) * h);
+    const double k3v = StoreDouble(static_cast<Extended>(Acceleration(params, v3, z3)) * h);
+
+    const double v4 = StoreDouble(static_cast<Extended>(v) + k3v);
+    const double z4 = StoreDouble(static_cast<Extended>(z) + k3z);
+    const double k4z = StoreDouble(static_cast<Extended>(Velocity(v4)) * h);
+    const double k4v = StoreDouble(static_cast<Extended>(Acceleration(params, v4, z4)) * h);
+
+    const double dv = StoreDouble((((2 * static_cast<Extended>(k2v) + k1v) + 2 * static_cast<Extended>(k3v)) + k4v) / 6);
+    const double dz = StoreDouble((((2 * static_cast<Extended>(k2z) + k1z) + 2 * static_cast<Extended>(k3z)) + k4z) / 6);
+
+    const double vNew = StoreDouble(static_cast<Extended>(v) + dv);
+    const double zNew = StoreDouble(static_cast<Extended>(z) + dz);
+    state.V = vNew;
+    state.Z = zNew;
+}
+
+}  // namespace zevlon

@@ -1,0 +1,65 @@
+// The ball model: the records that carry the user's parameters and the ball's
+// state, and the two rate functions of the equations of motion
+//   dZ/dt = Velocity(V) = V
+//   dV/dt = Acceleration(V, Z) = RelDensity*Gravity*exp(-Z/ScaleHeight) - Drag*V - Gravity
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/extended.h"
+#include "platform/math_errors.h"
+
+namespace zevlon {
+
+// The extended value nearest 9.81, not the double nearest to it.
+inline constexpr Extended Gravity = 9.81L;
+
+struct ModelParams {
+    double Drag = 0;         // linear drag coefficient k
+    double RelDensity = 0;   // density of the medium relative to the ball at height 0
+    double ScaleHeight = 0;  // height over which the density falls by the factor e
+};
+
+// The zero-based index of the method selector plus one.
+enum class IntegrationMethod : std::int32_t { Euler = 1, RungeKutta4 = 2 };
+
+struct RunSettings {
+    double InitialZ = 0;
+    double InitialV = 0;
+    double Duration = 0;
+    double Tolerance = 0;
+    IntegrationMethod Method = IntegrationMethod::Euler;
+};
+
+struct BallState {
+    double Z = 0;
+    double V = 0;
+    double Accel = 0;  // acceleration at (V, Z); only the Euler step relies on it
+};
+
+// The rate of the position. It exists so that both equations go through a
+// rate function alike.
+inline double Velocity(double v) { return v; }
+
+// Evaluated as one extended-precision expression and rounded once. The faults
+// are checked in evaluation order so that the first one decides the message,
+// as a processor with trapping exceptions would.
+inline double Acceleration(const ModelParams& params, double v, double z) {
+    if (params.ScaleHeight == 0) [[unlikely]] {
+        if (z == 0) RaiseInvalidOp();  // 0/0
+        RaiseZeroDivide();
+    }
+    const Extended q = (-static_cast<Extended>(z)) / params.ScaleHeight;
+    const Extended e = expl(q);
+    Extended b = Gravity * params.RelDensity;
+    b = e * b;
+    // An overflowing exponential, or its product with the density, is the
+    // first fault; a NaN here can only be an overflowed exponential times 0.
+    if (!(fabsl(b) <= LDBL_MAX)) [[unlikely]] RaiseOverflow();
+    const Extended d = (-static_cast<Extended>(params.Drag)) * v;
+    const Extended r = (b + d) - Gravity;
+    return StoreDouble(r);
+}
+
+}  // namespace zevlon

@@ -1,0 +1,91 @@
+#include "simulation/pass.h"
+
+#include <array>
+
+#include "simulation/integrators.h"
+#include "simulation/run_errors.h"
+
+namespace zevlon {
+namespace {
+
+using StepFunction = void (*)(const ModelParams&, BallState&, double);
+
+// Points are handed to the sink in batches of this size so that the stepping
+// loop makes no call per step; the batch lives on the stack.
+constexpr std::int32_t kPointBatch = 1024;
+static_assert(kProgressInterval % kPointBatch == 0);
+
+template <StepFunction Step>
+void AdvanceSilently(const ModelParams& params, BallState& state, double step, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        Step(params, state, step);
+    }
+}
+
+// Time is accumulated by repeated addition, as the points are plotted.
+template <StepFunction Step>
+void AdvanceRecording(const ModelParams& params, BallState& state, double step, std::int32_t count,
+                      double& time, TrajectorySink& sink) {
+    std::array<TrajectoryPoint, kPointBatch> batch;
+    while (count > 0) {
+        const std::int32_t n = count < kPointBatch ? count : kPointBatch;
+        for (std::int32_t i = 0; i < n; ++i) {
+            Step(params, state, step);
+            time = StoreDouble(static_cast<Extended>(time) + step);
+            batch[i] = {time, state.Z, state.V};
+        }
+        sink.OnPoints(std::span<const TrajectoryPoint>(batch.data(), n));
+        count -= n;
+    }
+}
+
+double StepOf(double duration, std::int32_t stepCount) {
+    if (stepCount == 0) [[unlikely]] {
+        if (duration == 0) RaiseInvalidOp();
+        RaiseZeroDivide();
+    }
+    return StoreDouble(static_cast<Extended>(duration) / stepCount);
+}
+
+template <StepFunction Step>
+void Integrate(const ModelParams& params, BallState& state, double step, std::int32_t stepCount,
+               const PassHooks& hooks) {
+    double time = 0;
+    std::int32_t done = 0;
+    while (done < stepCount) {
+        const std::int32_t left = stepCount - done;
+        const std::int32_t chunk = left < kProgressInterval ? left : kProgressInterval;
+        if (hooks.Sink) {
+            AdvanceRecording<Step>(params, state, step, chunk, time, *hooks.Sink);
+        } else {
+            AdvanceSilently<Step>(params, state, step, chunk);
+        }
+        done += chunk;
+        if (hooks.Observer) {
+            hooks.Observer->OnProgress({hooks.Pass, stepCount, done});
+            if (hooks.Observer->CancelRequested()) throw ERunCancelled();
+        }
+    }
+}
+
+}  // namespace
+
+PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+                   const PassHooks& hooks) {
+    BallState state;
+    state.Z = settings.InitialZ;
+    state.V = settings.InitialV;
+    const double step = StepOf(settings.Duration, stepCount);
+    // Set for every pass whatever the method, so a fault at the initial state
+    // is met the same way by both.
+    state.Accel = Acceleration(params, state.V, state.Z);
+    if (hooks.Observer && hooks.Observer->CancelRequested()) throw ERunCancelled();
+    if (settings.Method == IntegrationMethod::RungeKutta4) {
+        Integrate<RungeKutta4Step>(params, state, step, stepCount, hooks);
+    } else {
+        Integrate<EulerStep>(params, state, step, stepCount, hooks);
+    }
+    return {stepCount, step, state};
+}
+
+}  // namespace zevlon

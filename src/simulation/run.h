@@ -1,0 +1,37 @@
+// The simulation of one START: refine the step count by step doubling until
+// two successive passes agree (Runge's rule), then replay the accepted pass.
+#pragma once
+
+#include <cstdint>
+
+#include "simulation/model.h"
+#include "simulation/pass.h"
+#include "simulation/run_observer.h"
+
+namespace zevlon {
+
+// Refinement opens with a pass of this many steps, then doubles before each pass.
+inline constexpr std::int32_t kInitialStepCount = 10;
+// 10 * 2^27: the last count before doubling leaves the signed 32-bit range.
+inline constexpr std::int32_t kMaxStepCount = 1342177280;
+
+struct RefinementResult {
+    std::int32_t StepCount = 0;   // the accepted pass's count (at least 20)
+    double Step = 0;
+    BallState End;                // the accepted pass's end state
+};
+
+// The error estimate of a pass against the pass with half its steps.
+double RungeErrorEstimate(IntegrationMethod method, double endZ, double previousEndZ);
+
+// Throws ERefinementFailed when the tolerance is not positive or is not met
+// by the largest count, a floating-point fault, or ERunCancelled.
+RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings,
+                                 RunObserver* observer = nullptr);
+
+// Repeats the pass of `stepCount` steps and hands every state after a step to
+// the sink; returns the step. The last point equals the pass's end exactly.
+double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+                 TrajectorySink& sink, RunObserver* observer = nullptr);
+
+}  // namespace zevlon

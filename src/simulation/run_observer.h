@@ -1,0 +1,49 @@
+// What a run hands back while it works: progress and cancellation (for the
+// window's progress display) and the trajectory points (for the charts).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "simulation/model.h"
+
+namespace zevlon {
+
+struct TrajectoryPoint {
+    double T = 0;
+    double Z = 0;
+    double V = 0;
+};
+
+struct RunProgress {
+    int Pass = 0;                  // 0 for the 10-step pass that opens a refinement
+    std::int32_t StepCount = 0;    // steps of the pass under way
+    std::int32_t StepsDone = 0;
+};
+
+struct PassReport {
+    int Pass = 0;
+    std::int32_t StepCount = 0;
+    BallState End;
+    std::optional<double> Error;   // none for the opening pass, which has nothing to compare with
+};
+
+// Called from the thread that runs the pass, at most every few thousand steps.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void OnProgress(const RunProgress&) {}
+    virtual void OnPassFinished(const PassReport&) {}
+    // Polled with every progress report; true ends the run with ERunCancelled.
+    virtual bool CancelRequested() const { return false; }
+};
+
+// Receives the state after every step, in time order, in batches.
+class TrajectorySink {
+public:
+    virtual ~TrajectorySink() = default;
+    virtual void OnPoints(std::span<const TrajectoryPoint> points) = 0;
+};
+
+}  // namespace zevlon

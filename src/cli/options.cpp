@@ -50,8 +50,16 @@ std::int32_t ParseStepCount(std::string_view text) {
     return value;
 }
 
+bool IsFlag(std::string_view name) { return name == "--passes" || name == "--help" || name == "-h"; }
+
 bool TakesValue(std::string_view name) {
-    return name != "--passes" && name != "--help" && name != "-h";
+    static constexpr std::string_view kValueOptions[] = {
+        "--drag", "--density", "--scale-height", "--z0", "--v0", "--tolerance",
+        "--duration", "--method", "--steps", "--points"};
+    for (std::string_view option : kValueOptions) {
+        if (name == option) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,10 +75,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
             name = name.substr(0, equals);
             hasValue = true;
         }
+        if (!TakesValue(name) && !IsFlag(name)) throw UsageError("unknown option '" + std::string(name) + "'");
         if (TakesValue(name) && !hasValue) {
             if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
             value = args[++i];
-        } else if (!TakesValue(name) && hasValue) {
+        } else if (IsFlag(name) && hasValue) {
             throw UsageError(std::string(name) + " takes no value");
         }
 
@@ -85,10 +94,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.PointsPath = value;
         } else if (name == "--passes") {
             options.ReportPasses = true;
-        } else if (name == "--help" || name == "-h") {
-            options.Help = true;
         } else {
-            throw UsageError("unknown option '" + std::string(name) + "'");
+            options.Help = true;
         }
     }
     return options;

@@ -1,5 +1,6 @@
 #include "simulation/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,7 +16,7 @@ double RungeErrorEstimate(IntegrationMethod method, double endZ, double previous
 }
 
 RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings,
-                                 RunObserver* observer) {
+                                 RunObserver* observer, std::int32_t maxStepCount) {
     // A tolerance that is not positive can never be met; say so at once
     // rather than doubling up to the bound.
     if (!(settings.Tolerance > 0)) throw ERefinementFailed("Tolerance must be greater than 0");
@@ -26,6 +27,8 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     const PassResult opening = RunPass(params, settings, kInitialStepCount, {pass, observer, nullptr});
     if (observer) observer->OnPassFinished({pass, opening.StepCount, opening.End, std::nullopt});
 
+    // Never double past the signed 32-bit range, whatever bound is asked for.
+    const std::int32_t bound = std::min(maxStepCount, kMaxStepCount);
     double previousEndZ = opening.End.Z;
     std::int32_t stepCount = kInitialStepCount;
     for (;;) {
@@ -35,7 +38,7 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
         const double error = RungeErrorEstimate(settings.Method, result.End.Z, previousEndZ);
         if (observer) observer->OnPassFinished({pass, stepCount, result.End, error});
         if (std::fabs(error) < settings.Tolerance) return {stepCount, result.Step, result.End};
-        if (stepCount >= kMaxStepCount) {
+        if (stepCount >= bound) {
             throw ERefinementFailed("Tolerance not reached with " + std::to_string(stepCount) + " steps");
         }
         previousEndZ = result.End.Z;
@@ -44,7 +47,7 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
 
 double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
                  TrajectorySink& sink, RunObserver* observer) {
-    return RunPass(params, settings, stepCount, {0, observer, &sink}).Step;
+    return RunPass(params, settings, stepCount, {kReplayPass, observer, &sink}).Step;
 }
 
 }  // namespace zevlon

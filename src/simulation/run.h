@@ -10,6 +10,8 @@
 
 namespace zevlon {
 
+// The pass index reported while replaying.
+inline constexpr int kReplayPass = -1;
 // Refinement opens with a pass of this many steps, then doubles before each pass.
 inline constexpr std::int32_t kInitialStepCount = 10;
 // 10 * 2^27: the last count before doubling leaves the signed 32-bit range.
@@ -25,9 +27,10 @@ struct RefinementResult {
 double RungeErrorEstimate(IntegrationMethod method, double endZ, double previousEndZ);
 
 // Throws ERefinementFailed when the tolerance is not positive or is not met
-// by the largest count, a floating-point fault, or ERunCancelled.
+// by the pass of `maxStepCount` steps, a floating-point fault, or ERunCancelled.
 RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings,
-                                 RunObserver* observer = nullptr);
+                                 RunObserver* observer = nullptr,
+                                 std::int32_t maxStepCount = kMaxStepCount);
 
 // Repeats the pass of `stepCount` steps and hands every state after a step to
 // the sink; returns the step. The last point equals the pass's end exactly.

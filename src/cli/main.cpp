@@ -7,19 +7,32 @@
 #include "cli/csv_sink.h"
 #include "cli/options.h"
 #include "platform/number_text.h"
+#include "cli/terminal_progress.h"
+#include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
 
 namespace zevlon::cli {
 namespace {
 
-// Prints "pass N end_z err" as each pass ends.
-class PassPrinter : public RunObserver {
+// Prints "pass N end_z err" as each pass ends, when asked to, and keeps the
+// terminal's progress line.
+class RunReporter : public RunObserver {
 public:
+    explicit RunReporter(bool printPasses) : printPasses_(printPasses) {}
+    void OnProgress(const RunProgress& progress) override { progress_.Update(progress); }
     void OnPassFinished(const PassReport& report) override {
+        if (!printPasses_) return;
+        progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
         std::printf("pass %d %s %s\n", report.StepCount, ShortestText(report.End.Z).c_str(), error.c_str());
+        std::fflush(stdout);
     }
+    void Finish() { progress_.Clear(); }
+
+private:
+    bool printPasses_;
+    TerminalProgress progress_;
 };
 
 struct FileCloser {
@@ -40,16 +53,16 @@ void WritePoints(const Options& options, std::int32_t stepCount) {
 }
 
 int Run(const Options& options) {
-    PassPrinter printer;
-    RunObserver* observer = options.ReportPasses ? &printer : nullptr;
+    RunReporter reporter(options.ReportPasses);
     RefinementResult result;
     if (options.FixedSteps) {
-        const PassResult pass = RunPass(options.Params, options.Settings, *options.FixedSteps);
-        if (observer) observer->OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
+        const PassResult pass = RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, nullptr});
+        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
         result = {pass.StepCount, pass.Step, pass.End};
     } else {
-        result = RefineStepCount(options.Params, options.Settings, observer);
+        result = RefineConcurrently(options.Params, options.Settings, &reporter).Accepted;
     }
+    reporter.Finish();
     std::printf("steps %d\nstep %s\nend_z %s\nend_v %s\n", result.StepCount,
                 FloatToText(result.Step, '.').c_str(), ShortestText(result.End.Z).c_str(),
                 ShortestText(result.End.V).c_str());

@@ -1,0 +1,27 @@
+// A progress line on standard error for long runs at a terminal.
+#pragma once
+
+#include <chrono>
+
+#include "simulation/run_observer.h"
+
+namespace zevlon::cli {
+
+class TerminalProgress {
+public:
+    // Shows nothing unless standard error is a terminal.
+    TerminalProgress();
+    ~TerminalProgress();
+    // Draws the line once the run has lasted a second, at most 5 times a second.
+    void Update(const RunProgress& progress);
+    void Clear();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    bool shown_ = false;
+    Clock::time_point start_;
+    Clock::time_point lastDrawn_;
+};
+
+}  // namespace zevlon::cli

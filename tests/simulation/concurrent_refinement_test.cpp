@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simulation/concurrent_refinement.h"
+#include "simulation/run.h"
+#include "simulation/run_errors.h"
+
+namespace zevlon {
+namespace {
+
+struct Case {
+    const char* name;
+    ModelParams params;
+    RunSettings settings;
+    std::int32_t maxStepCount = kMaxStepCount;
+};
+
+// Either the accepted pass or the failure's message.
+struct Outcome {
+    std::int32_t stepCount = 0;
+    double step = 0, endZ = 0, endV = 0;
+    std::string failure;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <class Refine>
+Outcome OutcomeOf(Refine refine) {
+    try {
+        const RefinementResult result = refine();
+        return {result.StepCount, result.Step, result.End.Z, result.End.V, ""};
+    } catch (const Error& error) {
+        return {0, 0, 0, 0, error.what()};
+    }
+}
+
+const Case kCases[] = {
+    {"EulerDefaults", {0.1, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
+    {"RungeKuttaDefaults", {0.1, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::RungeKutta4}},
+    {"RungeKuttaTight", {0.1, 1.3, 2}, {0, 0, 10, 1e-9, IntegrationMethod::RungeKutta4}},
+    {"EulerBackwards", {0.3, 2, 1}, {1, -2, -5, 1e-3, IntegrationMethod::Euler}},
+    {"ZeroDuration", {0.1, 1.3, 2}, {0.5, 1, 0, 0.1, IntegrationMethod::Euler}},
+    {"BoundNotReached", {0.1, 1.3, 2}, {0, 0, 10, 1e-300, IntegrationMethod::Euler}, 2560},
+    {"NoTolerance", {0.1, 1.3, 2}, {0, 0, 10, 0, IntegrationMethod::Euler}},
+    {"ZeroDivide", {0.1, 1.3, 0}, {1, 0, 10, 0.1, IntegrationMethod::RungeKutta4}},
+    {"Invalid", {0.1, 1.3, 0}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
+    {"Overflow", {0.1, 1.3, 2}, {0, 1e306, 1e4, 0.1, IntegrationMethod::Euler}},
+};
+
+class ConcurrentRefinement : public testing::TestWithParam<Case> {};
+
+TEST_P(ConcurrentRefinement, MatchesThePassesOneAfterAnother) {
+    const Case& c = GetParam();
+    const Outcome sequential = OutcomeOf([&] { return RefineStepCount(c.params, c.settings, nullptr, c.maxStepCount); });
+    for (int threads : {1, 2, 5}) {
+        const Outcome concurrent = OutcomeOf([&] {
+            return RefineConcurrently(c.params, c.settings, nullptr, {threads, c.maxStepCount, nullptr}).Accepted;
+        });
+        EXPECT_EQ(concurrent, sequential) << threads << " threads: " << concurrent.failure;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConcurrentRefinement, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CountingSink : TrajectorySink {
+    std::vector<TrajectoryPoint> points;
+    void OnPoints(std::span<const TrajectoryPoint> batch) override {
+        points.insert(points.end(), batch.begin(), batch.end());
+    }
+};
+
+// Fails the passes from a given one on, as a fault there would.
+struct Factory : PassSinkFactory {
+    int failFrom = 1000;
+    std::unique_ptr<TrajectorySink> MakeSink(int pass, std::int32_t) override {
+        if (pass >= failFrom) throw EOverflow();
+        return std::make_unique<CountingSink>();
+    }
+};
+
+const ModelParams kDefaults{0.1, 1.3, 2};
+const RunSettings kEuler{0, 0, 10, 0.1, IntegrationMethod::Euler};
+
+TEST(ConcurrentRefinementSinks, TheAcceptedPassRecordsWhatTheReplayHandsOver) {
+    Factory factory;
+    ConcurrentRefinementResult result = RefineConcurrently(kDefaults, kEuler, nullptr, {4, kMaxStepCount, &factory});
+    ASSERT_EQ(result.Accepted.StepCount, 1280);
+    CountingSink replayed;
+    ReplayRun(kDefaults, kEuler, 1280, replayed);
+    const auto& recorded = static_cast<CountingSink&>(*result.AcceptedSink).points;
+    ASSERT_EQ(recorded.size(), replayed.points.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        ASSERT_EQ(recorded[i].T, replayed.points[i].T);
+        ASSERT_EQ(recorded[i].Z, replayed.points[i].Z);
+        ASSERT_EQ(recorded[i].V, replayed.points[i].V);
+    }
+}
+
+TEST(ConcurrentRefinementSinks, OnlyAFailureThatTheOrderReachesCounts) {
+    Factory factory;
+    factory.failFrom = 8;  // the passes after the accepted 1280-step one (pass 7)
+    EXPECT_EQ(RefineConcurrently(kDefaults, kEuler, nullptr, {6, kMaxStepCount, &factory}).Accepted.StepCount, 1280);
+    factory.failFrom = 3;
+    EXPECT_THROW(RefineConcurrently(kDefaults, kEuler, nullptr, {6, kMaxStepCount, &factory}), EOverflow);
+}
+
+TEST(ConcurrentRefinementObserver, ReportsPassesInOrderAndCancels) {
+    struct Observer : RunObserver {
+        std::vector<int> passes;
+        int progressReports = 0;
+        bool cancelAtFirstProgress = false;
+        void OnPassFinished(const PassReport& report) override { passes.push_back(report.Pass); }
+        void OnProgress(const RunProgress&) override { ++progressReports; }
+        bool CancelRequested() const override { return cancelAtFirstProgress && progressReports > 0; }
+    };
+    Observer inOrder;
+    RefineConcurrently(kDefaults, kEuler, &inOrder, {3});
+    EXPECT_EQ(inOrder.passes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+    Observer cancelling;
+    cancelling.cancelAtFirstProgress = true;
+    RunSettings endless = kEuler;
+    endless.Tolerance = 1e-300;
+    EXPECT_THROW(RefineConcurrently(kDefaults, endless, &cancelling, {3}), ERunCancelled);
+}
+
+}  // namespace
+}  // namespace zevlon

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-sanitize/ and runs them; any report fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-sanitize"
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZEVLON_SANITIZE=ON -DZEVLON_BUILD_BENCH=OFF
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

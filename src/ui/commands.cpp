@@ -1,0 +1,76 @@
+// START, NEW and EXIT. No handler catches anything: a failure ends the command
+// where it arises, whatever was stored before stays stored, and the dispatcher
+// that called the handler shows it.
+#include "ui/commands.h"
+
+#include <QLineEdit>
+#include <string>
+
+#include "chart/line_series.h"
+#include "platform/number_text.h"
+#include "simulation/run.h"
+#include "ui/main_window.h"
+#include "ui/radio_group.h"
+
+namespace zevlon {
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QString kNoLabel;
+
+double FieldValue(const QLineEdit& field, char separator) {
+    return TextToFloat(field.text().toStdString(), separator);
+}
+
+}  // namespace
+
+void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunSettings& settings) {
+    params.Drag = FieldValue(*form.Edit1, separator);
+    params.RelDensity = FieldValue(*form.Edit2, separator);
+    settings.InitialZ = FieldValue(*form.Edit3, separator);
+    settings.InitialV = FieldValue(*form.Edit4, separator);
+    settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
+    settings.Tolerance = FieldValue(*form.Edit6, separator);
+    settings.Duration = FieldValue(*form.Edit7, separator);
+    params.ScaleHeight = FieldValue(*form.Edit8, separator);
+}
+
+void SeriesSink::OnPoints(std::span<const TrajectoryPoint> points) {
+    for (const TrajectoryPoint& point : points) {
+        timeSeries_.AddXY(point.T, point.Z, kNoLabel, kRed);
+        phaseSeries_.AddXY(point.Z, point.V, kNoLabel, kBlue);
+    }
+}
+
+void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
+    timeSeries.Clear();
+    phaseSeries.Clear();
+}
+
+double PlotRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+               LineSeries& timeSeries, LineSeries& phaseSeries) {
+    SeriesSink sink(timeSeries, phaseSeries);
+    return ReplayRun(params, settings, stepCount, sink);
+}
+
+void ShowStep(QLineEdit& output, double step, char separator) {
+    output.setText(QString::fromStdString(FloatToText(step, separator)));
+}
+
+void TForm2::Button2Click() {
+    // The phase portrait joins its points in time order, whatever their X.
+    Series2->SetXOrder(ValueOrder::loNone);
+    ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
+    const RefinementResult refinement = RefineStepCount(params_, settings_);
+    ClearSeries(*Series1, *Series2);
+    const double step = PlotRun(params_, settings_, refinement.StepCount, *Series1, *Series2);
+    ShowStep(*Edit9, step, DecimalSeparator());
+}
+
+void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }
+
+void TForm2::Button1Click() { close(); }
+
+}  // namespace zevlon

@@ -1,0 +1,160 @@
+#include "ui/main_window.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "chart/chart_widget.h"
+#include "ui/fonts.h"
+#include "ui/radio_group.h"
+
+namespace zevlon {
+
+namespace {
+
+// The outer size of the layout is 857 x 610 with a sizeable frame; this is the
+// client area that frame leaves, and it holds every control.
+constexpr QSize kClientSize(841, 572);
+constexpr QPoint kScreenPosition(235, 110);
+
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kWindowText(Qt::black);
+const QColor kWhite(Qt::white);
+const QColor kBlue(0, 0, 255);
+
+constexpr int kWindowFontHeight = 11;
+constexpr int kButtonFontHeight = 16;
+
+// Captions size themselves to their text, as they did in the face the layout
+// was drawn with; the substitute face may be a pixel or two wider.
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    const int textWidth = label->fontMetrics().horizontalAdvance(text);
+    label->setGeometry(geometry.x(), geometry.y(), std::max(geometry.width(), textWidth), geometry.height());
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geometry,
+                        const QColor& textColour) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setFont(LayoutFont(kWindowFace, kButtonFontHeight, true));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, textColour);
+    button->setPalette(palette);
+    return button;
+}
+
+void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
+    chart.SetTitle(title);
+    chart.SetTitleFont(LayoutFont(kChartTitleFace, titleHeight, true));
+    chart.SetTitleColor(kBlue);
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ЗЕВЛОН"));
+    setFont(LayoutFont(kWindowFace, kWindowFontHeight));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kMoneyGreen);
+    palette.setColor(QPalette::WindowText, kWindowText);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(kClientSize);
+    move(kScreenPosition);
+
+    CreateInputs();
+    CreateButtons();
+    CreateCharts();
+    SetTabOrder();
+    ConnectCommands();
+    ReadRegionalSettings();
+}
+
+void TForm2::CreateInputs() {
+    Label1 = MakeLabel(this, QStringLiteral("СОПРОТИВЛЕНИЕ"), {24, 16, 98, 13});
+    Edit1 = MakeEdit(this, QStringLiteral("0,1"), {24, 32, 52, 21});
+    Label2 = MakeLabel(this, QStringLiteral("ОТН. ПЛОТНОСТЬ"), {24, 64, 97, 13});
+    Edit2 = MakeEdit(this, QStringLiteral("1,3"), {24, 80, 51, 21});
+    Label3 = MakeLabel(this, QStringLiteral("z(0)"), {24, 112, 17, 13});
+    Edit3 = MakeEdit(this, QStringLiteral("0"), {24, 128, 50, 21});
+    Label4 = MakeLabel(this, QStringLiteral("v(0)"), {24, 160, 18, 13});
+    Edit4 = MakeEdit(this, QStringLiteral("0"), {25, 176, 49, 21});
+    Label6 = MakeLabel(this, QStringLiteral("ВРЕМЯ"), {24, 208, 38, 13});
+    Edit7 = MakeEdit(this, QStringLiteral("10"), {24, 232, 56, 21});
+    Label7 = MakeLabel(this, QStringLiteral("h"), {24, 256, 6, 13});
+    Edit8 = MakeEdit(this, QStringLiteral("2"), {24, 272, 60, 21});
+    Label5 = MakeLabel(this, QStringLiteral("ТОЧНОСТЬ"), {24, 320, 60, 13});
+    Edit6 = MakeEdit(this, QStringLiteral("0,1"), {24, 336, 67, 21});
+    Label10 = MakeLabel(this, QStringLiteral("СТЕДНИЙ ШАГ"), {24, 368, 79, 13});
+    Edit9 = MakeEdit(this, QString(), {24, 384, 80, 21});
+    QPalette outputPalette = Edit9->palette();
+    outputPalette.setColor(QPalette::Base, kWhite);
+    Edit9->setPalette(outputPalette);
+
+    RadioGroup1 = new TRadioGroup(QStringLiteral("Выберите метод"),
+                                  {QStringLiteral("Метод Эйлера"), QStringLiteral("Метод Рунге-Кутта 4-го порядка")},
+                                  this);
+    RadioGroup1->setGeometry(144, 24, 225, 121);
+    RadioGroup1->SetItemIndex(0);
+}
+
+void TForm2::CreateButtons() {
+    Button3 = MakeButton(this, QStringLiteral("NEW"), {184, 192, 75, 25}, Qt::black);
+    Button2 = MakeButton(this, QStringLiteral("START"), {184, 232, 75, 25}, kWindowText);
+    Button1 = MakeButton(this, QStringLiteral("EXIT"), {184, 272, 75, 25}, kWindowText);
+}
+
+void TForm2::CreateCharts() {
+    Chart1 = new ChartWidget(Thinning::TimeSeries, this);
+    Chart1->setGeometry(368, 48, 400, 250);
+    SetUpChart(*Chart1, QStringLiteral("X(t)"), 15);
+    Chart1->SetGradient(ChartWidget::GradientStyle::Rings, QColor(0, 174, 0), QColor(0, 255, 0));
+    Series1 = &Chart1->Series();
+
+    Chart2 = new ChartWidget(Thinning::Path, this);
+    Chart2->setGeometry(376, 312, 400, 250);
+    SetUpChart(*Chart2, QStringLiteral("ФАЗОВЫЙ ПОРТРЕТ"), 16);
+    Chart2->SetGradient(ChartWidget::GradientStyle::DiagonalBands, kWhite, QColor(244, 57, 57));
+    Series2 = &Chart2->Series();
+}
+
+// The layout's tab order: EXIT first, so it has the focus at start.
+void TForm2::SetTabOrder() {
+    QWidget* const order[] = {Button1, Edit1,  Edit2, Edit3, Edit4,  Button2,
+                              Edit6,   Edit7,  Edit8, Chart1, Chart2, Edit9,
+                              Button3, RadioGroup1->Item(0), RadioGroup1->Item(1)};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    Button1->setFocus();
+}
+
+void TForm2::ConnectCommands() {
+    commands_.Connect(*Button1, [this] { Button1Click(); });
+    commands_.Connect(*Button2, [this] { Button2Click(); });
+    commands_.Connect(*Button3, [this] { Button3Click(); });
+}
+
+void TForm2::ReadRegionalSettings() {
+    separators_ = SystemSeparators();
+    Chart1->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
+    Chart2->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
+}
+
+void TForm2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace zevlon

@@ -1,0 +1,84 @@
+// The program's one window, Form2: the seven input fields with their captions,
+// the method selector, the three buttons, the output field for the step and
+// the two charts, at the positions of the layout for 96 pixels per inch.
+#pragma once
+
+#include <QWidget>
+
+#include "simulation/model.h"
+#include "ui/command_dispatch.h"
+#include "ui/decimal_separator.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zevlon {
+
+class ChartWidget;
+class LineSeries;
+class TRadioGroup;
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    // The window deletes itself when it is closed.
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // The controls under their designer names; all are children of the window.
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QLineEdit* Edit3;
+    QLabel* Label4;
+    QLineEdit* Edit4;
+    QLabel* Label6;
+    QLineEdit* Edit7;
+    QLabel* Label7;
+    QLineEdit* Edit8;
+    QLabel* Label5;
+    QLineEdit* Edit6;
+    QLabel* Label10;
+    QLineEdit* Edit9;
+    TRadioGroup* RadioGroup1;
+    QPushButton* Button3;
+    QPushButton* Button2;
+    QPushButton* Button1;
+    ChartWidget* Chart1;
+    ChartWidget* Chart2;
+    LineSeries* Series1;  // position against time, owned by Chart1
+    LineSeries* Series2;  // the phase portrait, owned by Chart2
+
+    // The commands behind the buttons (commands.cpp). They catch nothing.
+    void Button1Click();  // EXIT
+    void Button2Click();  // START
+    void Button3Click();  // NEW
+
+    // The inputs of the last START, kept even when it failed part-way.
+    const ModelParams& Params() const { return params_; }
+    const RunSettings& Settings() const { return settings_; }
+
+    char DecimalSeparator() const { return separators_.Decimal; }
+    CommandDispatcher& Commands() { return commands_; }
+
+protected:
+    // A change of the regional settings takes effect at the next START.
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateInputs();
+    void CreateButtons();
+    void CreateCharts();
+    void SetTabOrder();
+    void ConnectCommands();
+    void ReadRegionalSettings();
+
+    ModelParams params_;
+    RunSettings settings_;
+    RegionalSeparators separators_;
+    CommandDispatcher commands_;
+};
+
+}  // namespace zevlon

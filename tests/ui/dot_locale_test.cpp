@@ -1,0 +1,48 @@
+// The window under a locale whose decimal separator is ".": the comma in the
+// default texts makes START fail at once, on the first field.
+#include <QCoreApplication>
+#include <QTest>
+
+#include "chart/line_series.h"
+#include "ui/app_title.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+
+class DotLocaleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallApplicationTitle(); }
+
+    void startFailsOnTheFirstField() {
+        ShownWindow w;
+        TForm2& f = *w.form;
+        QCOMPARE(f.DecimalSeparator(), '.');
+        const QImage before = f.grab().toImage();
+        w.Start();
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(w.errors[0].Text, QStringLiteral("'0,1' is not a valid floating point value."));
+        QCOMPARE(w.errors[0].Caption, ApplicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(f.Params().Drag, 0.0);
+        QCOMPARE(f.Series1->Count(), std::int64_t{0});
+        QCOMPARE(f.grab().toImage(), before);
+    }
+
+    void startWithDotTexts() {
+        ShownWindow w;
+        TForm2& f = *w.form;
+        f.Edit1->setText("0.1");
+        f.Edit2->setText("1.3");
+        f.Edit6->setText("0.1");
+        w.Start();
+        QVERIFY(w.errors.empty());
+        QCOMPARE(f.Edit9->text(), QStringLiteral("0.0078125"));
+        QCOMPARE(f.Series1->Count(), std::int64_t{1280});
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::DotLocaleTest)
+#include "dot_locale_test.moc"

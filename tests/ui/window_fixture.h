@@ -1,0 +1,50 @@
+// The window as the program creates it, shown on the offscreen platform, with
+// the error box replaced by a recorder so that a test reads the failures
+// without a modal loop.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "ui/error_presenter.h"
+#include "ui/main_window.h"
+
+namespace zevlon::test {
+
+struct ShownError {
+    QString Caption;
+    QString Text;
+};
+
+class RecordingPresenter : public ErrorPresenter {
+public:
+    explicit RecordingPresenter(std::vector<ShownError>& shown) : shown_(shown) {}
+    void ShowError(const QString& caption, const QString& text) override { shown_.push_back({caption, text}); }
+
+private:
+    std::vector<ShownError>& shown_;
+};
+
+class ShownWindow {
+public:
+    ShownWindow() : form(new TForm2) {
+        form->Commands().SetPresenter(std::make_unique<RecordingPresenter>(errors));
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form);
+    }
+    ~ShownWindow() { delete form.data(); }
+    ShownWindow(const ShownWindow&) = delete;
+    ShownWindow& operator=(const ShownWindow&) = delete;
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Start() { Click(form->Button2); }
+
+    std::vector<ShownError> errors;
+    QPointer<TForm2> form;
+};
+
+}  // namespace zevlon::test

@@ -1,0 +1,74 @@
+#include "chart/axis_ticks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zevlon {
+
+namespace {
+
+// No two labels are closer than this, whatever their texts.
+constexpr int kMinPixelsPerLabel = 8;
+// Steps finer than this fraction of the values would give multiples that
+// doubles cannot tell apart.
+constexpr double kFinestRelativeStep = 0x1p-44;
+
+// The least of 1, 2, 5 x 10^k that is at least `at least`.
+double StepAtLeast(double atLeast) {
+  // Powers of ten below this are not normal doubles.
+  atLeast = std::max(atLeast, 1e-307);
+  double decade = std::pow(10.0, std::floor(std::log10(atLeast)));
+  for (;;) {
+    for (double factor : {1.0, 2.0, 5.0})
+      if (factor * decade >= atLeast * (1 - 1e-12)) return factor * decade;
+    decade *= 10;
+  }
+}
+
+double NextStep(double step) {
+  const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  const double factor = std::round(step / decade);
+  if (factor < 1.5) return 2 * decade;
+  if (factor < 3.5) return 5 * decade;
+  return 10 * decade;
+}
+
+std::vector<AxisTick> TicksAt(double lo, double hi, double step, double maxAbs,
+                              NumberSeparators separators) {
+  const TickLabelFormat format(step, maxAbs, separators);
+  std::vector<AxisTick> ticks;
+  const double first = std::ceil(lo / step - 1e-9);
+  const double last = std::floor(hi / step + 1e-9);
+  for (double k = first; k <= last; ++k) {
+    const double value = k * step;
+    ticks.push_back({value, format(value)});
+  }
+  return ticks;
+}
+
+bool LabelsKeepClear(const std::vector<AxisTick>& ticks, double pixelsPerStep,
+                     const std::function<int(const QString&)>& extent, int gapPixels) {
+  int widest = 0;
+  for (const AxisTick& tick : ticks) widest = std::max(widest, extent(tick.label));
+  return pixelsPerStep >= widest + gapPixels;
+}
+
+}  // namespace
+
+std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
+                                  const std::function<int(const QString&)>& extent, int gapPixels,
+                                  NumberSeparators separators) {
+  const double span = hi - lo;
+  if (!(span > 0) || !std::isfinite(span)) return {};
+  const double maxAbs = std::max(std::fabs(lo), std::fabs(hi));
+  const double pixels = std::max(1, lengthPixels);
+  double step = StepAtLeast(std::max(span / pixels * kMinPixelsPerLabel, maxAbs * kFinestRelativeStep));
+  for (;;) {
+    std::vector<AxisTick> ticks = TicksAt(lo, hi, step, maxAbs, separators);
+    if (ticks.size() <= 1 || LabelsKeepClear(ticks, step / span * pixels, extent, gapPixels))
+      return ticks;
+    step = NextStep(step);
+  }
+}
+
+}  // namespace zevlon

@@ -1,0 +1,26 @@
+// Where an axis puts its labels: at the multiples of the finest step of
+// 1, 2 or 5 x 10^k whose labels keep clear of each other.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "chart/tick_labels.h"
+
+namespace zevlon {
+
+struct AxisTick {
+  double value;
+  QString label;
+};
+
+// `extent` is a label's size along the axis in pixels (its width on a
+// horizontal axis, its height on a vertical one); neighbouring labels keep
+// `gapPixels` between them. Needs lo < hi; an empty list when the range is
+// not finite.
+std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
+                                  const std::function<int(const QString&)>& extent, int gapPixels,
+                                  NumberSeparators separators);
+
+}  // namespace zevlon

@@ -1,0 +1,116 @@
+// A chart panel drawn with QPainter: a title, a gradient background, a plot
+// rectangle framed in black, automatic left and bottom axes with dotted grid
+// lines, one line series, and zooming and panning with the mouse.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "chart/axis_ticks.h"
+#include "chart/line_series.h"
+#include "chart/plot_mapping.h"
+#include "chart/series_painter.h"
+
+namespace zevlon {
+
+class ChartWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Axis { Bottom, Left };
+  enum class GradientStyle {
+    Rings,          // start colour at the outer edge, end colour at the centre
+    DiagonalBands,  // start colour at the top-left, end colour at the bottom-right
+  };
+
+  explicit ChartWidget(Thinning thinning, QWidget* parent = nullptr);
+
+  LineSeries& Series() { return series_; }
+  const LineSeries& Series() const { return series_; }
+
+  void SetTitle(const QString& text);
+  QString Title() const { return title_; }
+  void SetTitleFont(const QFont& font);
+  void SetTitleColor(const QColor& color);
+  void SetGradient(GradientStyle style, const QColor& start, const QColor& end);
+  // The separators of the axis labels; "." and "," until set.
+  void SetNumberSeparators(QChar decimal, QChar group);
+
+  // The ranges and labels at the widget's current size.
+  AxisRange Range(Axis axis) const;
+  std::vector<AxisTick> AxisTicks(Axis axis) const;
+  // The plot rectangle: the data's lo and hi map to its first and last pixels.
+  QRect PlotRect() const;
+  // Whether a zoom or a pan has fixed the ranges.
+  bool IsZoomed() const { return fixedRanges_.has_value(); }
+  void UndoZoom();
+
+  // The panel as painted at its current size.
+  QImage RenderToImage() const;
+  // The same panel, axes and cells, with `points` drawn in place of the
+  // stored ones: what drawing every point would have shown.
+  QImage RenderToImage(std::span<const ChartPoint> points) const;
+
+  // Asks for one repaint however many points arrive before it.
+  void MarkForRepaint();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  struct Layout {
+    QRect title;
+    QRect wall;
+    AxisRange x, y;
+    std::vector<AxisTick> xTicks, yTicks;
+  };
+  enum class Drag { None, Zoom, Pan };
+
+  Layout ComputeLayout() const;
+  AxisRange CurrentRange(Axis axis) const;
+  AxisRange AutomaticRange(Axis axis) const;
+  std::vector<AxisTick> TicksFor(Axis axis, AxisRange range, int lengthPixels) const;
+  static PlotMapping AxisMapping(const Layout& layout);
+
+  QImage Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second) const;
+  void Paint(QPainter& painter, std::span<const ChartPoint> first,
+             std::span<const ChartPoint> second) const;
+  void PaintBackground(QPainter& painter) const;
+  void PaintTitle(QPainter& painter, const Layout& layout) const;
+  void PaintGrid(QPainter& painter, const Layout& layout) const;
+  void PaintAxes(QPainter& painter, const Layout& layout) const;
+  void PaintSunkenEdge(QPainter& painter) const;
+  void PaintZoomRectangle(QPainter& painter) const;
+
+  void ZoomTo(QPoint from, QPoint to);
+  void PanBy(QPoint delta);
+
+  LineSeries series_;
+  QString title_;
+  QFont titleFont_;
+  QColor titleColor_ = Qt::blue;
+  QFont labelFont_;
+  GradientStyle gradientStyle_ = GradientStyle::DiagonalBands;
+  QColor gradientStart_ = Qt::white;
+  QColor gradientEnd_ = Qt::lightGray;
+  NumberSeparators separators_;
+
+  std::optional<std::array<AxisRange, 2>> fixedRanges_;  // bottom, left
+  Drag drag_ = Drag::None;
+  QPoint dragStart_, dragNow_;
+  bool repaintPending_ = false;
+  mutable SeriesPainter seriesPainter_;
+};
+
+}  // namespace zevlon

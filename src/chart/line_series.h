@@ -1,0 +1,41 @@
+// A line series of a chart panel: points with their own colours, kept in a
+// bounded store (see PointStore), drawn by the panel that owns the series.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+
+#include "chart/point_store.h"
+
+namespace zevlon {
+
+class ChartWidget;
+
+class LineSeries {
+ public:
+  using ValueOrder = zevlon::ValueOrder;
+
+  LineSeries(ChartWidget& owner, Thinning thinning);
+
+  // Removes every point; the panel repaints later, never at once.
+  void Clear();
+  // Adds a point by the current X order; the label is not shown anywhere.
+  void AddXY(double x, double y, const QString& label, QColor color);
+
+  // Applies to later additions only; nothing already stored moves.
+  void SetXOrder(ValueOrder order) { order_ = order; }
+  ValueOrder XOrder() const { return order_; }
+
+  std::int64_t Count() const { return store_.Count(); }
+  const PointStore& Store() const { return store_; }
+  // Takes the points a worker filled with the same order rules.
+  void AdoptStore(PointStore&& store);
+
+ private:
+  ChartWidget& owner_;
+  PointStore store_;
+  ValueOrder order_ = ValueOrder::loAscending;
+};
+
+}  // namespace zevlon

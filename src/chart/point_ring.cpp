@@ -1,0 +1,76 @@
+#include "chart/point_ring.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace zevlon {
+
+namespace {
+constexpr std::size_t kFirstCapacity = 1024;
+}
+
+PointRing::PointRing(std::size_t maxCapacity) : maxCapacity_(maxCapacity) {
+  if (!std::has_single_bit(maxCapacity) || maxCapacity < kFirstCapacity)
+    throw std::invalid_argument("A chart store's capacity must be a power of two of at least 1024 points");
+}
+
+void PointRing::GrowForOneMore() {
+  if (size_ < capacity_) return;
+  if (size_ == maxCapacity_) throw std::logic_error("The chart store is full");
+  const std::size_t grown = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+  auto slots = std::make_unique<ChartPoint[]>(grown);
+  for (std::size_t i = 0; i < size_; ++i) slots[i] = (*this)[i];
+  slots_ = std::move(slots);
+  capacity_ = grown;
+  head_ = 0;
+}
+
+void PointRing::PushBack(ChartPoint p) {
+  GrowForOneMore();
+  ++size_;
+  (*this)[size_ - 1] = p;
+}
+
+void PointRing::PushFront(ChartPoint p) {
+  GrowForOneMore();
+  head_ = (head_ + capacity_ - 1) & (capacity_ - 1);
+  ++size_;
+  (*this)[0] = p;
+}
+
+void PointRing::Insert(std::size_t i, ChartPoint p) {
+  if (i >= size_) return PushBack(p);
+  if (i < size_ - i) {
+    PushFront((*this)[0]);
+    for (std::size_t k = 1; k < i; ++k) (*this)[k] = (*this)[k + 1];
+  } else {
+    PushBack((*this)[size_ - 1]);
+    for (std::size_t k = size_ - 2; k > i; --k) (*this)[k] = (*this)[k - 1];
+  }
+  (*this)[i] = p;
+}
+
+void PointRing::Erase(std::size_t from, std::size_t to) {
+  const std::size_t gap = to - from;
+  if (gap == 0) return;
+  if (from < size_ - to) {
+    for (std::size_t k = from; k-- > 0;) (*this)[k + gap] = (*this)[k];
+    head_ = (head_ + gap) & (capacity_ - 1);
+  } else {
+    for (std::size_t k = to; k < size_; ++k) (*this)[k - gap] = (*this)[k];
+  }
+  size_ -= gap;
+}
+
+std::span<const ChartPoint> PointRing::FirstPiece() const {
+  if (size_ == 0) return {};
+  return {slots_.get() + head_, std::min(size_, capacity_ - head_)};
+}
+
+std::span<const ChartPoint> PointRing::SecondPiece() const {
+  const std::size_t first = FirstPiece().size();
+  return {slots_.get(), size_ - first};
+}
+
+}  // namespace zevlon

@@ -39,6 +39,7 @@ private slots:
         QVERIFY(w.errors.empty());
         QCOMPARE(f.Edit9->text(), QStringLiteral("0.0078125"));
         QCOMPARE(f.Series1->Count(), std::int64_t{1280});
+        QVERIFY(AnyLabelHas(*f.Chart1, ChartWidget::Axis::Left, u'.'));
     }
 };
 

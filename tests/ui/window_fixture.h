@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/chart_widget.h"
 #include "ui/error_presenter.h"
 #include "ui/main_window.h"
 
@@ -28,6 +29,13 @@ public:
 private:
     std::vector<ShownError>& shown_;
 };
+
+// Whether the chart's labels on `axis` use `separator` somewhere.
+inline bool AnyLabelHas(const ChartWidget& chart, ChartWidget::Axis axis, QChar separator) {
+    for (const AxisTick& tick : chart.AxisTicks(axis))
+        if (tick.label.contains(separator)) return true;
+    return false;
+}
 
 class ShownWindow {
 public:

@@ -120,6 +120,7 @@ private slots:
         QCOMPARE(phase.back().rgb, 0x0000FFu);
         for (int i = 0; i < kFieldCount; ++i) QCOMPARE(StoredValue(f, i), kDefaultValues[i]);
         QCOMPARE(f.Settings().Method, IntegrationMethod::Euler);
+        QVERIFY(AnyLabelHas(*f.Chart1, ChartWidget::Axis::Left, u','));
     }
 
     void startWithRungeKutta() {

@@ -31,7 +31,7 @@ struct ConcurrencyOptions {
     PassSinkFactory* Sinks = nullptr;
 };
 
-inline constexpr int kMaxThreads = 6;
+inline constexpr int kMaxThreads = 4;
 
 // The number of threads a refinement uses for `requested` (0 for automatic).
 int RefinementThreads(int requested);

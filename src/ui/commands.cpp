@@ -4,6 +4,7 @@
 #include "ui/commands.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <string>
 
 #include "chart/line_series.h"
@@ -11,6 +12,7 @@
 #include "simulation/run.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
+#include "ui/run_progress_dialog.h"
 
 namespace zevlon {
 
@@ -60,13 +62,28 @@ void ShowStep(QLineEdit& output, double step, char separator) {
 }
 
 void TForm2::Button2Click() {
+    // One run at a time; a click that arrives while one runs is not a START.
+    if (run_.Running()) return;
     // The phase portrait joins its points in time order, whatever their X.
     Series2->SetXOrder(ValueOrder::loNone);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
-    const RefinementResult refinement = RefineStepCount(params_, settings_);
+    // The passes record their points as they go; the accepted pass's points
+    // are those a replay would hand over, so nothing is replayed.
+    run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), [this](RunOutcome outcome) {
+        commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
+    });
+    Button2->setEnabled(false);
+    progress_->Begin();
+}
+
+void TForm2::FinishStart(RunOutcome outcome) {
+    progress_->End();
+    Button2->setEnabled(true);
+    if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     ClearSeries(*Series1, *Series2);
-    const double step = PlotRun(params_, settings_, refinement.StepCount, *Series1, *Series2);
-    ShowStep(*Edit9, step, DecimalSeparator());
+    Series1->AdoptStore(std::move(outcome.Points->TimePoints));
+    Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
+    ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
 }
 
 void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }

@@ -10,6 +10,7 @@
 #include "chart/chart_widget.h"
 #include "ui/fonts.h"
 #include "ui/radio_group.h"
+#include "ui/run_progress_dialog.h"
 
 namespace zevlon {
 
@@ -81,6 +82,7 @@ TForm2::TForm2(QWidget* parent)
     SetTabOrder();
     ConnectCommands();
     ReadRegionalSettings();
+    progress_ = new RunProgressDialog(*this, run_, [this] { run_.Cancel(); });
 }
 
 void TForm2::CreateInputs() {
@@ -150,6 +152,12 @@ void TForm2::ReadRegionalSettings() {
     separators_ = SystemSeparators();
     Chart1->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
     Chart2->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    progress_->End();
+    run_.CancelAndWait();
+    QWidget::closeEvent(event);
 }
 
 void TForm2::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "simulation/model.h"
+#include "ui/background_run.h"
 #include "ui/command_dispatch.h"
 #include "ui/decimal_separator.h"
 
@@ -17,6 +18,7 @@ namespace zevlon {
 
 class ChartWidget;
 class LineSeries;
+class RunProgressDialog;
 class TRadioGroup;
 
 class TForm2 : public QWidget {
@@ -63,9 +65,17 @@ public:
     char DecimalSeparator() const { return separators_.Decimal; }
     CommandDispatcher& Commands() { return commands_; }
 
+    // A START runs off the GUI thread; while it runs the window repaints and
+    // reacts, START is disabled and, after a moment, a progress dialog shows.
+    bool RunInProgress() const { return run_.Running(); }
+    RunProgressDialog& Progress() { return *progress_; }
+    void CancelRun() { run_.Cancel(); }
+
 protected:
     // A change of the regional settings takes effect at the next START.
     void changeEvent(QEvent* event) override;
+    // Closing during a run cancels it first; the program then ends as usual.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateInputs();
@@ -74,11 +84,16 @@ private:
     void SetTabOrder();
     void ConnectCommands();
     void ReadRegionalSettings();
+    // The end of a START: the accepted pass's points go to the charts and its
+    // step to Edit9; a failure goes to the error box, a cancel shows nothing.
+    void FinishStart(RunOutcome outcome);
 
     ModelParams params_;
     RunSettings settings_;
     RegionalSeparators separators_;
     CommandDispatcher commands_;
+    BackgroundRun run_;
+    RunProgressDialog* progress_;
 };
 
 }  // namespace zevlon

@@ -49,7 +49,14 @@ public:
     ShownWindow& operator=(const ShownWindow&) = delete;
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    void Start() { Click(form->Button2); }
+    // START, then wait for the run, which goes on off the GUI thread.
+    void Start() {
+        Click(form->Button2);
+        WaitForRun();
+    }
+    void WaitForRun() {
+        (void)QTest::qWaitFor([this] { return !form || !form->RunInProgress(); }, 60000);
+    }
 
     std::vector<ShownError> errors;
     QPointer<TForm2> form;

@@ -1,0 +1,98 @@
+#include "ui/background_run.h"
+
+#include <QMetaObject>
+#include <utility>
+
+#include "simulation/run_errors.h"
+
+namespace zevlon {
+
+// Shared by the GUI thread (which reads progress and asks to cancel) and the
+// run's thread (which publishes progress and polls the request).
+class BackgroundRun::Observer : public RunObserver {
+public:
+    void OnProgress(const RunProgress& progress) override {
+        pass_.store(progress.Pass, std::memory_order_relaxed);
+        stepCount_.store(progress.StepCount, std::memory_order_relaxed);
+        stepsDone_.store(progress.StepsDone, std::memory_order_relaxed);
+    }
+    bool CancelRequested() const override { return cancel_.load(std::memory_order_relaxed); }
+
+    void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
+    RunProgressSnapshot Snapshot() const {
+        return {pass_.load(std::memory_order_relaxed), stepCount_.load(std::memory_order_relaxed),
+                stepsDone_.load(std::memory_order_relaxed)};
+    }
+
+private:
+    std::atomic<bool> cancel_{false};
+    std::atomic<int> pass_{0};
+    std::atomic<std::int32_t> stepCount_{0};
+    std::atomic<std::int32_t> stepsDone_{0};
+};
+
+BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
+
+BackgroundRun::~BackgroundRun() { CancelAndWait(); }
+
+bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
+                          ValueOrder phaseOrder, FinishedHandler finished) {
+    if (running_) return false;
+    Join();
+    running_ = true;
+    finished_ = std::move(finished);
+    observer_ = std::make_shared<Observer>();
+    const std::uint64_t generation = ++generation_;
+    thread_ = std::thread([this, params, settings, timeOrder, phaseOrder, generation, observer = observer_] {
+        RunOutcome outcome;
+        try {
+            ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
+            ConcurrentRefinementResult result = RefineConcurrently(params, settings, observer.get(), {0, kMaxStepCount, &sinks});
+            outcome.Accepted = result.Accepted;
+            outcome.Points.reset(static_cast<ChartStoreSink*>(result.AcceptedSink.release()));
+        } catch (...) {
+            // Handed to the GUI thread, where the window's failure path shows it.
+            outcome.Failure = std::current_exception();
+        }
+        // Dropped by Qt if this object is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, outcome = std::make_shared<RunOutcome>(std::move(outcome))]() mutable {
+                if (generation == generation_) Deliver(std::move(*outcome));
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+RunProgressSnapshot BackgroundRun::Progress() const {
+    return observer_ ? observer_->Snapshot() : RunProgressSnapshot{};
+}
+
+void BackgroundRun::Cancel() {
+    if (running_ && observer_) observer_->RequestCancel();
+}
+
+void BackgroundRun::CancelAndWait() {
+    Cancel();
+    Join();
+    if (running_) {
+        running_ = false;
+        ++generation_;  // the outcome already queued, if any, is not delivered
+        finished_ = nullptr;
+    }
+}
+
+void BackgroundRun::Deliver(RunOutcome outcome) {
+    Join();
+    running_ = false;
+    FinishedHandler finished = std::move(finished_);
+    finished_ = nullptr;
+    if (finished) finished(std::move(outcome));
+}
+
+void BackgroundRun::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace zevlon

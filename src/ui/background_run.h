@@ -1,0 +1,62 @@
+// Runs one START's refinement off the GUI thread, so the window keeps
+// repainting and reacting. The outcome comes back on the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "simulation/concurrent_refinement.h"
+#include "ui/chart_store_sink.h"
+
+namespace zevlon {
+
+struct RunOutcome {
+    std::optional<RefinementResult> Accepted;
+    std::unique_ptr<ChartStoreSink> Points;   // the accepted pass's points
+    std::exception_ptr Failure;               // ERunCancelled when cancelled
+};
+
+// What the progress display shows.
+struct RunProgressSnapshot {
+    int Pass = 0;
+    std::int32_t StepCount = 0;
+    std::int32_t StepsDone = 0;
+};
+
+class BackgroundRun : public QObject {
+    Q_OBJECT
+public:
+    using FinishedHandler = std::function<void(RunOutcome)>;
+
+    explicit BackgroundRun(QObject* parent = nullptr);
+    ~BackgroundRun() override;  // cancels and waits
+
+    // Starts a run unless one is under way; `finished` is called on this
+    // object's thread once the run has ended, whatever the outcome.
+    bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
+               ValueOrder phaseOrder, FinishedHandler finished);
+    bool Running() const { return running_; }
+    RunProgressSnapshot Progress() const;
+    // The run ends with ERunCancelled within a few tens of milliseconds.
+    void Cancel();
+    // Cancels and waits for the thread; the finished handler is not called.
+    void CancelAndWait();
+
+private:
+    class Observer;
+    void Deliver(RunOutcome outcome);
+    void Join();
+
+    bool running_ = false;
+    std::uint64_t generation_ = 0;
+    FinishedHandler finished_;
+    std::thread thread_;
+    std::shared_ptr<Observer> observer_;
+};
+
+}  // namespace zevlon

@@ -50,7 +50,10 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geome
     button->setGeometry(geometry);
     button->setFont(LayoutFont(kWindowFace, kButtonFontHeight, true));
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, textColour);
+    // Active and inactive only: a disabled button (START during a run) keeps
+    // the style's grey, so the state shows.
+    palette.setColor(QPalette::Active, QPalette::ButtonText, textColour);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, textColour);
     button->setPalette(palette);
     return button;
 }

@@ -4,6 +4,10 @@
 // pixel for pixel, however the plot is sized or the axis range falls.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace zevlon {
 
 class Lattice {
@@ -26,9 +30,33 @@ class Lattice {
   void Reset() { *this = Lattice(); }
 
   // The index of the cell holding `v`; only meaningful while active.
-  double Key(double v) const;
+  // Values that are not numbers share one cell so that they thin too.
+  double Key(double v) const {
+    if (saturated_) return 0;
+    // Halving first keeps v - anchor finite for any two finite doubles.
+    const double key = Floor((0.5 * v - 0.5 * anchor_) * halfInverse_);
+    return key == key ? key : -std::numeric_limits<double>::infinity();
+  }
+
+  // The values whose key is `key` are exactly [from, to) (keys grow with the
+  // value). False when the numbers are too coarse to find the edges quickly.
+  bool CellEdges(double key, double& from, double& to) const;
+
   // Where a point at `v` is drawn: the centre of its cell while active.
-  double Snap(double v) const;
+  double Snap(double v) const {
+    if (!active_) return v;
+    if (saturated_) return anchor_;
+    return anchor_ + (Key(v) + 0.5) * width_;
+  }
+
+  // std::floor is a library call on the baseline x86-64 target, and keys
+  // are taken for every point added and every point painted.
+  static double Floor(double v) {
+    constexpr double kAllIntegral = 0x1p52;  // from here on every double is whole
+    if (!(std::fabs(v) < kAllIntegral)) return v;
+    const double truncated = static_cast<double>(static_cast<std::int64_t>(v));
+    return truncated > v ? truncated - 1 : truncated;
+  }
 
  private:
   bool active_ = false;

@@ -49,6 +49,7 @@ void PointStore::Clear() {
   sortedByX_ = true;
   xLattice_.Reset();
   yLattice_.Reset();
+  back_.known = front_.known = false;
 }
 
 std::vector<ChartPoint> PointStore::StoredPoints() const {
@@ -75,17 +76,127 @@ void PointStore::Add(ChartPoint point, ValueOrder order) {
   ++count_;
 
   if (index == n) {
-    if (n >= 2) DropInnerRunEnd(n - 2, n - 1, point);
-    ring_.PushBack(point);
-    ReduceAround(ring_.Size() - 1);
+    AddAtEnd(End::Back, point);
   } else if (index == 0) {
-    DropInnerRunEnd(0, 0, point);
-    ring_.PushFront(point);
-    ReduceAround(0);
+    AddAtEnd(End::Front, point);
   } else {
     ring_.Insert(index, point);
     ReduceAround(index);
+    back_.known = front_.known = false;
   }
+}
+
+ChartPoint& PointStore::At(End end, std::size_t offset) {
+  return end == End::Back ? ring_[ring_.Size() - 1 - offset] : ring_[offset];
+}
+
+void PointStore::Push(End end, const ChartPoint& point) {
+  if (end == End::Back) {
+    ring_.PushBack(point);
+  } else {
+    ring_.PushFront(point);
+  }
+}
+
+// Series arrive at one end, so the run there is remembered: a point costs
+// one key and, mostly, one overwritten slot.
+void PointStore::AddAtEnd(End end, const ChartPoint& point) {
+  if (!xLattice_.Active()) return Push(end, point);
+  EndGroup& run = end == End::Back ? back_ : front_;
+  (end == End::Back ? front_ : back_).known = false;
+  if (!run.known) run = ScanEnd(end);
+  const bool sameCell = run.Holds(point) || (run.size > 0 && KeyOf(point) == run.key);
+  if (!sameCell) return StartRun(end, run, KeyOf(point), point);
+  if (thinning_ == Thinning::TimeSeries) {
+    ExtendTimeRun(end, run, point);
+  } else {
+    ExtendPathRun(end, run, point);
+  }
+  if (!run.hasEdges && ++run.pointsWithoutEdges == 4) LearnEdges(run);
+}
+
+void PointStore::LearnEdges(EndGroup& run) const {
+  run.hasEdges = xLattice_.CellEdges(run.key.x, run.xFrom, run.xTo) &&
+                 (thinning_ == Thinning::TimeSeries || yLattice_.CellEdges(run.key.y, run.yFrom, run.yTo));
+}
+
+void PointStore::StartRun(End end, EndGroup& run, const CellKey& key, const ChartPoint& point) {
+  // Inside a path every point of a cell is drawn on the same pixel, so a run
+  // that no longer ends the series keeps only its first point.
+  if (thinning_ == Thinning::Path && run.size == 2) {
+    if (end == End::Back) {
+      ring_.Erase(ring_.Size() - 1, ring_.Size());
+    } else if (ring_.Size() > 2) {
+      ring_.Erase(1, 2);
+    }
+  }
+  Push(end, point);
+  run = EndGroup{};
+  run.known = true;
+  run.key = key;
+  run.size = 1;
+}
+
+// Offsets count from the end the points arrive at: the new point becomes
+// offset 0, the run's other end is offset size - 1.
+void PointStore::ExtendTimeRun(End end, EndGroup& run, const ChartPoint& point) {
+  const bool lowest = point.y < At(end, run.lowest).y;
+  const bool highest = point.y > At(end, run.highest).y;
+  // The point it displaces at the end stays only as the other end of the
+  // run or as its lowest or highest point.
+  const bool displacedStays =
+      run.size == 1 || (run.lowest == 0 && !lowest) || (run.highest == 0 && !highest);
+  if (!displacedStays) {
+    At(end, 0) = point;
+    if (lowest) run.lowest = 0;
+    if (highest) run.highest = 0;
+    return;
+  }
+  Push(end, point);
+  run.lowest = lowest ? 0 : run.lowest + 1;
+  run.highest = highest ? 0 : run.highest + 1;
+  if (++run.size <= GroupLimit()) return;
+  const std::size_t n = ring_.Size();
+  if (end == End::Back) {
+    ReduceRun(n - run.size, n);
+  } else {
+    ReduceRun(0, run.size);
+  }
+  const EndGroup edges = run;
+  run = ScanEnd(end);
+  run.hasEdges = edges.hasEdges;
+  run.xFrom = edges.xFrom;
+  run.xTo = edges.xTo;
+  run.yFrom = edges.yFrom;
+  run.yTo = edges.yTo;
+}
+
+void PointStore::ExtendPathRun(End end, EndGroup& run, const ChartPoint& point) {
+  // A run keeps its first point, and its last while it ends the series.
+  const bool keepsDisplaced =
+      end == End::Back ? run.size == 1 : run.size == 1 && ring_.Size() == 1;
+  if (keepsDisplaced) {
+    Push(end, point);
+    ++run.size;
+  } else {
+    At(end, 0) = point;
+  }
+}
+
+PointStore::EndGroup PointStore::ScanEnd(End end) {
+  const std::size_t n = ring_.Size();
+  EndGroup run;
+  run.known = true;
+  if (n == 0) return run;
+  run.key = KeyOf(At(end, 0));
+  run.size = 1;
+  while (run.size < n && KeyOf(At(end, run.size)) == run.key) {
+    const double y = At(end, run.size).y;
+    if (y < At(end, run.lowest).y) run.lowest = run.size;
+    if (y > At(end, run.highest).y) run.highest = run.size;
+    ++run.size;
+  }
+  return run;
 }
 
 std::size_t PointStore::InsertionIndex(const ChartPoint& point, ValueOrder order) const {
@@ -112,11 +223,14 @@ std::size_t PointStore::UpperBoundByX(double x) const {
   return lo;
 }
 
+PointStore::CellKey PointStore::KeyOf(const ChartPoint& p) const {
+  // A saturated lattice holds everything in one cell, colours included.
+  if (xLattice_.Saturated()) return {};
+  return {xLattice_.Key(p.x), thinning_ == Thinning::Path ? yLattice_.Key(p.y) : 0.0, p.rgb};
+}
+
 bool PointStore::SameCell(const ChartPoint& a, const ChartPoint& b) const {
-  if (!xLattice_.Active()) return false;
-  if (xLattice_.Saturated()) return true;
-  if (a.rgb != b.rgb || xLattice_.Key(a.x) != xLattice_.Key(b.x)) return false;
-  return thinning_ == Thinning::TimeSeries || yLattice_.Key(a.y) == yLattice_.Key(b.y);
+  return xLattice_.Active() && KeyOf(a) == KeyOf(b);
 }
 
 void PointStore::ReduceAround(std::size_t index) {
@@ -126,22 +240,18 @@ void PointStore::ReduceAround(std::size_t index) {
   while (from > 0 && SameCell(ring_[from - 1], point)) --from;
   std::size_t to = index + 1;
   while (to < ring_.Size() && SameCell(ring_[to], point)) ++to;
-  if (to - from <= GroupLimit()) return;
+  ReduceRun(from, to);
+}
 
+// Keeps the representatives of the run [from, to) of one cell; returns how
+// many points the run has left.
+std::size_t PointStore::ReduceRun(std::size_t from, std::size_t to) {
+  if (to - from <= GroupLimit()) return to - from;
   ChartPoint kept[4];
   const std::size_t keptCount = Representatives(from, to, kept);
   for (std::size_t k = 0; k < keptCount; ++k) ring_[from + k] = kept[k];
   ring_.Erase(from + keptCount, to);
-}
-
-// A path's run of one cell keeps its last point only while it ends the
-// series; once a point of another cell follows at that end, the run's first
-// point stands for it alone. `pair` is where the run's two points start,
-// `neighbour` the one the new point joins.
-void PointStore::DropInnerRunEnd(std::size_t pair, std::size_t neighbour, const ChartPoint& next) {
-  if (thinning_ != Thinning::Path || pair + 1 >= ring_.Size()) return;
-  if (SameCell(ring_[pair], ring_[pair + 1]) && !SameCell(ring_[neighbour], next))
-    ring_.Erase(pair + 1, pair + 2);
+  return keptCount;
 }
 
 std::size_t PointStore::Representatives(std::size_t from, std::size_t to, ChartPoint* out) const {
@@ -173,6 +283,7 @@ std::size_t PointStore::Representatives(std::size_t from, std::size_t to, ChartP
 }
 
 void PointStore::Compact() {
+  back_.known = front_.known = false;
   const int log2Cells = std::countr_zero(ring_.MaxCapacity()) - 2;
   if (!xLattice_.Active()) {
     const ChartPoint& anchor = ring_[0];

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -69,12 +70,47 @@ class PointStore {
   std::size_t AllocatedBytes() const { return ring_.Capacity() * sizeof(ChartPoint); }
 
  private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  // The cell of a point; points in one cell in a row form a run.
+  struct CellKey {
+    double x = 0, y = 0;
+    std::uint32_t rgb = 0;
+    bool operator==(const CellKey&) const = default;
+  };
+  // The run at one end of the list: its cell, how many points it keeps and
+  // where its lowest and highest are, counted from that end.
+  struct EndGroup {
+    bool known = false;
+    CellKey key;
+    std::size_t size = 0;
+    std::size_t lowest = 0, highest = 0;
+    // A run that has taken a few points learns the edges of its cell, so
+    // that further points are checked without taking their keys.
+    int pointsWithoutEdges = 0;
+    bool hasEdges = false;
+    double xFrom = 0, xTo = 0;
+    double yFrom = -kInfinity, yTo = kInfinity;  // a time series' cells span every y
+    bool Holds(const ChartPoint& p) const {
+      return hasEdges && p.x >= xFrom && p.x < xTo && p.y >= yFrom && p.y < yTo && p.rgb == key.rgb;
+    }
+  };
+  enum class End { Back, Front };
+
   std::size_t GroupLimit() const { return thinning_ == Thinning::TimeSeries ? 4 : 2; }
+  CellKey KeyOf(const ChartPoint& p) const;
   bool SameCell(const ChartPoint& a, const ChartPoint& b) const;
   std::size_t InsertionIndex(const ChartPoint& point, ValueOrder order) const;
   std::size_t UpperBoundByX(double x) const;
+  ChartPoint& At(End end, std::size_t offset);
+  void Push(End end, const ChartPoint& point);
+  void AddAtEnd(End end, const ChartPoint& point);
+  void StartRun(End end, EndGroup& run, const CellKey& key, const ChartPoint& point);
+  void ExtendTimeRun(End end, EndGroup& run, const ChartPoint& point);
+  void ExtendPathRun(End end, EndGroup& run, const ChartPoint& point);
+  EndGroup ScanEnd(End end);
+  void LearnEdges(EndGroup& run) const;
   void ReduceAround(std::size_t index);
-  void DropInnerRunEnd(std::size_t pair, std::size_t neighbour, const ChartPoint& next);
+  std::size_t ReduceRun(std::size_t from, std::size_t to);
   std::size_t Representatives(std::size_t from, std::size_t to, ChartPoint* out) const;
   void Compact();
   void ThinAll();
@@ -88,6 +124,7 @@ class PointStore {
   bool sortedByX_ = true;
   Lattice xLattice_;
   Lattice yLattice_;
+  EndGroup back_, front_;
 };
 
 }  // namespace zevlon

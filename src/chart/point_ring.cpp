@@ -15,6 +15,22 @@ PointRing::PointRing(std::size_t maxCapacity) : maxCapacity_(maxCapacity) {
     throw std::invalid_argument("A chart store's capacity must be a power of two of at least 1024 points");
 }
 
+PointRing::PointRing(PointRing&& other) noexcept
+    : maxCapacity_(other.maxCapacity_), capacity_(other.capacity_), head_(other.head_),
+      size_(other.size_), slots_(std::move(other.slots_)) {
+  other.capacity_ = other.head_ = other.size_ = 0;
+}
+
+PointRing& PointRing::operator=(PointRing&& other) noexcept {
+  maxCapacity_ = other.maxCapacity_;
+  capacity_ = other.capacity_;
+  head_ = other.head_;
+  size_ = other.size_;
+  slots_ = std::move(other.slots_);
+  other.capacity_ = other.head_ = other.size_ = 0;
+  return *this;
+}
+
 void PointRing::GrowForOneMore() {
   if (size_ < capacity_) return;
   if (size_ == maxCapacity_) throw std::logic_error("The chart store is full");

@@ -20,6 +20,9 @@ struct ChartPoint {
 class PointRing {
  public:
   explicit PointRing(std::size_t maxCapacity);
+  // A ring handed on leaves an empty one behind, still usable.
+  PointRing(PointRing&& other) noexcept;
+  PointRing& operator=(PointRing&& other) noexcept;
 
   std::size_t Size() const { return size_; }
   std::size_t Capacity() const { return capacity_; }

@@ -42,6 +42,28 @@ PointStore::PointStore(Thinning thinning, std::size_t capacity)
     throw std::invalid_argument("A chart store needs room for at least 65536 points");
 }
 
+PointStore::PointStore(PointStore&& other) noexcept
+    : thinning_(other.thinning_), ring_(std::move(other.ring_)), count_(other.count_),
+      extent_(other.extent_), sortedByX_(other.sortedByX_), xLattice_(other.xLattice_),
+      yLattice_(other.yLattice_), back_(other.back_), front_(other.front_) {
+  other.Clear();
+}
+
+PointStore& PointStore::operator=(PointStore&& other) noexcept {
+  if (this == &other) return *this;
+  thinning_ = other.thinning_;
+  ring_ = std::move(other.ring_);
+  count_ = other.count_;
+  extent_ = other.extent_;
+  sortedByX_ = other.sortedByX_;
+  xLattice_ = other.xLattice_;
+  yLattice_ = other.yLattice_;
+  back_ = other.back_;
+  front_ = other.front_;
+  other.Clear();
+  return *this;
+}
+
 void PointStore::Clear() {
   ring_.Clear();
   count_ = 0;

@@ -44,6 +44,9 @@ class PointStore {
   static constexpr int kResolution = 4096;
 
   explicit PointStore(Thinning thinning, std::size_t capacity = kDefaultCapacity);
+  // A store handed on (to a series, from a worker) leaves an empty one behind.
+  PointStore(PointStore&& other) noexcept;
+  PointStore& operator=(PointStore&& other) noexcept;
 
   void Add(ChartPoint point, ValueOrder order);
   void Clear();

@@ -85,6 +85,18 @@ TEST(InsertionRule, ClearForgetsPointsRangesAndCells) {
   EXPECT_EQ(store.Bounds().maxY, 4);
 }
 
+TEST(InsertionRule, AStoreHandedOnLeavesAnEmptyOneBehind) {
+  PointStore worker(Thinning::TimeSeries);
+  worker.Add({1, 2, kRed}, ValueOrder::loAscending);
+  PointStore series(std::move(worker));
+  EXPECT_EQ(series.Count(), 1);
+  EXPECT_TRUE(worker.Empty());
+  EXPECT_EQ(worker.StoredCount(), 0u);
+  worker.Add({3, 4, kRed}, ValueOrder::loAscending);  // still usable
+  series = std::move(worker);
+  EXPECT_EQ(StoredXs(series), (std::vector<double>{3}));
+}
+
 // --- what thinning keeps --------------------------------------------------
 
 double Damped(double t) { return std::exp(-t / 3) * std::sin(7 * t) * 1e3; }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "simulation/pipelined_sink.h"
 #include "simulation/run_errors.h"
 
 namespace zevlon {
@@ -82,7 +83,7 @@ public:
             if (pass > 0) error = RungeErrorEstimate(settings_.Method, result.End.Z, previousEndZ);
             if (observer) observer->OnPassFinished({pass, result.StepCount, result.End, error});
             if (error && std::fabs(*error) < settings_.Tolerance) {
-                ConcurrentRefinementResult accepted{{result.StepCount, result.Step, result.End}, std::move(slot.sink)};
+                ConcurrentRefinementResult accepted{{result.StepCount, result.Step, result.End}, AcceptedPoints(slot)};
                 StopWorkers();
                 return accepted;
             }
@@ -113,7 +114,10 @@ private:
     void RunOne(int pass, PassSlot& slot) {
         try {
             const std::int32_t stepCount = StepCountOfPass(pass);
-            if (options_.Sinks) slot.sink = options_.Sinks->MakeSink(pass, stepCount);
+            if (options_.Sinks) {
+                slot.sink = options_.Sinks->MakeSink(pass, stepCount);
+                if (options_.PipelineSinks) slot.sink = std::make_unique<PipelinedSink>(std::move(slot.sink));
+            }
             SlotObserver observer(slot);
             slot.result = RunPass(params_, settings_, stepCount, {pass, &observer, slot.sink.get()});
         } catch (...) {
@@ -135,6 +139,12 @@ private:
             lock.lock();
         }
         return slot;
+    }
+
+    // RunPass has finished the sink, so every point has arrived.
+    std::unique_ptr<TrajectorySink> AcceptedPoints(PassSlot& slot) {
+        if (!slot.sink || !options_.PipelineSinks) return std::move(slot.sink);
+        return static_cast<PipelinedSink&>(*slot.sink).Release();
     }
 
     // A decided pass's points are no longer needed.

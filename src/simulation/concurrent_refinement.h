@@ -29,6 +29,8 @@ struct ConcurrencyOptions {
     int Threads = 0;                              // 0: as many as the machine has cores, at most kMaxThreads
     std::int32_t MaxStepCount = kMaxStepCount;
     PassSinkFactory* Sinks = nullptr;
+    // Fill each pass's sink on a thread of its own (see PipelinedSink).
+    bool PipelineSinks = true;
 };
 
 inline constexpr int kMaxThreads = 4;

@@ -85,6 +85,7 @@ PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::
     } else {
         Integrate<EulerStep>(params, state, step, stepCount, hooks);
     }
+    if (hooks.Sink) hooks.Sink->Finish();
     return {stepCount, step, state};
 }
 

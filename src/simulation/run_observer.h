@@ -44,6 +44,9 @@ class TrajectorySink {
 public:
     virtual ~TrajectorySink() = default;
     virtual void OnPoints(std::span<const TrajectoryPoint> points) = 0;
+    // Called once the pass has handed over its last point; a sink that
+    // works in the background finishes its work here.
+    virtual void Finish() {}
 };
 
 }  // namespace zevlon

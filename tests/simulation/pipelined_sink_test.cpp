@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "simulation/pipelined_sink.h"
+
+namespace zevlon {
+namespace {
+
+struct Collecting : TrajectorySink {
+    std::vector<double> times;
+    std::size_t failAt = SIZE_MAX;
+    void OnPoints(std::span<const TrajectoryPoint> points) override {
+        for (const TrajectoryPoint& point : points) {
+            if (times.size() == failAt) throw std::runtime_error("store failed");
+            times.push_back(point.T);
+        }
+    }
+};
+
+void Feed(TrajectorySink& sink, int count) {
+    std::vector<TrajectoryPoint> batch;
+    for (int i = 0; i < count; ++i) {
+        batch.push_back({static_cast<double>(i), 0, 0});
+        if (batch.size() == 1000 || i + 1 == count) {
+            sink.OnPoints(batch);
+            batch.clear();
+        }
+    }
+}
+
+TEST(PipelinedSink, DeliversEveryPointInOrder) {
+    PipelinedSink sink(std::make_unique<Collecting>());
+    Feed(sink, 200000);
+    sink.Finish();
+    std::unique_ptr<TrajectorySink> inner = sink.Release();
+    const auto& times = static_cast<Collecting&>(*inner).times;
+    ASSERT_EQ(times.size(), 200000u);
+    for (std::size_t i = 0; i < times.size(); ++i) ASSERT_EQ(times[i], static_cast<double>(i));
+}
+
+TEST(PipelinedSink, AFailureOfTheInnerSinkReachesThePass) {
+    auto inner = std::make_unique<Collecting>();
+    inner->failAt = 5000;
+    PipelinedSink sink(std::move(inner));
+    EXPECT_THROW(
+        {
+            Feed(sink, 400000);
+            sink.Finish();
+        },
+        std::runtime_error);
+}
+
+TEST(PipelinedSink, DroppingItUnfinishedStopsTheConsumer) {
+    PipelinedSink sink(std::make_unique<Collecting>());
+    Feed(sink, 50000);
+}
+
+}  // namespace
+}  // namespace zevlon

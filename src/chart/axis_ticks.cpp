@@ -13,10 +13,11 @@ constexpr int kMinPixelsPerLabel = 8;
 // doubles cannot tell apart.
 constexpr double kFinestRelativeStep = 0x1p-44;
 
-// The least of 1, 2, 5 x 10^k that is at least `at least`.
+// The least of 1, 2, 5 x 10^k that is at least `at least`. Below 1e-307 the
+// powers of ten are denormal and only approximate, which labels that are
+// written with a few digits do not show.
 double StepAtLeast(double atLeast) {
-  // Powers of ten below this are not normal doubles.
-  atLeast = std::max(atLeast, 1e-307);
+  atLeast = std::max(atLeast, 1e-323);
   double decade = std::pow(10.0, std::floor(std::log10(atLeast)));
   for (;;) {
     for (double factor : {1.0, 2.0, 5.0})
@@ -58,16 +59,22 @@ bool LabelsKeepClear(const std::vector<AxisTick>& ticks, double pixelsPerStep,
 std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
                                   const std::function<int(const QString&)>& extent, int gapPixels,
                                   NumberSeparators separators) {
-  const double span = hi - lo;
-  if (!(span > 0) || !std::isfinite(span)) return {};
+  // Halved, the span of any two finite doubles is finite.
+  const double halfSpan = 0.5 * hi - 0.5 * lo;
+  if (!(halfSpan > 0) || !std::isfinite(halfSpan) || !std::isfinite(lo) || !std::isfinite(hi)) return {};
   const double maxAbs = std::max(std::fabs(lo), std::fabs(hi));
   const double pixels = std::max(1, lengthPixels);
-  double step = StepAtLeast(std::max(span / pixels * kMinPixelsPerLabel, maxAbs * kFinestRelativeStep));
+  double step = StepAtLeast(std::max(halfSpan / pixels * (2 * kMinPixelsPerLabel), maxAbs * kFinestRelativeStep));
+  std::vector<AxisTick> ticks = TicksAt(lo, hi, step, maxAbs, separators);
   for (;;) {
-    std::vector<AxisTick> ticks = TicksAt(lo, hi, step, maxAbs, separators);
-    if (ticks.size() <= 1 || LabelsKeepClear(ticks, step / span * pixels, extent, gapPixels))
-      return ticks;
-    step = NextStep(step);
+    if (ticks.size() <= 1 || LabelsKeepClear(ticks, step / halfSpan * pixels / 2, extent, gapPixels)) return ticks;
+    const double next = NextStep(step);
+    // Steps near the top of the double range: keep the last finite one.
+    if (!std::isfinite(next)) return ticks;
+    std::vector<AxisTick> coarser = TicksAt(lo, hi, next, maxAbs, separators);
+    if (coarser.empty()) return ticks;
+    ticks = std::move(coarser);
+    step = next;
   }
 }
 

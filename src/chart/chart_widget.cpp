@@ -29,10 +29,13 @@ QFont DefaultFont(int pixelSize, bool bold) {
 }
 
 // An axis over a single value still needs a width: a tenth of the value on
-// either side, or 1 around zero.
+// either side, or 1 around zero; at the ends of the double range the width
+// lies on the side that stays finite.
 AxisRange Widened(double value) {
   const double half = value != 0 ? std::fabs(value) / 10 : 1;
   AxisRange range{value - half, value + half};
+  if (!std::isfinite(range.hi)) range = {value - 2 * half, value};
+  if (!std::isfinite(range.lo)) range = {value, value + 2 * half};
   if (!(range.lo < range.hi)) range = {value - 1, value + 1};
   return range;
 }

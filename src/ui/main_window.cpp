@@ -151,8 +151,13 @@ void TForm2::ConnectCommands() {
     commands_.Connect(*Button3, [this] { Button3Click(); });
 }
 
+void TForm2::SetRegionalSettingsSource(std::function<RegionalSeparators()> source) {
+    separatorSource_ = std::move(source);
+    ReadRegionalSettings();
+}
+
 void TForm2::ReadRegionalSettings() {
-    separators_ = SystemSeparators();
+    separators_ = separatorSource_();
     Chart1->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
     Chart2->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
 }

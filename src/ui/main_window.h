@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "simulation/model.h"
 #include "ui/background_run.h"
@@ -63,6 +64,9 @@ public:
     const RunSettings& Settings() const { return settings_; }
 
     char DecimalSeparator() const { return separators_.Decimal; }
+    // Where the regional settings are read from, at once and on every change
+    // of settings (the user's locale unless replaced, as tests do).
+    void SetRegionalSettingsSource(std::function<RegionalSeparators()> source);
     CommandDispatcher& Commands() { return commands_; }
 
     // A START runs off the GUI thread; while it runs the window repaints and
@@ -90,6 +94,7 @@ private:
 
     ModelParams params_;
     RunSettings settings_;
+    std::function<RegionalSeparators()> separatorSource_ = SystemSeparators;
     RegionalSeparators separators_;
     CommandDispatcher commands_;
     BackgroundRun run_;

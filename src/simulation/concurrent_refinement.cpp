@@ -19,7 +19,7 @@
 namespace zevlon {
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 std::int32_t StepCountOfPass(int pass) { return kInitialStepCount << pass; }
 

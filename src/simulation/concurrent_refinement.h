@@ -40,7 +40,7 @@ int RefinementThreads(int requested);
 
 // The observer is called only on the calling thread: progress of the lowest
 // pass not yet decided, every pass's report in pass order, and polled for
-// cancellation at least every 50 ms.
+// cancellation at least every 10 ms.
 ConcurrentRefinementResult RefineConcurrently(const ModelParams& params, const RunSettings& settings,
                                               RunObserver* observer = nullptr,
                                               const ConcurrencyOptions& options = {});

@@ -61,14 +61,14 @@ int CurvePixels(const QImage& image, std::uint32_t rgb) {
   return count;
 }
 
-// Arguments: 0 = time chart, 1 = phase portrait; the number of points added.
-// Exactly the capacity leaves the store full before its first thinning: the
-// most points it ever holds.
+// Arguments: 0 = time chart, 1 = phase portrait; the number of points added,
+// 0 for the store's capacity: exactly that many leave the store full before
+// its first thinning, the most points it ever holds.
 void BM_PaintChartFromFullStore(benchmark::State& state) {
   const Thinning thinning = state.range(0) == 0 ? Thinning::TimeSeries : Thinning::Path;
   const ValueOrder order = thinning == Thinning::TimeSeries ? ValueOrder::loAscending : ValueOrder::loNone;
   const std::uint32_t rgb = thinning == Thinning::TimeSeries ? kRed : kBlue;
-  const std::int64_t n = state.range(1);
+  const std::int64_t n = state.range(1) > 0 ? state.range(1) : std::int64_t(PointStore::DefaultCapacity(thinning));
   PointStore store(thinning);
   Fill(store, n, order);
   ChartWidget chart(thinning);
@@ -87,7 +87,7 @@ void BM_PaintChartFromFullStore(benchmark::State& state) {
   state.counters["curve_pixels"] = pixels;
 }
 BENCHMARK(BM_PaintChartFromFullStore)
-    ->ArgsProduct({{0, 1}, {std::int64_t(PointStore::kDefaultCapacity), kHundredMillion}})
+    ->ArgsProduct({{0, 1}, {0, kHundredMillion}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_StoreAfterHundredMillionPoints(benchmark::State& state) {

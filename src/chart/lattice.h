@@ -33,14 +33,17 @@ class Lattice {
   // Values that are not numbers share one cell so that they thin too.
   double Key(double v) const {
     if (saturated_) return 0;
-    // Halving first keeps v - anchor finite for any two finite doubles.
-    const double key = Floor((0.5 * v - 0.5 * anchor_) * halfInverse_);
+    const double key = Floor(Scaled(v));
     return key == key ? key : -std::numeric_limits<double>::infinity();
   }
 
-  // The values whose key is `key` are exactly [from, to) (keys grow with the
-  // value). False when the numbers are too coarse to find the edges quickly.
-  bool CellEdges(double key, double& from, double& to) const;
+  // `v` in cell widths from the anchor; its floor is the key. A value lies
+  // in the cell of a key k below 2^52 exactly when k <= Scaled(v) < k + 1,
+  // which tells a point's cell apart from a neighbour's with no rounding.
+  double Scaled(double v) const {
+    // Halving first keeps v - anchor finite for any two finite doubles.
+    return (0.5 * v - halfAnchor_) * halfInverse_;
+  }
 
   // Where a point at `v` is drawn: the centre of its cell while active.
   double Snap(double v) const {
@@ -62,6 +65,7 @@ class Lattice {
   bool active_ = false;
   bool saturated_ = false;
   double anchor_ = 0;
+  double halfAnchor_ = 0;
   int exponent_ = 0;
   double width_ = 1;
   double halfInverse_ = 1;  // 2 / width: keys are taken from halved values

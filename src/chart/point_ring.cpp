@@ -32,27 +32,24 @@ PointRing& PointRing::operator=(PointRing&& other) noexcept {
 }
 
 void PointRing::GrowForOneMore() {
-  if (size_ < capacity_) return;
   if (size_ == maxCapacity_) throw std::logic_error("The chart store is full");
-  const std::size_t grown = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-  auto slots = std::make_unique<ChartPoint[]>(grown);
-  for (std::size_t i = 0; i < size_; ++i) slots[i] = (*this)[i];
+  GrowTo(capacity_ == 0 ? kFirstCapacity : capacity_ * 2);
+}
+
+void PointRing::Reserve(std::size_t capacity) {
+  if (capacity > capacity_) GrowTo(std::min(std::bit_ceil(std::max(capacity, kFirstCapacity)), maxCapacity_));
+}
+
+void PointRing::GrowTo(std::size_t grown) {
+  // Left uninitialised: every slot is written before it is read, and pages
+  // never touched cost no memory.
+  auto slots = std::make_unique_for_overwrite<ChartPoint[]>(grown);
+  const std::span<const ChartPoint> first = FirstPiece(), second = SecondPiece();
+  std::copy(first.begin(), first.end(), slots.get());
+  std::copy(second.begin(), second.end(), slots.get() + first.size());
   slots_ = std::move(slots);
   capacity_ = grown;
   head_ = 0;
-}
-
-void PointRing::PushBack(ChartPoint p) {
-  GrowForOneMore();
-  ++size_;
-  (*this)[size_ - 1] = p;
-}
-
-void PointRing::PushFront(ChartPoint p) {
-  GrowForOneMore();
-  head_ = (head_ + capacity_ - 1) & (capacity_ - 1);
-  ++size_;
-  (*this)[0] = p;
 }
 
 void PointRing::Insert(std::size_t i, ChartPoint p) {

@@ -31,9 +31,29 @@ class PointRing {
 
   ChartPoint& operator[](std::size_t i) { return slots_[Slot(i)]; }
   const ChartPoint& operator[](std::size_t i) const { return slots_[Slot(i)]; }
+  // The point `offset` places in from the back or from the front.
+  ChartPoint& FromBack(std::size_t offset) { return (*this)[size_ - 1 - offset]; }
+  ChartPoint& FromFront(std::size_t offset) { return (*this)[offset]; }
 
-  void PushBack(ChartPoint p);
-  void PushFront(ChartPoint p);
+  // Inline because a store pushes a point for every few it is given.
+  void PushBack(ChartPoint p) {
+    if (size_ == capacity_) GrowForOneMore();
+    ++size_;
+    FromBack(0) = p;
+  }
+  void PushFront(ChartPoint p) {
+    if (size_ == capacity_) GrowForOneMore();
+    head_ = (head_ - 1) & (capacity_ - 1);
+    ++size_;
+    FromFront(0) = p;
+  }
+  // Grows to `capacity` points (a power of two up to the bound) if smaller.
+  void Reserve(std::size_t capacity);
+  void PopBack(std::size_t count) { size_ -= count; }
+  void PopFront(std::size_t count) {
+    head_ = (head_ + count) & (capacity_ - 1);
+    size_ -= count;
+  }
   // Makes `p` the point at index `i`, moving the shorter side.
   void Insert(std::size_t i, ChartPoint p);
   // Removes the points [from, to), moving the shorter side.
@@ -47,6 +67,7 @@ class PointRing {
  private:
   std::size_t Slot(std::size_t i) const { return (head_ + i) & (capacity_ - 1); }
   void GrowForOneMore();
+  void GrowTo(std::size_t capacity);
 
   std::size_t maxCapacity_;
   std::size_t capacity_ = 0;  // a power of two, or 0 before the first point

@@ -1,43 +1,67 @@
 #include "chart/point_store.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace zevlon {
 
 namespace {
 
+// How finely a store thins: a range spans between 2^13 and 2^14 cells, two
+// to four times kResolution, whatever the capacity. Four points a cell then
+// fit a time series into the least capacity; a larger one only gives a path
+// room to cross more cells before they grow coarser than that.
+constexpr int kLog2Cells = 14;
+static_assert(PointStore::kMinimumCapacity >> kLog2Cells == 4);
+static_assert((1 << kLog2Cells) / 2 >= 2 * PointStore::kResolution);
+
 // The exponent e for which a range of `half` * 2 spans between cells / 2
 // and cells cells of width 2^e.
-int ExponentForCells(double half, int log2Cells) {
-  return std::ilogb(half) + 2 - log2Cells;
+int ExponentForCells(double half) {
+  return std::ilogb(half) + 2 - kLog2Cells;
 }
 
 bool HasSpan(double half) { return half > 0 && std::isfinite(half); }
 
 // Cells at least four times as wide as the whole range cannot thin a series
-// any further, whatever its order.
-bool CoarsestUseful(const Lattice& lattice, double lo, double hi) {
+// any further, whatever its order: how many doublings a lattice has left
+// before it gets there.
+int UsefulSteps(const Lattice& lattice, double lo, double hi) {
+  constexpr int kMostSteps = 62;  // keys below 2^62 halve as integers
   const double half = 0.5 * hi - 0.5 * lo;
-  return !HasSpan(half) || lattice.Exponent() >= Lattice::kMaxExponent ||
-         lattice.Exponent() >= std::ilogb(half) + 4;
+  if (!HasSpan(half)) return 0;
+  const int coarsest = std::min(Lattice::kMaxExponent, std::ilogb(half) + 4);
+  return std::clamp(coarsest - lattice.Exponent(), 0, kMostSteps);
 }
 
 // Cells as fine as the numbers allow: a range that is still 0 grows later,
 // and the coarsening then catches up with it at once.
-int ExponentForRange(double lo, double hi, double anchor, int log2Cells) {
+int ExponentForRange(double lo, double hi, double anchor) {
   const double half = 0.5 * hi - 0.5 * lo;
-  if (HasSpan(half)) return ExponentForCells(half, log2Cells);
+  if (HasSpan(half)) return ExponentForCells(half);
   if (anchor != 0 && std::isfinite(anchor)) return std::ilogb(anchor) - 52;
   return Lattice::kMinExponent;
 }
 
+// Each doubling of the cells halves every key, rounding down, so two keys
+// share a cell after as many doublings as the bits in which they differ.
+// Returns `never` when that takes more than `steps` doublings.
+int DoublingsToMerge(double a, double b, int steps, int never) {
+  constexpr double kIntegral = 0x1p62;
+  if (a == b) return 0;
+  if (!(std::fabs(a) < kIntegral && std::fabs(b) < kIntegral)) return never;
+  const auto bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(a) ^ static_cast<std::int64_t>(b));
+  const int doublings = std::bit_width(bits);
+  return doublings <= steps ? doublings : never;
+}
+
 }  // namespace
 
-PointStore::PointStore(Thinning thinning, std::size_t capacity)
-    : thinning_(thinning), ring_(capacity) {
+PointStore::PointStore(Thinning thinning, std::size_t capacity) : thinning_(thinning), ring_(capacity) {
   if (capacity < kMinimumCapacity)
     throw std::invalid_argument("A chart store needs room for at least 65536 points");
 }
@@ -80,13 +104,7 @@ std::vector<ChartPoint> PointStore::StoredPoints() const {
   return points;
 }
 
-void PointStore::Add(ChartPoint point, ValueOrder order) {
-  if (ring_.Full()) Compact();
-  const std::size_t n = ring_.Size();
-  const std::size_t index = InsertionIndex(point, order);
-  if (n > 0 && index == n) sortedByX_ = sortedByX_ && ring_[n - 1].x <= point.x;
-  if (n > 0 && index == 0) sortedByX_ = sortedByX_ && point.x <= ring_[0].x;
-
+inline void PointStore::Note(const ChartPoint& point) {
   if (count_ == 0) {
     extent_ = {point.x, point.x, point.y, point.y};
   } else {
@@ -96,138 +114,192 @@ void PointStore::Add(ChartPoint point, ValueOrder order) {
     extent_.maxY = std::max(extent_.maxY, point.y);
   }
   ++count_;
+}
 
-  if (index == n) {
-    AddAtEnd(End::Back, point);
-  } else if (index == 0) {
-    AddAtEnd(End::Front, point);
-  } else {
-    ring_.Insert(index, point);
-    ReduceAround(index);
-    back_.known = front_.known = false;
+void PointStore::Add(double x, double y, std::uint32_t rgb, ValueOrder order) {
+  const ChartPoint point{x, y, rgb};
+  if (ring_.Size() == ring_.Capacity() && ring_.Size() > 0) MakeRoom();
+  const std::size_t n = ring_.Size();
+  if (n == 0) {
+    Note(point);
+    return AddAtEnd<End::Back>(point);
   }
+  const double lastX = ring_.FromBack(0).x;
+  if (order == ValueOrder::loNone || lastX <= point.x) {
+    if (!(lastX <= point.x)) sortedByX_ = false;
+    Note(point);
+    return AddAtEnd<End::Back>(point);
+  }
+  // Found before the extent grows: a point below every x added goes first.
+  const std::size_t index = InsertionIndex(point);
+  Note(point);
+  if (index == 0) {
+    if (!(point.x <= ring_.FromFront(0).x)) sortedByX_ = false;
+    return AddAtEnd<End::Front>(point);
+  }
+  ring_.Insert(index, point);
+  ReduceAround(index);
+  back_.known = front_.known = false;
 }
 
-ChartPoint& PointStore::At(End end, std::size_t offset) {
-  return end == End::Back ? ring_[ring_.Size() - 1 - offset] : ring_[offset];
+template <PointStore::End end>
+ChartPoint& PointStore::At(std::size_t offset) {
+  return end == End::Back ? ring_.FromBack(offset) : ring_.FromFront(offset);
 }
 
-void PointStore::Push(End end, const ChartPoint& point) {
-  if (end == End::Back) {
+template <PointStore::End end>
+void PointStore::Push(const ChartPoint& point) {
+  if constexpr (end == End::Back) {
     ring_.PushBack(point);
   } else {
     ring_.PushFront(point);
   }
 }
 
-// Series arrive at one end, so the run there is remembered: a point costs
-// one key and, mostly, one overwritten slot.
-void PointStore::AddAtEnd(End end, const ChartPoint& point) {
-  if (!xLattice_.Active()) return Push(end, point);
-  EndGroup& run = end == End::Back ? back_ : front_;
-  (end == End::Back ? front_ : back_).known = false;
-  if (!run.known) run = ScanEnd(end);
-  const bool sameCell = run.Holds(point) || (run.size > 0 && KeyOf(point) == run.key);
-  if (!sameCell) return StartRun(end, run, KeyOf(point), point);
-  if (thinning_ == Thinning::TimeSeries) {
-    ExtendTimeRun(end, run, point);
+template <PointStore::End end>
+void PointStore::Pop(std::size_t count) {
+  if constexpr (end == End::Back) {
+    ring_.PopBack(count);
   } else {
-    ExtendPathRun(end, run, point);
+    ring_.PopFront(count);
   }
-  if (!run.hasEdges && ++run.pointsWithoutEdges == 4) LearnEdges(run);
 }
 
-void PointStore::LearnEdges(EndGroup& run) const {
-  run.hasEdges = xLattice_.CellEdges(run.key.x, run.xFrom, run.xTo) &&
-                 (thinning_ == Thinning::TimeSeries || yLattice_.CellEdges(run.key.y, run.yFrom, run.yTo));
+inline bool PointStore::InRunCell(const EndRun& run, const ChartPoint& p) const {
+  if (p.rgb != run.key.rgb) return false;
+  const double x = xLattice_.Scaled(p.x);
+  if (!(x >= run.key.x && x < run.xEnd)) return false;
+  if (thinning_ == Thinning::TimeSeries) return true;
+  const double y = yLattice_.Scaled(p.y);
+  return y >= run.key.y && y < run.yEnd;
 }
 
-void PointStore::StartRun(End end, EndGroup& run, const CellKey& key, const ChartPoint& point) {
-  // Inside a path every point of a cell is drawn on the same pixel, so a run
-  // that no longer ends the series keeps only its first point.
-  if (thinning_ == Thinning::Path && run.size == 2) {
-    if (end == End::Back) {
-      ring_.Erase(ring_.Size() - 1, ring_.Size());
-    } else if (ring_.Size() > 2) {
-      ring_.Erase(1, 2);
+void PointStore::Begin(EndRun& run, const CellKey& key, std::size_t size) {
+  run.known = true;
+  run.size = size;
+  run.key = key;
+  // An empty run has no cell: nothing lies in [key, key).
+  run.xEnd = size > 0 ? key.x + 1 : key.x;
+  run.yEnd = key.y + 1;
+}
+
+// Series arrive at one end, so the run there is remembered: a point mostly
+// costs a test against its cell and one overwritten slot, all inline here.
+template <PointStore::End end>
+inline void PointStore::AddAtEnd(const ChartPoint& point) {
+  EndRun& run = RunAt<end>();
+  RunAt<end == End::Back ? End::Front : End::Back>().known = false;
+  if (run.known && InRunCell(run, point)) {
+    if (thinning_ == Thinning::TimeSeries && run.size == 4) return FoldIntoTimeRun<end>(point);
+    if (thinning_ == Thinning::Path && !PathRunGrows<end>(run)) {
+      At<end>(0) = point;
+      return;
     }
   }
-  Push(end, point);
-  run = EndGroup{};
-  run.known = true;
-  run.key = key;
-  run.size = 1;
+  AddBesideRun<end>(point);
 }
 
-// Offsets count from the end the points arrive at: the new point becomes
-// offset 0, the run's other end is offset size - 1.
-void PointStore::ExtendTimeRun(End end, EndGroup& run, const ChartPoint& point) {
-  const bool lowest = point.y < At(end, run.lowest).y;
-  const bool highest = point.y > At(end, run.highest).y;
-  // The point it displaces at the end stays only as the other end of the
-  // run or as its lowest or highest point.
-  const bool displacedStays =
-      run.size == 1 || (run.lowest == 0 && !lowest) || (run.highest == 0 && !highest);
-  if (!displacedStays) {
-    At(end, 0) = point;
-    if (lowest) run.lowest = 0;
-    if (highest) run.highest = 0;
+// A full time series run: the newest so far joins the others, as their
+// lowest or highest or not at all, and the new point becomes the newest.
+template <PointStore::End end>
+inline void PointStore::FoldIntoTimeRun(const ChartPoint& point) {
+  ChartPoint& newest = At<end>(0);
+  ChartPoint& highest = At<end>(1);
+  ChartPoint& lowest = At<end>(2);
+  if (newest.y < lowest.y) {
+    lowest = newest;
+  } else if (newest.y > highest.y) {
+    highest = newest;
+  }
+  newest = point;
+}
+
+// A path run keeps its first point in list order, and its last while it
+// ends the list. At the back the first is the oldest and the last the
+// newest; at the front the newest is the first, and the oldest is the
+// series' last only while this run is the whole list.
+template <PointStore::End end>
+inline bool PointStore::PathRunGrows(const EndRun& run) const {
+  return run.size == 1 && (end == End::Back || ring_.Size() == 1);
+}
+
+// Everything but the common case: a store not thinning yet, a run to find
+// again, a point of a new cell, a run that still grows. Keys are taken only
+// here, also where the scaled test cannot decide (keys from 2^52 on, values
+// that are not numbers, a saturated lattice).
+template <PointStore::End end>
+void PointStore::AddBesideRun(const ChartPoint& point) {
+  if (!xLattice_.Active()) return Push<end>(point);
+  EndRun& run = RunAt<end>();
+  if (!run.known) ScanRun<end>(run);
+  if (!InRunCell(run, point)) {
+    const CellKey key = KeyOf(point);
+    if (run.size == 0 || !(key == run.key)) {
+      CloseRun<end>(run);
+      Push<end>(point);
+      return Begin(run, key, 1);
+    }
+  }
+  if (thinning_ == Thinning::TimeSeries) {
+    if (run.size == 4) return FoldIntoTimeRun<end>(point);
+    Push<end>(point);
+    // The two between the oldest and the newest take their places as the
+    // lowest and the highest.
+    if (++run.size == 4 && At<end>(2).y > At<end>(1).y) std::swap(At<end>(1), At<end>(2));
+  } else if (PathRunGrows<end>(run)) {
+    Push<end>(point);
+    ++run.size;
+  } else {
+    At<end>(0) = point;
+  }
+}
+
+// A run that no longer takes points drops those that its others already
+// stand for: a path's newest at the back (no longer the series' last), a
+// time series' lowest or highest when its first or last is as low or high.
+template <PointStore::End end>
+void PointStore::CloseRun(EndRun& run) {
+  if (thinning_ == Thinning::Path) {
+    if (end == End::Back && run.size == 2) Pop<end>(1);
     return;
   }
-  Push(end, point);
-  run.lowest = lowest ? 0 : run.lowest + 1;
-  run.highest = highest ? 0 : run.highest + 1;
-  if (++run.size <= GroupLimit()) return;
-  const std::size_t n = ring_.Size();
-  if (end == End::Back) {
-    ReduceRun(n - run.size, n);
+  if (run.size < 3) return;
+  const ChartPoint oldest = At<end>(run.size - 1), newest = At<end>(0);
+  const ChartPoint lowest = At<end>(run.size - 2), highest = At<end>(1);
+  const bool keepLowest = lowest.y < std::min(oldest.y, newest.y);
+  const bool keepHighest = highest.y > std::max(oldest.y, newest.y);
+  Pop<end>(run.size - 1);
+  if (run.size == 3) {
+    if (keepLowest || keepHighest) Push<end>(lowest);
   } else {
-    ReduceRun(0, run.size);
+    if (keepLowest) Push<end>(lowest);
+    if (keepHighest) Push<end>(highest);
   }
-  const EndGroup edges = run;
-  run = ScanEnd(end);
-  run.hasEdges = edges.hasEdges;
-  run.xFrom = edges.xFrom;
-  run.xTo = edges.xTo;
-  run.yFrom = edges.yFrom;
-  run.yTo = edges.yTo;
+  Push<end>(newest);
 }
 
-void PointStore::ExtendPathRun(End end, EndGroup& run, const ChartPoint& point) {
-  // A run keeps its first point, and its last while it ends the series.
-  const bool keepsDisplaced =
-      end == End::Back ? run.size == 1 : run.size == 1 && ring_.Size() == 1;
-  if (keepsDisplaced) {
-    Push(end, point);
-    ++run.size;
-  } else {
-    At(end, 0) = point;
-  }
-}
-
-PointStore::EndGroup PointStore::ScanEnd(End end) {
+template <PointStore::End end>
+void PointStore::ScanRun(EndRun& run) {
   const std::size_t n = ring_.Size();
-  EndGroup run;
-  run.known = true;
-  if (n == 0) return run;
-  run.key = KeyOf(At(end, 0));
-  run.size = 1;
-  while (run.size < n && KeyOf(At(end, run.size)) == run.key) {
-    const double y = At(end, run.size).y;
-    if (y < At(end, run.lowest).y) run.lowest = run.size;
-    if (y > At(end, run.highest).y) run.highest = run.size;
-    ++run.size;
+  if (n == 0) return Begin(run, {}, 0);
+  const CellKey key = KeyOf(At<end>(0));
+  std::size_t size = 1;
+  while (size < n && size <= GroupLimit() && KeyOf(At<end>(size)) == key) ++size;
+  if (size > GroupLimit()) {
+    // Only points put in before the cells were drawn can run this long.
+    ReduceAround(end == End::Back ? n - 1 : 0);
+    return ScanRun<end>(run);
   }
-  return run;
+  if (thinning_ == Thinning::TimeSeries && size == 4 && At<end>(2).y > At<end>(1).y)
+    std::swap(At<end>(1), At<end>(2));
+  Begin(run, key, size);
 }
 
-std::size_t PointStore::InsertionIndex(const ChartPoint& point, ValueOrder order) const {
-  const std::size_t n = ring_.Size();
-  if (order == ValueOrder::loNone || n == 0 || ring_[n - 1].x <= point.x) return n;
+std::size_t PointStore::InsertionIndex(const ChartPoint& point) const {
   // Below every x added so far, thinned ones included: nothing precedes it.
   if (point.x < extent_.minX) return 0;
   if (sortedByX_) return UpperBoundByX(point.x);
-  for (std::size_t i = n; i-- > 0;)
+  for (std::size_t i = ring_.Size(); i-- > 0;)
     if (ring_[i].x <= point.x) return i + 1;
   return 0;
 }
@@ -304,26 +376,40 @@ std::size_t PointStore::Representatives(std::size_t from, std::size_t to, ChartP
   return written;
 }
 
+// A ring that is full for now thins before it grows, and grows only when
+// thinning leaves less than a quarter of it free: memory touched for the
+// first time costs more than the thinning. Until both ranges have a span
+// there are no cells to thin by, and the ring grows unless it is at its
+// bound.
+void PointStore::MakeRoom() {
+  const bool spans = HasSpan(0.5 * extent_.maxX - 0.5 * extent_.minX) &&
+                     (thinning_ == Thinning::TimeSeries || HasSpan(0.5 * extent_.maxY - 0.5 * extent_.minY));
+  if (xLattice_.Active() || spans || ring_.Full()) Compact();
+  std::size_t capacity = ring_.Capacity();
+  while (capacity < ring_.MaxCapacity() && ring_.Size() > capacity / 4 * 3) capacity *= 2;
+  ring_.Reserve(capacity);
+}
+
 void PointStore::Compact() {
   back_.known = front_.known = false;
-  const int log2Cells = std::countr_zero(ring_.MaxCapacity()) - 2;
   if (!xLattice_.Active()) {
     const ChartPoint& anchor = ring_[0];
-    xLattice_.Activate(anchor.x, ExponentForRange(extent_.minX, extent_.maxX, anchor.x, log2Cells));
+    xLattice_.Activate(anchor.x, ExponentForRange(extent_.minX, extent_.maxX, anchor.x));
     if (thinning_ == Thinning::Path)
-      yLattice_.Activate(anchor.y, ExponentForRange(extent_.minY, extent_.maxY, anchor.y, log2Cells));
+      yLattice_.Activate(anchor.y, ExponentForRange(extent_.minY, extent_.maxY, anchor.y));
   } else {
     CoarsenToCurrentRanges();
   }
-  ThinAll();
   // A quarter of the room free again keeps the thinning O(1) a point.
   const std::size_t enough = ring_.MaxCapacity() / 4 * 3;
+  if (!xLattice_.Saturated()) CoarsenToFit(enough);
+  ThinAll();
+  // The count CoarsenToFit goes by is exact only while every key halves
+  // exactly; where one does not, the cells grow a step at a time.
   while (ring_.Size() > enough) {
     if (!CoarsenOneStep()) {
       xLattice_.Saturate();
       yLattice_.Saturate();
-      ThinAll();
-      break;
     }
     ThinAll();
   }
@@ -332,20 +418,68 @@ void PointStore::Compact() {
 // Cells never get finer than they are (what was merged stays merged), but
 // they jump to the width the grown ranges call for in one step.
 void PointStore::CoarsenToCurrentRanges() {
-  const int log2Cells = std::countr_zero(ring_.MaxCapacity()) - 2;
   const auto widen = [&](Lattice& lattice, double lo, double hi) {
     const double half = 0.5 * hi - 0.5 * lo;
     if (!HasSpan(half) || lattice.Saturated()) return;
-    lattice.SetExponent(std::max(lattice.Exponent(), ExponentForCells(half, log2Cells)));
+    lattice.SetExponent(std::max(lattice.Exponent(), ExponentForCells(half)));
   };
   widen(xLattice_, extent_.minX, extent_.maxX);
   if (thinning_ == Thinning::Path) widen(yLattice_, extent_.minY, extent_.maxY);
 }
 
+// Takes the finest cells, no finer than now, that thin the store to `room`
+// points, found in one pass over the points: thinning once costs no more
+// than counting. A point stays after k doublings of the cells if it starts
+// a run of one cell (for a time series: is one of the first four of its
+// run, all a run can keep), and it starts one when it and the point before
+// it need more than k doublings to share a cell. No cells that are of use
+// are enough: then everything goes into one cell.
+void PointStore::CoarsenToFit(std::size_t room) {
+  const int xSteps = UsefulSteps(xLattice_, extent_.minX, extent_.maxX);
+  const int ySteps = thinning_ == Thinning::Path ? UsefulSteps(yLattice_, extent_.minY, extent_.maxY) : 0;
+  const int steps = std::max(xSteps, ySteps);
+  const int never = steps + 1;
+  // staying[d]: the points that stay unless the cells double d times or more.
+  std::array<std::size_t, 64> staying{};
+  const std::size_t n = ring_.Size();
+  CellKey previous = KeyOf(ring_[0]);
+  // The doublings that merge the last three points into the ones before.
+  std::array<int, 3> recent = {never, never, never};
+  ++staying[never];
+  for (std::size_t i = 1; i < n; ++i) {
+    const CellKey key = KeyOf(ring_[i]);
+    int merge = key.rgb == previous.rgb ? DoublingsToMerge(key.x, previous.x, xSteps, never) : never;
+    if (thinning_ == Thinning::Path) {
+      merge = std::max(merge, DoublingsToMerge(key.y, previous.y, ySteps, never));
+      ++staying[merge];
+    } else {
+      ++staying[std::max({merge, recent[0], recent[1], recent[2]})];
+      recent = {merge, recent[0], recent[1]};
+    }
+    previous = key;
+  }
+  // A path's last point stays too, beside the first of its run.
+  std::size_t kept = thinning_ == Thinning::Path ? 1 : 0;
+  for (int d = never; d > 0; --d) {
+    kept += staying[d];
+    // kept now counts the points left after d - 1 doublings.
+    if (kept > room) {
+      if (d == never) {
+        xLattice_.Saturate();
+        yLattice_.Saturate();
+        return;
+      }
+      xLattice_.SetExponent(xLattice_.Exponent() + std::min(d, xSteps));
+      if (thinning_ == Thinning::Path) yLattice_.SetExponent(yLattice_.Exponent() + std::min(d, ySteps));
+      return;
+    }
+  }
+}
+
 bool PointStore::CoarsenOneStep() {
   bool coarsened = false;
   const auto step = [&](Lattice& lattice, double lo, double hi) {
-    if (CoarsestUseful(lattice, lo, hi)) return;
+    if (UsefulSteps(lattice, lo, hi) == 0) return;
     lattice.SetExponent(lattice.Exponent() + 1);
     coarsened = true;
   };
@@ -354,16 +488,24 @@ bool PointStore::CoarsenOneStep() {
   return coarsened;
 }
 
+// One key a point: a run ends where the key changes, and its
+// representatives move down over the points already read.
 void PointStore::ThinAll() {
   const std::size_t n = ring_.Size();
   std::size_t written = 0;
   ChartPoint kept[4];
-  for (std::size_t from = 0; from < n;) {
-    std::size_t to = from + 1;
-    while (to < n && SameCell(ring_[from], ring_[to])) ++to;
-    const std::size_t keptCount = Representatives(from, to, kept);
+  std::size_t from = 0;
+  CellKey runKey = KeyOf(ring_[0]);
+  for (std::size_t i = 1; i <= n; ++i) {
+    CellKey key;
+    if (i < n) {
+      key = KeyOf(ring_[i]);
+      if (key == runKey) continue;
+    }
+    const std::size_t keptCount = Representatives(from, i, kept);
     for (std::size_t k = 0; k < keptCount; ++k) ring_[written++] = kept[k];
-    from = to;
+    from = i;
+    runKey = key;
   }
   ring_.Erase(written, n);
 }

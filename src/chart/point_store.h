@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <vector>
 
@@ -37,18 +36,27 @@ struct Extent {
 
 class PointStore {
  public:
-  // 2^19 points of 24 bytes: 12.6 MB at most, whatever the count added.
-  static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 19;
-  // The least capacity that still keeps a time series exact at kResolution.
+  // A time series keeps at most four points a cell, so 2^16 points (1.6 MB)
+  // keep it exact at kResolution whatever the count added. A path keeps a
+  // point for every cell it enters, however long it winds: it gets 2^19
+  // (12.6 MB) before its cells have to grow coarse.
   static constexpr std::size_t kMinimumCapacity = std::size_t{1} << 16;
+  static constexpr std::size_t kPathCapacity = std::size_t{1} << 19;
+  static constexpr std::size_t DefaultCapacity(Thinning thinning) {
+    return thinning == Thinning::TimeSeries ? kMinimumCapacity : kPathCapacity;
+  }
   static constexpr int kResolution = 4096;
 
-  explicit PointStore(Thinning thinning, std::size_t capacity = kDefaultCapacity);
+  explicit PointStore(Thinning thinning) : PointStore(thinning, DefaultCapacity(thinning)) {}
+  PointStore(Thinning thinning, std::size_t capacity);
   // A store handed on (to a series, from a worker) leaves an empty one behind.
   PointStore(PointStore&& other) noexcept;
   PointStore& operator=(PointStore&& other) noexcept;
 
-  void Add(ChartPoint point, ValueOrder order);
+  // The point goes on in registers: a copy of the whole struct read back
+  // from the caller's separate stores of its fields costs more than the rest
+  // of an Add.
+  void Add(ChartPoint point, ValueOrder order) { Add(point.x, point.y, point.rgb, order); }
   void Clear();
 
   Thinning Mode() const { return thinning_; }
@@ -73,51 +81,55 @@ class PointStore {
   std::size_t AllocatedBytes() const { return ring_.Capacity() * sizeof(ChartPoint); }
 
  private:
-  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
   // The cell of a point; points in one cell in a row form a run.
   struct CellKey {
     double x = 0, y = 0;
     std::uint32_t rgb = 0;
     bool operator==(const CellKey&) const = default;
   };
-  // The run at one end of the list: its cell, how many points it keeps and
-  // where its lowest and highest are, counted from that end.
-  struct EndGroup {
+  // The run of one cell at an end of the list, where points arrive, kept as
+  // the points it needs. Offsets count from that end: 0 is the newest point,
+  // size - 1 the oldest. A time series run of four keeps between them the
+  // lowest (offset 2) and the highest (offset 1) of the others.
+  struct EndRun {
     bool known = false;
-    CellKey key;
     std::size_t size = 0;
-    std::size_t lowest = 0, highest = 0;
-    // A run that has taken a few points learns the edges of its cell, so
-    // that further points are checked without taking their keys.
-    int pointsWithoutEdges = 0;
-    bool hasEdges = false;
-    double xFrom = 0, xTo = 0;
-    double yFrom = -kInfinity, yTo = kInfinity;  // a time series' cells span every y
-    bool Holds(const ChartPoint& p) const {
-      return hasEdges && p.x >= xFrom && p.x < xTo && p.y >= yFrom && p.y < yTo && p.rgb == key.rgb;
-    }
+    CellKey key;
+    // key + 1 on each axis: a point is in the cell when its scaled
+    // coordinates lie in [key, key + 1), with no floor taken.
+    double xEnd = 0, yEnd = 0;
   };
   enum class End { Back, Front };
 
   std::size_t GroupLimit() const { return thinning_ == Thinning::TimeSeries ? 4 : 2; }
   CellKey KeyOf(const ChartPoint& p) const;
   bool SameCell(const ChartPoint& a, const ChartPoint& b) const;
-  std::size_t InsertionIndex(const ChartPoint& point, ValueOrder order) const;
+  bool InRunCell(const EndRun& run, const ChartPoint& p) const;
+  static void Begin(EndRun& run, const CellKey& key, std::size_t size);
+  std::size_t InsertionIndex(const ChartPoint& point) const;
   std::size_t UpperBoundByX(double x) const;
-  ChartPoint& At(End end, std::size_t offset);
-  void Push(End end, const ChartPoint& point);
-  void AddAtEnd(End end, const ChartPoint& point);
-  void StartRun(End end, EndGroup& run, const CellKey& key, const ChartPoint& point);
-  void ExtendTimeRun(End end, EndGroup& run, const ChartPoint& point);
-  void ExtendPathRun(End end, EndGroup& run, const ChartPoint& point);
-  EndGroup ScanEnd(End end);
-  void LearnEdges(EndGroup& run) const;
+
+  template <End end> EndRun& RunAt() { return end == End::Back ? back_ : front_; }
+  template <End end> ChartPoint& At(std::size_t offset);
+  template <End end> void Push(const ChartPoint& point);
+  template <End end> void Pop(std::size_t count);
+  void Add(double x, double y, std::uint32_t rgb, ValueOrder order);
+  void Note(const ChartPoint& point);
+  template <End end> void AddAtEnd(const ChartPoint& point);
+  template <End end> void FoldIntoTimeRun(const ChartPoint& point);
+  template <End end> bool PathRunGrows(const EndRun& run) const;
+  template <End end> void AddBesideRun(const ChartPoint& point);
+  template <End end> void CloseRun(EndRun& run);
+  template <End end> void ScanRun(EndRun& run);
+
   void ReduceAround(std::size_t index);
   std::size_t ReduceRun(std::size_t from, std::size_t to);
   std::size_t Representatives(std::size_t from, std::size_t to, ChartPoint* out) const;
+  void MakeRoom();
   void Compact();
   void ThinAll();
   void CoarsenToCurrentRanges();
+  void CoarsenToFit(std::size_t room);
   bool CoarsenOneStep();
 
   Thinning thinning_;
@@ -127,7 +139,7 @@ class PointStore {
   bool sortedByX_ = true;
   Lattice xLattice_;
   Lattice yLattice_;
-  EndGroup back_, front_;
+  EndRun back_, front_;
 };
 
 }  // namespace zevlon

@@ -57,8 +57,9 @@ class Lattice {
   static double Floor(double v) {
     constexpr double kAllIntegral = 0x1p52;  // from here on every double is whole
     if (!(std::fabs(v) < kAllIntegral)) return v;
-    const double truncated = static_cast<double>(static_cast<std::int64_t>(v));
-    return truncated > v ? truncated - 1 : truncated;
+    // Without a branch: keys of points either side of the anchor alternate.
+    const std::int64_t truncated = static_cast<std::int64_t>(v);
+    return static_cast<double>(truncated - (static_cast<double>(truncated) > v));
   }
 
  private:

@@ -184,19 +184,30 @@ void PointStore::Begin(EndRun& run, const CellKey& key, std::size_t size) {
 }
 
 // Series arrive at one end, so the run there is remembered: a point mostly
-// costs a test against its cell and one overwritten slot, all inline here.
+// costs a test against its cell and one slot written, all inline here.
 template <PointStore::End end>
 inline void PointStore::AddAtEnd(const ChartPoint& point) {
+  if (!xLattice_.Active()) return Push<end>(point);
   EndRun& run = RunAt<end>();
   RunAt<end == End::Back ? End::Front : End::Back>().known = false;
-  if (run.known && InRunCell(run, point)) {
-    if (thinning_ == Thinning::TimeSeries && run.size == 4) return FoldIntoTimeRun<end>(point);
-    if (thinning_ == Thinning::Path && !PathRunGrows<end>(run)) {
-      At<end>(0) = point;
-      return;
-    }
-  }
+  if (run.known && InRunCell(run, point)) return ExtendRun<end>(run, point);
   AddBesideRun<end>(point);
+}
+
+template <PointStore::End end>
+inline void PointStore::ExtendRun(EndRun& run, const ChartPoint& point) {
+  if (thinning_ == Thinning::TimeSeries) {
+    if (run.size == 4) return FoldIntoTimeRun<end>(point);
+    Push<end>(point);
+    // The two between the oldest and the newest take their places as the
+    // lowest and the highest.
+    if (++run.size == 4 && At<end>(2).y > At<end>(1).y) std::swap(At<end>(1), At<end>(2));
+  } else if (PathRunGrows<end>(run)) {
+    Push<end>(point);
+    ++run.size;
+  } else {
+    At<end>(0) = point;
+  }
 }
 
 // A full time series run: the newest so far joins the others, as their
@@ -223,35 +234,21 @@ inline bool PointStore::PathRunGrows(const EndRun& run) const {
   return run.size == 1 && (end == End::Back || ring_.Size() == 1);
 }
 
-// Everything but the common case: a store not thinning yet, a run to find
-// again, a point of a new cell, a run that still grows. Keys are taken only
-// here, also where the scaled test cannot decide (keys from 2^52 on, values
-// that are not numbers, a saturated lattice).
+// A run to find again after a thinning, a point of a new cell, and points
+// the scaled test cannot place (keys from 2^52 on, values that are not
+// numbers, a saturated lattice): only here are keys taken.
 template <PointStore::End end>
 void PointStore::AddBesideRun(const ChartPoint& point) {
-  if (!xLattice_.Active()) return Push<end>(point);
   EndRun& run = RunAt<end>();
-  if (!run.known) ScanRun<end>(run);
-  if (!InRunCell(run, point)) {
-    const CellKey key = KeyOf(point);
-    if (run.size == 0 || !(key == run.key)) {
-      CloseRun<end>(run);
-      Push<end>(point);
-      return Begin(run, key, 1);
-    }
+  if (!run.known) {
+    ScanRun<end>(run);
+    if (InRunCell(run, point)) return ExtendRun<end>(run, point);
   }
-  if (thinning_ == Thinning::TimeSeries) {
-    if (run.size == 4) return FoldIntoTimeRun<end>(point);
-    Push<end>(point);
-    // The two between the oldest and the newest take their places as the
-    // lowest and the highest.
-    if (++run.size == 4 && At<end>(2).y > At<end>(1).y) std::swap(At<end>(1), At<end>(2));
-  } else if (PathRunGrows<end>(run)) {
-    Push<end>(point);
-    ++run.size;
-  } else {
-    At<end>(0) = point;
-  }
+  const CellKey key = KeyOf(point);
+  if (run.size > 0 && key == run.key) return ExtendRun<end>(run, point);
+  CloseRun<end>(run);
+  Push<end>(point);
+  Begin(run, key, 1);
 }
 
 // A run that no longer takes points drops those that its others already
@@ -377,32 +374,51 @@ std::size_t PointStore::Representatives(std::size_t from, std::size_t to, ChartP
 }
 
 // A ring that is full for now thins before it grows, and grows only when
-// thinning leaves less than a quarter of it free: memory touched for the
-// first time costs more than the thinning. Until both ranges have a span
+// thinning leaves less than half of it free: memory touched for the first
+// time costs more than the thinning. Until both ranges have a span
 // there are no cells to thin by, and the ring grows unless it is at its
 // bound.
 void PointStore::MakeRoom() {
-  const bool spans = HasSpan(0.5 * extent_.maxX - 0.5 * extent_.minX) &&
-                     (thinning_ == Thinning::TimeSeries || HasSpan(0.5 * extent_.maxY - 0.5 * extent_.minY));
-  if (xLattice_.Active() || spans || ring_.Full()) Compact();
+  if (!xLattice_.Active() && !ring_.Full()) {
+    const bool spans = HasSpan(0.5 * extent_.maxX - 0.5 * extent_.minX) &&
+                       (thinning_ == Thinning::TimeSeries || HasSpan(0.5 * extent_.maxY - 0.5 * extent_.minY));
+    if (spans) ActivateCells();
+    // Points that mostly have cells of their own are cheaper stored as they
+    // come than thinned one run at a time.
+    if (spans && CountDoublings().Kept(0) > ring_.Capacity() / 2) {
+      xLattice_.Reset();
+      yLattice_.Reset();
+    }
+  }
+  if (xLattice_.Active() || ring_.Full()) Compact();
+  // Half the ring free: thinning a ring costs a pass over it, and a path
+  // keeps a point for every few it is given.
   std::size_t capacity = ring_.Capacity();
-  while (capacity < ring_.MaxCapacity() && ring_.Size() > capacity / 4 * 3) capacity *= 2;
+  while (capacity < ring_.MaxCapacity() && ring_.Size() > capacity / 2) capacity *= 2;
   ring_.Reserve(capacity);
+}
+
+void PointStore::ActivateCells() {
+  const ChartPoint& anchor = ring_[0];
+  xLattice_.Activate(anchor.x, ExponentForRange(extent_.minX, extent_.maxX, anchor.x));
+  if (thinning_ == Thinning::Path) yLattice_.Activate(anchor.y, ExponentForRange(extent_.minY, extent_.maxY, anchor.y));
 }
 
 void PointStore::Compact() {
   back_.known = front_.known = false;
   if (!xLattice_.Active()) {
-    const ChartPoint& anchor = ring_[0];
-    xLattice_.Activate(anchor.x, ExponentForRange(extent_.minX, extent_.maxX, anchor.x));
-    if (thinning_ == Thinning::Path)
-      yLattice_.Activate(anchor.y, ExponentForRange(extent_.minY, extent_.maxY, anchor.y));
+    ActivateCells();
   } else {
     CoarsenToCurrentRanges();
   }
   // A quarter of the room free again keeps the thinning O(1) a point.
+  // Thinning by the cells as they are comes first: it is all a compaction
+  // mostly needs, and what it keeps are the representatives of any coarser
+  // cells too.
   const std::size_t enough = ring_.MaxCapacity() / 4 * 3;
-  if (!xLattice_.Saturated()) CoarsenToFit(enough);
+  ThinAll();
+  if (ring_.Size() <= enough) return;
+  CoarsenToFit(enough);
   ThinAll();
   // The count CoarsenToFit goes by is exact only while every key halves
   // exactly; where one does not, the cells grow a step at a time.
@@ -427,53 +443,56 @@ void PointStore::CoarsenToCurrentRanges() {
   if (thinning_ == Thinning::Path) widen(yLattice_, extent_.minY, extent_.maxY);
 }
 
-// Takes the finest cells, no finer than now, that thin the store to `room`
-// points, found in one pass over the points: thinning once costs no more
-// than counting. A point stays after k doublings of the cells if it starts
-// a run of one cell (for a time series: is one of the first four of its
-// run, all a run can keep), and it starts one when it and the point before
-// it need more than k doublings to share a cell. No cells that are of use
-// are enough: then everything goes into one cell.
-void PointStore::CoarsenToFit(std::size_t room) {
-  const int xSteps = UsefulSteps(xLattice_, extent_.minX, extent_.maxX);
-  const int ySteps = thinning_ == Thinning::Path ? UsefulSteps(yLattice_, extent_.minY, extent_.maxY) : 0;
-  const int steps = std::max(xSteps, ySteps);
-  const int never = steps + 1;
-  // staying[d]: the points that stay unless the cells double d times or more.
-  std::array<std::size_t, 64> staying{};
+// How many points thinning keeps after k doublings of the cells, for every
+// k, found in one pass over the points: counting costs no more than
+// thinning once. A point stays if it starts a run of one cell (for a time
+// series: is one of the first four of its run, all a run can keep), and it
+// starts one when it and the point before it need more than k doublings to
+// share a cell.
+PointStore::Doublings PointStore::CountDoublings() const {
+  Doublings counts;
+  counts.xSteps = UsefulSteps(xLattice_, extent_.minX, extent_.maxX);
+  counts.ySteps = thinning_ == Thinning::Path ? UsefulSteps(yLattice_, extent_.minY, extent_.maxY) : 0;
+  const int never = counts.Never();
+  // A path's last point stays too, beside the first of its run.
+  counts.staying[never] = thinning_ == Thinning::Path ? 2 : 1;
   const std::size_t n = ring_.Size();
   CellKey previous = KeyOf(ring_[0]);
   // The doublings that merge the last three points into the ones before.
   std::array<int, 3> recent = {never, never, never};
-  ++staying[never];
   for (std::size_t i = 1; i < n; ++i) {
     const CellKey key = KeyOf(ring_[i]);
-    int merge = key.rgb == previous.rgb ? DoublingsToMerge(key.x, previous.x, xSteps, never) : never;
+    int merge = key.rgb == previous.rgb ? DoublingsToMerge(key.x, previous.x, counts.xSteps, never) : never;
     if (thinning_ == Thinning::Path) {
-      merge = std::max(merge, DoublingsToMerge(key.y, previous.y, ySteps, never));
-      ++staying[merge];
+      merge = std::max(merge, DoublingsToMerge(key.y, previous.y, counts.ySteps, never));
+      ++counts.staying[merge];
     } else {
-      ++staying[std::max({merge, recent[0], recent[1], recent[2]})];
+      ++counts.staying[std::max({merge, recent[0], recent[1], recent[2]})];
       recent = {merge, recent[0], recent[1]};
     }
     previous = key;
   }
-  // A path's last point stays too, beside the first of its run.
-  std::size_t kept = thinning_ == Thinning::Path ? 1 : 0;
-  for (int d = never; d > 0; --d) {
-    kept += staying[d];
-    // kept now counts the points left after d - 1 doublings.
-    if (kept > room) {
-      if (d == never) {
-        xLattice_.Saturate();
-        yLattice_.Saturate();
-        return;
-      }
-      xLattice_.SetExponent(xLattice_.Exponent() + std::min(d, xSteps));
-      if (thinning_ == Thinning::Path) yLattice_.SetExponent(yLattice_.Exponent() + std::min(d, ySteps));
-      return;
-    }
+  return counts;
+}
+
+std::size_t PointStore::Doublings::Kept(int doublings) const {
+  std::size_t kept = 0;
+  for (int d = doublings + 1; d <= Never(); ++d) kept += staying[d];
+  return kept;
+}
+
+// Takes the finest cells, no finer than now, that thin the store to `room`
+// points; when no cells that are of use do, everything goes into one cell.
+void PointStore::CoarsenToFit(std::size_t room) {
+  const Doublings counts = CountDoublings();
+  for (int d = 0; d < counts.Never(); ++d) {
+    if (counts.Kept(d) > room) continue;
+    xLattice_.SetExponent(xLattice_.Exponent() + std::min(d, counts.xSteps));
+    if (thinning_ == Thinning::Path) yLattice_.SetExponent(yLattice_.Exponent() + std::min(d, counts.ySteps));
+    return;
   }
+  xLattice_.Saturate();
+  yLattice_.Saturate();
 }
 
 bool PointStore::CoarsenOneStep() {

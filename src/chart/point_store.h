@@ -13,6 +13,8 @@
 // its cells need not grow wider than 1/kResolution of its range to fit.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -116,6 +118,7 @@ class PointStore {
   void Add(double x, double y, std::uint32_t rgb, ValueOrder order);
   void Note(const ChartPoint& point);
   template <End end> void AddAtEnd(const ChartPoint& point);
+  template <End end> void ExtendRun(EndRun& run, const ChartPoint& point);
   template <End end> void FoldIntoTimeRun(const ChartPoint& point);
   template <End end> bool PathRunGrows(const EndRun& run) const;
   template <End end> void AddBesideRun(const ChartPoint& point);
@@ -125,7 +128,18 @@ class PointStore {
   void ReduceAround(std::size_t index);
   std::size_t ReduceRun(std::size_t from, std::size_t to);
   std::size_t Representatives(std::size_t from, std::size_t to, ChartPoint* out) const;
+  // staying[d]: the points that thinning keeps unless the cells double d
+  // times or more; Never() stands for more doublings than are of use.
+  struct Doublings {
+    std::array<std::size_t, 64> staying{};
+    int xSteps = 0, ySteps = 0;
+    int Never() const { return std::max(xSteps, ySteps) + 1; }
+    std::size_t Kept(int doublings) const;
+  };
+
   void MakeRoom();
+  void ActivateCells();
+  Doublings CountDoublings() const;
   void Compact();
   void ThinAll();
   void CoarsenToCurrentRanges();

@@ -2,8 +2,9 @@
 // thread can fill a store of its own and hand it to the window when its pass
 // is accepted.
 //
-// A store keeps every point until it fills; from then on it thins. Runs of
-// consecutive points in one cell of a lattice keep only their
+// A store keeps every point until thinning would free half of its ring;
+// from then on it thins, and its ring grows only when thinning cannot make
+// room. Runs of consecutive points in one cell of a lattice keep only their
 // representatives: first, lowest, highest and last for a time series (cells
 // are narrow slices of x), first and last for a path (cells are small squares
 // of x and y). A full store coarsens its cells and thins again. Points of one

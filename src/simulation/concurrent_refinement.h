@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "simulation/run.h"
 
@@ -31,12 +32,38 @@ struct ConcurrencyOptions {
     PassSinkFactory* Sinks = nullptr;
     // Fill each pass's sink on a thread of its own (see PipelinedSink).
     bool PipelineSinks = true;
+    // Passes up to this many steps always record their points; longer ones
+    // only while the forecast puts their error below RecordMargin times the
+    // tolerance. An accepted pass that did not record is run again.
+    std::int32_t AlwaysRecordUpTo = 1 << 16;
+    double RecordMargin = 4;
 };
 
 inline constexpr int kMaxThreads = 4;
 
-// The number of threads a refinement uses for `requested` (0 for automatic).
-int RefinementThreads(int requested);
+// What the error estimates so far say of the passes to come, assuming they go
+// on falling by the ratio of the last two (at least the method's own). Used
+// only to decide which passes to run ahead and which to record: the outcome
+// never depends on it.
+class ErrorForecast {
+public:
+    // From the errors of passes 1, 2, ...; unknown while they are too few or
+    // do not converge steadily.
+    static ErrorForecast From(std::span<const double> errors, IntegrationMethod method);
+    bool Known() const { return ratio_ > 0; }
+    double ErrorOf(int pass) const;
+    // The first pass up to `lastPass` expected below the tolerance, or -1.
+    int AcceptancePass(double tolerance, int lastPass) const;
+
+private:
+    int lastPass_ = 0;
+    double lastError_ = 0;
+    double ratio_ = 0;
+};
+
+// The number of threads a refinement uses for `requested` (0 for automatic),
+// when its passes record points on threads of their own or not.
+int RefinementThreads(int requested, bool recording);
 
 // The observer is called only on the calling thread: progress of the lowest
 // pass not yet decided, every pass's report in pass order, and polled for

@@ -100,6 +100,39 @@ TEST(ConcurrentRefinementSinks, TheAcceptedPassRecordsWhatTheReplayHandsOver) {
     }
 }
 
+TEST(ConcurrentRefinementSinks, AnAcceptedPassThatDidNotRecordIsRunAgain) {
+    Factory factory;
+    RunSettings settings = kEuler;
+    settings.Tolerance = 1e-3;
+    ConcurrencyOptions options{2, kMaxStepCount, &factory};
+    options.AlwaysRecordUpTo = 0;
+    options.RecordMargin = 0;  // no pass records once the forecast is known
+    ConcurrentRefinementResult result = RefineConcurrently(kDefaults, settings, nullptr, options);
+    CountingSink replayed;
+    ReplayRun(kDefaults, settings, result.Accepted.StepCount, replayed);
+    const auto& recorded = static_cast<CountingSink&>(*result.AcceptedSink).points;
+    ASSERT_EQ(recorded.size(), replayed.points.size());
+    EXPECT_EQ(recorded.back().Z, result.Accepted.End.Z);
+    EXPECT_EQ(recorded[recorded.size() / 2].V, replayed.points[recorded.size() / 2].V);
+}
+
+TEST(ErrorForecast, FollowsASteadyFallAndNotAnErraticOne) {
+    const double halving[] = {-0.97, -0.25, -0.092, -0.039, -0.018};
+    const ErrorForecast steady = ErrorForecast::From(halving, IntegrationMethod::Euler);
+    ASSERT_TRUE(steady.Known());
+    // 0.018 falls by the method's own 1/2 (faster falls are not trusted).
+    EXPECT_DOUBLE_EQ(steady.ErrorOf(6), 0.009);
+    EXPECT_EQ(steady.AcceptancePass(1e-6, 27), 20);
+    EXPECT_EQ(steady.AcceptancePass(1e-300, 27), -1);
+
+    const double erratic[] = {-6e6, -492.8, -287.4, -4.81};
+    EXPECT_FALSE(ErrorForecast::From(erratic, IntegrationMethod::Euler).Known());
+    const double growing[] = {0.1, 0.2, 0.4};
+    EXPECT_FALSE(ErrorForecast::From(growing, IntegrationMethod::Euler).Known());
+    const double rungeKutta[] = {1e-3, 6e-5, 4e-6};
+    EXPECT_NEAR(ErrorForecast::From(rungeKutta, IntegrationMethod::RungeKutta4).ErrorOf(4), 4e-6 / 15, 1e-9);
+}
+
 TEST(ConcurrentRefinementSinks, OnlyAFailureThatTheOrderReachesCounts) {
     Factory factory;
     factory.failFrom = 8;  // the passes after the accepted 1280-step one (pass 7)

@@ -23,21 +23,22 @@ measure() {
 steps="$("$tool" --tolerance "$tolerance" | awk '$1 == "steps" {print $2}')"
 echo "tolerance $tolerance accepts $steps steps (Euler, the window's defaults)"
 
-run_pair() {
+window_driver="$build/bench/ui/window_long_run"
+# One pass alone against the batch tool's refinement and the window's START.
+run_row() {
   local label="$1"; shift
-  read -r refine_wall refine_rss < <(measure "$@" "$tool" --tolerance "$tolerance")
   read -r pass_wall pass_rss < <(measure "$@" "$tool" --tolerance "$tolerance" --steps "$steps")
-  awk -v l="$label" -v rw="$refine_wall" -v pw="$pass_wall" -v rr="$refine_rss" -v pr="$pass_rss" \
-    'BEGIN { printf "%-22s refine %6.2f s  one pass %6.2f s  ratio %.3f  peak %d kB (pass alone %d kB)\n", l, rw, pw, rw / pw, rr, pr }'
+  read -r refine_wall refine_rss < <(measure "$@" "$tool" --tolerance "$tolerance")
+  local window_wall=0 window_rss=0
+  if [ -x "$window_driver" ]; then
+    read -r window_wall window_rss < <(measure "$@" env QT_QPA_PLATFORM=offscreen LC_ALL=C "$window_driver" "$tolerance")
+  fi
+  awk -v l="$label" -v pw="$pass_wall" -v rw="$refine_wall" -v ww="$window_wall" -v rr="$refine_rss" -v wr="$window_rss" \
+    'BEGIN { printf "%-14s one pass %6.2f s | zevlon-run %6.2f s (%.3f), peak %6d kB | window %6.2f s (%.3f), peak %6d kB\n", l, pw, rw, rw / pw, rr, ww, ww / pw, wr }'
 }
 
-run_pair "all cores ($(nproc))"
-if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
-  run_pair "2 cores (taskset 0,1)" taskset -c 0,1
-fi
-
-window_driver="$build/bench/ui/window_long_run"
-if [ -x "$window_driver" ]; then
-  read -r window_wall window_rss < <(measure env QT_QPA_PLATFORM=offscreen LC_ALL=C "$window_driver" "$tolerance")
-  echo "window START           wall $window_wall s  peak $window_rss kB"
+run_row "all $(nproc) cores"
+if command -v taskset >/dev/null; then
+  [ "$(nproc)" -ge 4 ] && run_row "4 cores" taskset -c 0-3
+  [ "$(nproc)" -ge 2 ] && run_row "2 cores" taskset -c 0,1
 fi

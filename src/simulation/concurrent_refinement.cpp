@@ -75,7 +75,7 @@ public:
     ~Refinement() { StopWorkers(); }
 
     ConcurrentRefinementResult Run(RunObserver* observer) {
-        const bool recording = options_.Sinks && options_.PipelineSinks;
+        const bool recording = options_.Sinks != nullptr;
         const int threads = std::min(RefinementThreads(options_.Threads, recording), lastPass_ + 1);
         hedge_ = threads >= 3 ? 1 : 0;
         // With one thread a pass started ahead of its turn would hold up the
@@ -144,7 +144,7 @@ private:
             const std::int32_t stepCount = StepCountOfPass(pass);
             if (options_.Sinks && WorthRecording(pass)) {
                 slot.sink = options_.Sinks->MakeSink(pass, stepCount);
-                if (options_.PipelineSinks) slot.sink = std::make_unique<PipelinedSink>(std::move(slot.sink));
+                slot.sink = std::make_unique<PipelinedSink>(std::move(slot.sink));
             }
             SlotObserver observer(slot);
             slot.result = RunPass(params_, settings_, stepCount, {pass, &observer, slot.sink.get()});
@@ -246,7 +246,6 @@ private:
             RunPass(params_, settings_, StepCountOfPass(pass), {pass, observer, sink.get()});
             return sink;
         }
-        if (!options_.PipelineSinks) return std::move(slot.sink);
         return static_cast<PipelinedSink&>(*slot.sink).Release();
     }
 

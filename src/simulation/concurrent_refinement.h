@@ -29,9 +29,7 @@ struct ConcurrentRefinementResult {
 struct ConcurrencyOptions {
     int Threads = 0;                              // 0: as many as the machine has cores, at most kMaxThreads
     std::int32_t MaxStepCount = kMaxStepCount;
-    PassSinkFactory* Sinks = nullptr;
-    // Fill each pass's sink on a thread of its own (see PipelinedSink).
-    bool PipelineSinks = true;
+    PassSinkFactory* Sinks = nullptr;   // each pass's sink is filled on a thread of its own (PipelinedSink)
     // Passes up to this many steps always record their points; longer ones
     // only while the forecast puts their error below RecordMargin times the
     // tolerance. An accepted pass that did not record is run again.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/extended.h"
+#include "platform/extended_exp.h"
 #include "platform/math_errors.h"
 
 namespace zevlon {
@@ -51,7 +52,7 @@ inline double Acceleration(const ModelParams& params, double v, double z) {
         RaiseZeroDivide();
     }
     const Extended q = (-static_cast<Extended>(z)) / params.ScaleHeight;
-    const Extended e = expl(q);
+    const Extended e = ExtendedExp(q);
     Extended b = Gravity * params.RelDensity;
     b = e * b;
     // An overflowing exponential, or its product with the density, is the

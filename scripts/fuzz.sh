@@ -9,8 +9,8 @@ seconds="${ZEVLON_FUZZ_SECONDS:-60}"
 "$root/scripts/install-deps.sh" clang libclang-rt-dev
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVLON_FUZZ=ON \
   -DZEVLON_BUILD_GUI=OFF -DZEVLON_BUILD_TESTS=OFF -DZEVLON_BUILD_BENCH=OFF
-cmake --build "$build" -j"$(nproc)" --target number_text_fuzz pass_fuzz
-for target in number_text pass; do
+cmake --build "$build" -j"$(nproc)" --target number_text_fuzz pass_fuzz exp_fuzz
+for target in number_text pass exp; do
   work="$(mktemp -d)"
   cp "$root/tests/fuzz/corpus/$target/"* "$work/"
   echo "fuzzing $target for ${seconds}s"

@@ -9,7 +9,7 @@ extern "C" __float128 expq(__float128 x) noexcept;
 namespace zevlon::exp_detail {
 namespace {
 
-// The precise path's error, relative to 2^(k div 512), is below 2^-81: t r
+// The precise path's error in exp(r) 2^(j/512) is below 2^-81: t r
 // is formed exactly, what remains are roundings of terms under 2^-19.
 constexpr Extended kPreciseErrorBound = 0x1p-79L;
 
@@ -63,7 +63,7 @@ Extended ExpNearBoundary(Extended x) {
         sError + ((crossTerms + (t * reduction.RError + parts.Tail * (1 + r))) + series);
     const Extended y = s + rest;
     const Extended d = (s - y) + rest;
-    if (NearRoundingBoundary(y, d, 1, kPreciseErrorBound)) [[unlikely]] return ExpThroughQuadruple(x);
+    if (NearRoundingBoundary(y, d, kPreciseErrorBound)) [[unlikely]] return ExpThroughQuadruple(x);
     return y * PowerOfTwo(reduction.K >> kTableBits);  // exact: the result is normal on the fast range
 }
 

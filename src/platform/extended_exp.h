@@ -22,21 +22,19 @@
 
 namespace zevlon {
 
-Extended ExtendedExp(Extended x);
-
 namespace exp_detail {
 
 inline constexpr std::int32_t kTableSize = 1 << kTableBits;
 
-// On this range the result and every term of the fast path are normal
-// numbers (the scale is applied to the table value, so the terms shrink with
-// the result), and |k| < 2^24, which keeps k * kStepHigh exact.
-inline constexpr Extended kFastLowest = -11300;
+// On this range the result is a normal number (exp(-11355.14) is the
+// smallest), so scaling by 2^(k div 512) is exact, and |k| < 2^24, which
+// keeps k * kStepHigh exact.
+inline constexpr Extended kFastLowest = -11355;
 inline constexpr Extended kFastHighest = 11355;
 
-// The fast path's error, relative to 2^(k div 512), is below 2^-73.9: the
-// rounding of t * r (|t r| < 2^-9.5, half a unit 2^-74) dominates, the rest
-// adds under 2^-81.
+// The fast path's error in exp(r) 2^(j/512) is below 2^-73.9: the rounding
+// of t r (|t r| < 2^-9.5, half a unit 2^-74) dominates, the rest adds under
+// 2^-81.
 inline constexpr Extended kFastErrorBound = 0x1p-73L;
 
 struct Reduction {
@@ -80,14 +78,13 @@ inline constexpr ScaleTables kScales = MakeScaleTables();
 inline Extended PowerOfTwo(std::int32_t m) { return kScales.Coarse[(m >> 6) + 256] * kScales.Fine[m & 63]; }
 
 // True when y, the rounded sum whose exact value is y + d, may not be the
-// rounding of the exact exponential, which lies within `bound` of y + d.
-// `unit` is the power of two of y's binade at the table value 1.
-inline bool NearRoundingBoundary(Extended y, Extended d, Extended unit, Extended bound) {
-    // Half the spacing of the numbers around y: above `unit` it is 2^-64,
-    // below it 2^-65 (in units of `unit`).
-    const bool upper = y > unit || (y == unit && d >= 0);
-    const Extended half = unit * (upper ? 0x1p-64L : 0x1p-65L);
-    return half - fabsl(d) <= unit * bound;
+// rounding of the exact exp(r) 2^(j/512), which lies within `bound` of y + d.
+inline bool NearRoundingBoundary(Extended y, Extended d, Extended bound) {
+    // Half the spacing of the numbers around y: 2^-64 from 1 upwards, 2^-65
+    // below 1.
+    const bool upper = y > 1 || (y == 1 && d >= 0);
+    const Extended half = upper ? 0x1p-64L : 0x1p-65L;
+    return half - fabsl(d) <= bound;
 }
 
 Extended ExpNearBoundary(Extended x);
@@ -95,29 +92,30 @@ Extended ExpOutsideFastRange(Extended x);
 
 }  // namespace exp_detail
 
-inline Extended ExtendedExp(Extended x) {
+// Always inlined: a call would pass the argument through memory, an 80-bit
+// store and load that cost as much as a quarter of the function.
+[[gnu::always_inline]] inline Extended ExtendedExp(Extended x) {
     using namespace exp_detail;
     if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]] return ExpOutsideFastRange(x);
     const Reduction reduction = Reduce(x);
     const Extended r = reduction.R;
     const PowerOfTwoParts& parts = kPowersOfTwo[reduction.K & (kTableSize - 1)];
-    const Extended unit = PowerOfTwo(reduction.K >> kTableBits);
-    const Extended t = (static_cast<Extended>(parts.High) + parts.Low) * unit;  // exact
-    const Extended tail = parts.Tail * unit;
+    const Extended t = static_cast<Extended>(parts.High) + parts.Low;  // exact
 
-    // t exp(r) = t + t r + t r^2 (1/2! + r/3! + r^2/4! + ...), grouped so that
-    // the longest chain from r is six operations.
+    // t exp(r) = t + t r + t r^2 (1/2! + r/3! + r^2/4! + ...). The terms
+    // that do not wait for the series are summed first, and few values are
+    // live at once: the x87 stack holds eight, and a spill to memory and
+    // back costs as much as three operations.
     const Extended r2 = r * r;
-    const Extended tr2 = t * r2;
-    const Extended series = tr2 * (kSeries[0] + kSeries[1] * r) +
-                            (tr2 * r2) * ((kSeries[2] + kSeries[3] * r) + kSeries[4] * r2);
+    const Extended series = (kSeries[0] + kSeries[1] * r) + r2 * ((kSeries[2] + kSeries[3] * r) + kSeries[4] * r2);
     const Extended tr = t * r;
     const Extended s = t + tr;
-    const Extended rest = (((t - s) + tr) + (t * reduction.RError + tail * (1 + r))) + series;
+    const Extended low = ((t - s) + tr) + (t * reduction.RError + parts.Tail * (1 + r));
+    const Extended rest = low + (t * r2) * series;
     const Extended y = s + rest;
     const Extended d = (s - y) + rest;
-    if (NearRoundingBoundary(y, d, unit, kFastErrorBound)) [[unlikely]] return ExpNearBoundary(x);
-    return y;
+    if (NearRoundingBoundary(y, d, kFastErrorBound)) [[unlikely]] return ExpNearBoundary(x);
+    return y * PowerOfTwo(reduction.K >> kTableBits);  // exact: the result is normal on the fast range
 }
 
 }  // namespace zevlon

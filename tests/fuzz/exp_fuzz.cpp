@@ -1,0 +1,34 @@
+// The extended exponential against quadruple precision on arbitrary
+// arguments: any difference is a result that is not correctly rounded (or a
+// true value within 2^-112 of a rounding boundary, none of which is known).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/extended_exp.h"
+
+extern "C" __float128 expq(__float128 x) noexcept;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t mantissa;
+    std::uint16_t signAndExponent;
+    if (size < sizeof mantissa + sizeof signAndExponent) return 0;
+    std::memcpy(&mantissa, data, sizeof mantissa);
+    std::memcpy(&signAndExponent, data + sizeof mantissa, sizeof signAndExponent);
+    // Arguments beyond 2^15 in magnitude all overflow or underflow; fold the
+    // exponent so that most inputs land where the result is a number.
+    const int exponent = (signAndExponent & 0x7FFF) % 80 - 66;
+    const bool negative = signAndExponent & 0x8000;
+    // The explicit integer bit set: a normal number with a random mantissa.
+    const long double unit = std::ldexp(static_cast<long double>(mantissa | (1ULL << 63)), -63);
+    const long double x = (negative ? -1 : 1) * std::ldexp(unit, exponent);
+    const long double got = zevlon::ExtendedExp(x);
+    const long double expected = static_cast<long double>(expq(static_cast<__float128>(x)));
+    if (!(got == expected)) {
+        std::fprintf(stderr, "exp(%La) = %La, expected %La\n", x, got, expected);
+        std::abort();
+    }
+    return 0;
+}

@@ -12,7 +12,7 @@
 // carries about fifteen bits takes over, and beyond that, quadruple
 // precision. The decision to hand over is taken by comparing the computed
 // distance to the boundary with a proven error bound, so the hand-over is
-// rare (about 1 call in 400, and 1 in 30000) but never skipped.
+// rare (about 1 call in 500, and 1 in 30,000) but never skipped.
 #pragma once
 
 #include <cstdint>

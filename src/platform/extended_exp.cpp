@@ -56,8 +56,7 @@ Extended ExpNearBoundary(Extended x) {
     const Extended s = t + leading;
     const Extended sError = (t - s) + leading;  // exact: |t| > |leading|
     const Extended r2 = r * r;
-    const Extended series = (t * r2) * ((kSeries[0] + kSeries[1] * r) +
-                                        r2 * ((kSeries[2] + kSeries[3] * r) + kSeries[4] * r2));
+    const Extended series = (t * r2) * SeriesBeyondLinear(r, r2);
     const Extended crossTerms = high * rHalves.Low + low * r;
     const Extended rest =
         sError + ((crossTerms + (t * reduction.RError + parts.Tail * (1 + r))) + series);

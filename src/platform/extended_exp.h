@@ -77,6 +77,13 @@ inline constexpr ScaleTables kScales = MakeScaleTables();
 // 2^m for -16384 <= m < 16384, exact (a subnormal below 2^-16382).
 inline Extended PowerOfTwo(std::int32_t m) { return kScales.Coarse[(m >> 6) + 256] * kScales.Fine[m & 63]; }
 
+// (exp(r) - 1 - r) / r^2 = 1/2! + r/3! + r^2/4! + r^3/5! + r^4/6!, grouped
+// so that the longest chain from r is five operations. The terms left out
+// are below 2^-64 of the sum for |r| <= ln2/1024.
+inline Extended SeriesBeyondLinear(Extended r, Extended r2) {
+    return (kSeries[0] + kSeries[1] * r) + r2 * ((kSeries[2] + kSeries[3] * r) + kSeries[4] * r2);
+}
+
 // True when y, the rounded sum whose exact value is y + d, may not be the
 // rounding of the exact exp(r) 2^(j/512), which lies within `bound` of y + d.
 inline bool NearRoundingBoundary(Extended y, Extended d, Extended bound) {
@@ -102,12 +109,12 @@ Extended ExpOutsideFastRange(Extended x);
     const PowerOfTwoParts& parts = kPowersOfTwo[reduction.K & (kTableSize - 1)];
     const Extended t = static_cast<Extended>(parts.High) + parts.Low;  // exact
 
-    // t exp(r) = t + t r + t r^2 (1/2! + r/3! + r^2/4! + ...). The terms
-    // that do not wait for the series are summed first, and few values are
-    // live at once: the x87 stack holds eight, and a spill to memory and
-    // back costs as much as three operations.
+    // t exp(r) = t + t r + t r^2 series(r). The terms that do not wait for
+    // the series are summed first, and few values are live at once: the x87
+    // stack holds eight, and a spill to memory and back costs as much as
+    // three operations.
     const Extended r2 = r * r;
-    const Extended series = (kSeries[0] + kSeries[1] * r) + r2 * ((kSeries[2] + kSeries[3] * r) + kSeries[4] * r2);
+    const Extended series = SeriesBeyondLinear(r, r2);
     const Extended tr = t * r;
     const Extended s = t + tr;
     const Extended low = ((t - s) + tr) + (t * reduction.RError + parts.Tail * (1 + r));

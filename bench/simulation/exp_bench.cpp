@@ -79,8 +79,9 @@ void BM_Chained(benchmark::State& state) {
 BENCHMARK(BM_Chained<LibraryExp>)->Name("BM_ExplChained");
 BENCHMARK(BM_Chained<OwnExp>)->Name("BM_ExtendedExpChained");
 
-// Both exponentials must agree on these sums to the last bits: the library's
-// differs from the correctly rounded value by one unit now and then.
+// Both exponentials must give these sums within a few units of the last
+// place: the library's differs from the correctly rounded value by one unit
+// now and then.
 [[maybe_unused]] const bool kSameSums = [] {
     const Arguments arguments = SpreadArguments();
     const long double library = SumOfExponentials<LibraryExp>(arguments);

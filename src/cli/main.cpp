@@ -1,5 +1,6 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     } catch (const Error& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", MessageWithPeriod(error.what()).c_str());
+        return 1;
+    } catch (const std::exception& error) {
+        // Not even the calling thread could go on (no memory left).
+        std::fflush(stdout);
+        std::fprintf(stderr, "zevlon-run: %s\n", error.what());
         return 1;
     }
 }

@@ -10,10 +10,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "simulation/pipelined_sink.h"
+#include "simulation/refinement_schedule.h"
 #include "simulation/run_errors.h"
 
 namespace zevlon {
@@ -38,20 +40,19 @@ int LastPassFor(std::int32_t maxStepCount) {
     return pass;
 }
 
-// What one pass leaves for the deciding thread.
+// What one pass leaves for the deciding thread. A pass on the pool writes
+// its result, failure and sink before it reports, under the mutex, that it
+// has ended; the deciding thread reads them only after that.
 struct PassSlot {
     std::atomic<std::int32_t> stepsDone{0};
     std::atomic<bool> cancelled{false};
-    // Guarded by the shared mutex:
-    bool finished = false;
-    bool ahead = false;       // started before its turn, on the forecast
-    bool retracted = false;   // stopped because the forecast moved; runs again when its turn comes
     std::optional<PassResult> result;
     std::exception_ptr failure;
-    std::unique_ptr<TrajectorySink> sink;
+    std::unique_ptr<TrajectorySink> sink;       // the factory's, when the pass records
+    std::unique_ptr<PipelinedSink> pipeline;    // fills `sink` on a thread of its own
 };
 
-// Lets a running pass publish its progress and be stopped from outside.
+// Lets a pass on the pool publish its progress and be stopped from outside.
 class SlotObserver : public RunObserver {
 public:
     explicit SlotObserver(PassSlot& slot) : slot_(slot) {}
@@ -64,227 +65,263 @@ private:
     PassSlot& slot_;
 };
 
+bool IsCancellation(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ERunCancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Carries out what Decide says: the deciding (calling) thread decides the
+// passes in order and runs those nobody runs yet; the pool, whose threads
+// start only when a pass is handed to them, runs passes ahead of their turn.
 class Refinement {
 public:
     Refinement(const ModelParams& params, const RunSettings& settings, const ConcurrencyOptions& options)
         : params_(params), settings_(settings), options_(options),
-          lastPass_(LastPassFor(std::min(options.MaxStepCount, kMaxStepCount))),
-          slots_(static_cast<std::size_t>(lastPass_) + 1),
-          started_(static_cast<std::size_t>(lastPass_) + 1, false), limit_(lastPass_) {}
+          threads_(RefinementThreads(options.Threads, options.Sinks != nullptr)),
+          policy_(PolicyFor(options, LastPassFor(std::min(options.MaxStepCount, kMaxStepCount)), threads_)),
+          // A pass beyond the prediction is worth a thread only when one is
+          // left after the two passes that decide and their recording.
+          hedging_(threads_ >= (options.Sinks ? 4 : 3)),
+          slots_(static_cast<std::size_t>(policy_.LastPass) + 1) {
+        state_.Threads = threads_ - 1;
+    }
 
-    ~Refinement() { StopWorkers(); }
+    ~Refinement() { StopPool(); }
 
     ConcurrentRefinementResult Run(RunObserver* observer) {
-        const bool recording = options_.Sinks != nullptr;
-        const int threads = std::min(RefinementThreads(options_.Threads, recording), lastPass_ + 1);
-        hedge_ = threads >= 3 ? 1 : 0;
-        // With one thread a pass started ahead of its turn would hold up the
-        // passes that decide; they run in order.
-        aheadAllowed_ = threads >= 2;
-        threads_ = threads;
-        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-
         double previousEndZ = 0;
         std::vector<double> errors;
-        for (int pass = 0; pass <= lastPass_; ++pass) {
-            PassSlot& slot = WaitFor(pass, observer);
+        for (int pass = 0; pass <= policy_.LastPass; ++pass) {
+            PassSlot& slot = Await(pass, observer);
             if (slot.failure) std::rethrow_exception(slot.failure);
-            const PassResult& result = *slot.result;
+            const PassResult result = *slot.result;
             std::optional<double> error;
             if (pass > 0) error = RungeErrorEstimate(settings_.Method, result.End.Z, previousEndZ);
             if (observer) observer->OnPassFinished({pass, result.StepCount, result.End, error});
             if (error && std::fabs(*error) < settings_.Tolerance) {
-                StopWorkers();
-                return {{result.StepCount, result.Step, result.End}, AcceptedPoints(pass, slot, observer)};
+                StopPool();
+                return {{result.StepCount, result.Step, result.End}, AcceptedPoints(pass, slot, observer), pass};
             }
             previousEndZ = result.End.Z;
-            Release(slot);
             if (error) errors.push_back(*error);
-            Replan(pass, ErrorForecast::From(errors, settings_.Method));
+            Advance(pass, slot, ErrorForecast::From(errors, settings_.Method));
         }
-        throw ERefinementFailed("Tolerance not reached with " + std::to_string(StepCountOfPass(lastPass_)) +
+        throw ERefinementFailed("Tolerance not reached with " + std::to_string(StepCountOfPass(policy_.LastPass)) +
                                 " steps");
     }
 
 private:
-    // A worker takes the pass the errors so far predict will be accepted, if
-    // it has not started, so that the longest pass starts as early as it
-    // can; otherwise the lowest pass not yet started. Passes beyond the
-    // prediction wait, so that they take no core from those that are needed.
-    void Work() {
-        for (;;) {
-            int pass = -1;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || AllStarted() || (pass = PickPass()) >= 0; });
-                if (stopping_ || pass < 0) return;
-                started_[static_cast<std::size_t>(pass)] = true;
-                PassSlot& slot = slots_[static_cast<std::size_t>(pass)];
-                slot.ahead = pass != lowestUnstarted_;
-                if (slot.ahead) ++aheadRunning_;
-            }
-            PassSlot& slot = slots_[static_cast<std::size_t>(pass)];
-            RunOne(pass, slot);
-            {
-                std::lock_guard lock(mutex_);
-                if (slot.ahead) --aheadRunning_;
-                // A retracted pass that finished all the same keeps its result.
-                if (slot.retracted && !stopping_ && !slot.result) {
-                    Reset(pass, slot);
-                } else {
-                    slot.finished = true;
-                }
-            }
-            changed_.notify_all();
+    static SchedulePolicy PolicyFor(const ConcurrencyOptions& options, int lastPass, int threads) {
+        SchedulePolicy policy;
+        policy.LastPass = lastPass;
+        policy.Pipeline = options.Sinks && threads >= 2;
+        policy.FirstPooledPass = lastPass + 1;
+        for (int pass = lastPass; pass >= 0 && StepCountOfPass(pass) >= options.PooledFromSteps; --pass) {
+            policy.FirstPooledPass = pass;
         }
+        policy.AlwaysRecordThrough = -1;
+        for (int pass = 0; pass <= lastPass && StepCountOfPass(pass) <= options.AlwaysRecordUpTo; ++pass) {
+            policy.AlwaysRecordThrough = pass;
+        }
+        return policy;
     }
 
-    void RunOne(int pass, PassSlot& slot) {
-        try {
-            const std::int32_t stepCount = StepCountOfPass(pass);
-            if (options_.Sinks && WorthRecording(pass)) {
-                slot.sink = options_.Sinks->MakeSink(pass, stepCount);
-                slot.sink = std::make_unique<PipelinedSink>(std::move(slot.sink));
-            }
-            SlotObserver observer(slot);
-            slot.result = RunPass(params_, settings_, stepCount, {pass, &observer, slot.sink.get()});
-        } catch (...) {
-            // Kept, not dropped: it is thrown on the deciding thread if the
-            // order of passes reaches this one.
-            slot.failure = std::current_exception();
-        }
-    }
-
-    PassSlot& WaitFor(int pass, RunObserver* observer) {
-        PassSlot& slot = slots_[static_cast<std::size_t>(pass)];
+    // Carries out the decisions until `pass` has ended, running it here
+    // when nobody else does; wakes when a pass on the pool ends and at least
+    // every 10 ms for the observer.
+    PassSlot& Await(int pass, RunObserver* observer) {
+        PassSlot& slot = Slot(pass);
         std::unique_lock lock(mutex_);
-        while (!slot.finished) {
-            changed_.wait_for(lock, kPollInterval);
+        for (;;) {
+            const ScheduleDecision decision = Decide(policy_, state_);
+            Retract(decision.Retract);
+            const PassSet pooled = StartOnPool(decision);
+            if (pooled != decision.Start) continue;  // the pool is smaller than planned: decide again
+            if (Contains(state_.Finished, pass)) return slot;
+            if (decision.RunHere == pass) {
+                lock.unlock();
+                RunHere(pass, decision, observer);
+                lock.lock();
+                state_.Finished |= PassBit(pass);
+                continue;
+            }
+            changed_.wait_for(lock, kPollInterval, [&] { return poolChanged_; });
+            poolChanged_ = false;
             if (!observer) continue;
             lock.unlock();
             if (observer->CancelRequested()) throw ERunCancelled();
             observer->OnProgress({pass, StepCountOfPass(pass), slot.stepsDone.load(std::memory_order_relaxed)});
             lock.lock();
         }
-        return slot;
     }
 
-    // Recording costs a pass about a third more work; a pass the forecast
-    // says will fail by a wide margin is not worth it (should it be accepted
-    // after all, its points are made again).
-    bool WorthRecording(int pass) {
-        if (StepCountOfPass(pass) <= options_.AlwaysRecordUpTo) return true;
+    // Under the mutex.
+    void Retract(PassSet passes) {
+        for (int pass = 0; pass <= policy_.LastPass; ++pass) {
+            if (Contains(passes, pass)) Slot(pass).cancelled.store(true, std::memory_order_relaxed);
+        }
+    }
+
+    // Under the mutex: hands the passes to the pool, starting a thread for
+    // each pass no idle one takes. Returns the passes handed over; a thread
+    // that cannot be created makes the pool smaller for good.
+    PassSet StartOnPool(const ScheduleDecision& decision) {
+        PassSet handed = 0;
+        for (int pass = 0; pass <= policy_.LastPass; ++pass) {
+            if (!Contains(decision.Start, pass)) continue;
+            if (CountOf(state_.Running) >= static_cast<int>(pool_.size()) && !GrowPool()) break;
+            PassSlot& slot = Slot(pass);
+            slot.cancelled.store(false, std::memory_order_relaxed);
+            slot.stepsDone.store(0, std::memory_order_relaxed);
+            state_.Running |= PassBit(pass);
+            queue_.push_back({pass, Contains(decision.Record, pass), Contains(decision.Pipelined, pass)});
+            handed |= PassBit(pass);
+        }
+        if (handed) work_.notify_all();
+        return handed;
+    }
+
+    bool GrowPool() {
+        try {
+            pool_.emplace_back([this] { Work(); });
+            return true;
+        } catch (const std::system_error&) {
+            state_.Threads = static_cast<int>(pool_.size());
+            return false;
+        }
+    }
+
+    struct Job {
+        int pass;
+        bool record;
+        bool pipelined;
+    };
+
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            const Job job = queue_.front();
+            queue_.erase(queue_.begin());
+            lock.unlock();
+            PassSlot& slot = Slot(job.pass);
+            SlotObserver observer(slot);
+            RunOne(job, slot, &observer);
+            lock.lock();
+            state_.Running &= ~PassBit(job.pass);
+            // A pass stopped on the way gives its slot back and may start
+            // again; a pass that ended all the same keeps its result.
+            if (slot.failure && IsCancellation(slot.failure)) {
+                Clear(slot);
+            } else {
+                state_.Finished |= PassBit(job.pass);
+            }
+            poolChanged_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    // With the caller's observer: a cancellation asked for ends up as the
+    // pass's failure, which the deciding thread throws.
+    void RunHere(int pass, const ScheduleDecision& decision, RunObserver* observer) {
+        RunOne({pass, Contains(decision.Record, pass), Contains(decision.Pipelined, pass)}, Slot(pass), observer);
+    }
+
+    void RunOne(const Job& job, PassSlot& slot, RunObserver* observer) {
+        try {
+            TrajectorySink* sink = nullptr;
+            if (job.record && options_.Sinks) {
+                slot.sink = options_.Sinks->MakeSink(job.pass, StepCountOfPass(job.pass));
+                sink = slot.sink.get();
+                if (job.pipelined) sink = Pipeline(slot);
+            }
+            slot.result = RunPass(params_, settings_, StepCountOfPass(job.pass), {job.pass, observer, sink});
+        } catch (...) {
+            // Kept, not dropped: it is thrown on the deciding thread if the
+            // order of passes reaches this one.
+            slot.failure = std::current_exception();
+        }
+        // RunPass has finished the sink: every point has arrived.
+        slot.pipeline.reset();
+    }
+
+    // The pipeline's own thread, or the sink itself when it cannot start.
+    static TrajectorySink* Pipeline(PassSlot& slot) {
+        try {
+            slot.pipeline = std::make_unique<PipelinedSink>(*slot.sink);
+            return slot.pipeline.get();
+        } catch (const std::system_error&) {
+            return slot.sink.get();
+        }
+    }
+
+    // A decided pass's slot is no longer needed; the forecast moves on.
+    void Advance(int decided, PassSlot& slot, const ErrorForecast& forecast) {
+        Clear(slot);
         std::lock_guard lock(mutex_);
-        return !forecast_.Known() || forecast_.ErrorOf(pass) < options_.RecordMargin * settings_.Tolerance;
+        state_.Finished &= ~PassBit(decided);
+        state_.Decided = decided + 1;
+        state_.Predicted = forecast.AcceptancePass(settings_.Tolerance, policy_.LastPass);
+        state_.Hedge = hedging_ && state_.Predicted >= 0;
+        state_.RecordFrom = 0;
+        if (forecast.Known()) {
+            const int from = forecast.AcceptancePass(options_.RecordMargin * settings_.Tolerance, policy_.LastPass);
+            state_.RecordFrom = from >= 0 ? from : policy_.LastPass + 1;
+        }
     }
 
-    // Under the mutex: a retracted pass starts afresh later.
-    void Reset(int pass, PassSlot& slot) {
+    static void Clear(PassSlot& slot) {
         slot.result.reset();
         slot.failure = nullptr;
+        slot.pipeline.reset();
         slot.sink.reset();
-        slot.stepsDone.store(0, std::memory_order_relaxed);
-        slot.cancelled.store(false, std::memory_order_relaxed);
-        slot.retracted = slot.ahead = false;
-        started_[static_cast<std::size_t>(pass)] = false;
-        lowestUnstarted_ = std::min(lowestUnstarted_, pass);
     }
 
-    // Under the mutex: the pass to start now, or -1. At least one thread
-    // always works in order, on the passes that decide.
-    int PickPass() {
-        const bool mayGoAhead = aheadRunning_ < threads_ - 1;
-        if (mayGoAhead && priority_ >= 0 && !started_[static_cast<std::size_t>(priority_)]) return priority_;
-        while (lowestUnstarted_ <= lastPass_ && started_[static_cast<std::size_t>(lowestUnstarted_)]) {
-            ++lowestUnstarted_;
-        }
-        return lowestUnstarted_ <= limit_ ? lowestUnstarted_ : -1;
-    }
-
-    bool AllStarted() {
-        PickPass();
-        return lowestUnstarted_ > lastPass_;
-    }
-
-    // `decided` is the last pass known not to be accepted; the next one must
-    // always be allowed to run.
-    void Replan(int decided, const ErrorForecast& forecast) {
-        {
-            std::lock_guard lock(mutex_);
-            forecast_ = forecast;
-            const int predicted = forecast.AcceptancePass(settings_.Tolerance, lastPass_);
-            if (predicted < 0) {
-                limit_ = lastPass_;
-                priority_ = -1;
-            } else {
-                priority_ = aheadAllowed_ ? std::max(predicted, decided + 1) : -1;
-                limit_ = std::min(lastPass_, std::max(decided + 1, predicted + hedge_));
-                RetractBeyondLimit();
-            }
-        }
-        changed_.notify_all();
-    }
-
-    // Under the mutex: a pass started ahead that the forecast no longer
-    // wants gives its thread back.
-    void RetractBeyondLimit() {
-        for (int pass = limit_ + 1; pass <= lastPass_; ++pass) {
-            PassSlot& slot = slots_[static_cast<std::size_t>(pass)];
-            if (started_[static_cast<std::size_t>(pass)] && slot.ahead && !slot.finished) {
-                slot.retracted = true;
-                slot.cancelled.store(true, std::memory_order_relaxed);
-            }
-        }
-    }
-
-    // RunPass has finished the sink, so every point has arrived. A pass that
-    // was not recorded is run again with its points, on this thread.
+    // The accepted pass's points; a pass that did not record is run again
+    // with its points, on this thread.
     std::unique_ptr<TrajectorySink> AcceptedPoints(int pass, PassSlot& slot, RunObserver* observer) {
         if (!options_.Sinks) return nullptr;
-        if (!slot.sink) {
-            std::unique_ptr<TrajectorySink> sink = options_.Sinks->MakeSink(pass, StepCountOfPass(pass));
-            RunPass(params_, settings_, StepCountOfPass(pass), {pass, observer, sink.get()});
-            return sink;
-        }
-        return static_cast<PipelinedSink&>(*slot.sink).Release();
+        if (slot.sink) return std::move(slot.sink);
+        std::unique_ptr<TrajectorySink> sink = options_.Sinks->MakeSink(pass, StepCountOfPass(pass));
+        RunPass(params_, settings_, StepCountOfPass(pass), {pass, observer, sink.get()});
+        return sink;
     }
 
-    // A decided pass's points are no longer needed.
-    void Release(PassSlot& slot) {
-        slot.sink.reset();
-        slot.result.reset();
-    }
-
-    void StopWorkers() {
+    void StopPool() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            for (PassSlot& slot : slots_) slot.cancelled.store(true, std::memory_order_relaxed);
         }
-        changed_.notify_all();
-        for (PassSlot& slot : slots_) slot.cancelled.store(true, std::memory_order_relaxed);
-        for (std::thread& worker : workers_) worker.join();
-        workers_.clear();
+        work_.notify_all();
+        for (std::thread& thread : pool_) thread.join();
+        pool_.clear();
     }
+
+    PassSlot& Slot(int pass) { return slots_[static_cast<std::size_t>(pass)]; }
 
     const ModelParams params_;
     const RunSettings settings_;
     const ConcurrencyOptions options_;
-    const int lastPass_;
+    const int threads_;
+    const SchedulePolicy policy_;
+    const bool hedging_;
     std::vector<PassSlot> slots_;
-    std::vector<std::thread> workers_;
+    std::vector<std::thread> pool_;
     // Guarded by mutex_.
-    std::vector<bool> started_;
-    int lowestUnstarted_ = 0;
-    int priority_ = -1;   // the predicted acceptance, started first
-    int limit_;           // the last pass a worker may start in order
-    int hedge_ = 0;       // passes run beyond the predicted acceptance
-    bool aheadAllowed_ = false;
-    int threads_ = 1;
-    int aheadRunning_ = 0;
-    ErrorForecast forecast_;
+    ScheduleState state_;
+    std::vector<Job> queue_;
+    bool poolChanged_ = false;
     bool stopping_ = false;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable changed_;   // a pass on the pool has ended
+    std::condition_variable work_;      // a pass waits for the pool
 };
 
 }  // namespace

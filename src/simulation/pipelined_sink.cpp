@@ -5,7 +5,10 @@
 namespace zevlon {
 
 PipelinedSink::PipelinedSink(std::unique_ptr<TrajectorySink> inner)
-    : inner_(std::move(inner)), buffers_(kBuffers), consumer_([this] { Consume(); }) {}
+    : owned_(std::move(inner)), inner_(*owned_), buffers_(kBuffers), consumer_([this] { Consume(); }) {}
+
+PipelinedSink::PipelinedSink(TrajectorySink& inner)
+    : inner_(inner), buffers_(kBuffers), consumer_([this] { Consume(); }) {}
 
 PipelinedSink::~PipelinedSink() { Stop(); }
 
@@ -48,7 +51,7 @@ void PipelinedSink::Finish() {
 std::unique_ptr<TrajectorySink> PipelinedSink::Release() {
     Finish();
     Stop();
-    return std::move(inner_);
+    return std::move(owned_);
 }
 
 void PipelinedSink::Consume() {
@@ -59,7 +62,7 @@ void PipelinedSink::Consume() {
         Buffer& buffer = buffers_[(head_ + kBuffers - filled_) % kBuffers];
         lock.unlock();
         try {
-            inner_->OnPoints(std::span<const TrajectoryPoint>(buffer.points.data(), buffer.size));
+            inner_.OnPoints(std::span<const TrajectoryPoint>(buffer.points.data(), buffer.size));
         } catch (...) {
             lock.lock();
             // Reaches the pass at its next batch or at its end.

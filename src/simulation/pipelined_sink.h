@@ -18,6 +18,9 @@ namespace zevlon {
 class PipelinedSink : public TrajectorySink {
 public:
     explicit PipelinedSink(std::unique_ptr<TrajectorySink> inner);
+    // Fills a sink it does not own, which must outlive it. Throws
+    // std::system_error when its thread cannot start.
+    explicit PipelinedSink(TrajectorySink& inner);
     ~PipelinedSink() override;  // stops the consumer; undelivered points are dropped
 
     // Blocks while every buffer is waiting for the consumer; rethrows a
@@ -44,7 +47,8 @@ private:
     void RethrowFailure();
     void Stop();
 
-    std::unique_ptr<TrajectorySink> inner_;
+    std::unique_ptr<TrajectorySink> owned_;
+    TrajectorySink& inner_;
     std::vector<Buffer> buffers_;
     std::size_t head_ = 0;     // the buffer the producer fills
     bool holding_ = false;     // the producer holds buffers_[head_]

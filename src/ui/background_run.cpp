@@ -1,6 +1,7 @@
 #include "ui/background_run.h"
 
 #include <QMetaObject>
+#include <system_error>
 #include <utility>
 
 #include "simulation/run_errors.h"
@@ -39,17 +40,16 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
                           ValueOrder phaseOrder, FinishedHandler finished) {
     if (running_) return false;
     Join();
-    running_ = true;
     finished_ = std::move(finished);
     observer_ = std::make_shared<Observer>();
     const std::uint64_t generation = ++generation_;
-    thread_ = std::thread([this, params, settings, timeOrder, phaseOrder, generation, observer = observer_] {
+    auto run = [this, params, settings, timeOrder, phaseOrder, generation, observer = observer_] {
         RunOutcome outcome;
         try {
             ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
             ConcurrentRefinementResult result = RefineConcurrently(params, settings, observer.get(), {0, kMaxStepCount, &sinks});
             outcome.Accepted = result.Accepted;
-            outcome.Points.reset(static_cast<ChartStoreSink*>(result.AcceptedSink.release()));
+            outcome.Points = sinks.Adopt(result);
         } catch (...) {
             // Handed to the GUI thread, where the window's failure path shows it.
             outcome.Failure = std::current_exception();
@@ -61,7 +61,15 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
                 if (generation == generation_) Deliver(std::move(*outcome));
             },
             Qt::QueuedConnection);
-    });
+    };
+    try {
+        thread_ = std::thread(run);
+    } catch (const std::system_error&) {
+        // Without a thread of its own the run goes on here, and the window
+        // waits for it; the outcome still arrives through the event loop.
+        run();
+    }
+    running_ = true;
     return true;
 }
 

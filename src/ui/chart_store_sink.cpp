@@ -12,8 +12,9 @@ void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
     }
 }
 
-std::unique_ptr<TrajectorySink> ChartStoreSinkFactory::MakeSink(int, std::int32_t) {
-    return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_);
-}
+ChartStoreSinkFactory::ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder)
+    : SinkFactoryOf([timeOrder, phaseOrder](int, std::int32_t) {
+          return std::make_unique<ChartStoreSink>(timeOrder, phaseOrder);
+      }) {}
 
 }  // namespace zevlon

@@ -29,15 +29,9 @@ private:
     ValueOrder phaseOrder_;
 };
 
-class ChartStoreSinkFactory : public PassSinkFactory {
+class ChartStoreSinkFactory : public SinkFactoryOf<ChartStoreSink> {
 public:
-    ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder)
-        : timeOrder_(timeOrder), phaseOrder_(phaseOrder) {}
-    std::unique_ptr<TrajectorySink> MakeSink(int pass, std::int32_t stepCount) override;
-
-private:
-    ValueOrder timeOrder_;
-    ValueOrder phaseOrder_;
+    ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder);
 };
 
 }  // namespace zevlon

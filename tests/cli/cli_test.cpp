@@ -1,8 +1,10 @@
 // Runs the batch tool as a script would and reads what it prints.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -23,14 +25,18 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Arguments are fixed strings of these tests, never user input.
-Outcome RunTool(const std::string& arguments) {
+// Arguments are fixed strings of these tests, never user input; `prefix`
+// goes before the command (assignments to the environment, a ulimit).
+Outcome RunToolWith(const std::string& prefix, const std::string& arguments) {
     const std::string base = testing::TempDir() + "zevlon_run_" +
                              testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string command = std::string(ZEVLON_RUN_PATH) + " " + arguments + " >" + base + ".out 2>" + base + ".err";
+    const std::string command =
+        prefix + std::string(ZEVLON_RUN_PATH) + " " + arguments + " >" + base + ".out 2>" + base + ".err";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(base + ".out"), ReadFile(base + ".err")};
 }
+
+Outcome RunTool(const std::string& arguments) { return RunToolWith("", arguments); }
 
 TEST(BatchTool, DefaultsRefineToTheWorkedExample) {
     const Outcome run = RunTool("");
@@ -83,6 +89,50 @@ TEST(BatchTool, UsageErrorsExitTwo) {
     const Outcome help = RunTool("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--scale-height"), std::string::npos);
+}
+
+// A refinement whose passes are long enough to go to threads of their own.
+const char kPooledRun[] = "--tolerance 1e-4";
+
+std::string ThreadShim(const std::string& refuse, const std::string& log) {
+    return "LD_PRELOAD='" ZEVLON_THREAD_SHIM_PRELOAD "' ZEVLON_REFUSE_THREADS=" + refuse +
+           " ZEVLON_REFUSED_THREADS_LOG=" + log + " ";
+}
+
+bool HasSeveralCores() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+}
+
+// Without the threads it asks for, the refinement goes on with those it
+// has, down to none but the calling thread, to the same outcome.
+TEST(BatchToolThreads, RefinesWithTheThreadsItCanHave) {
+    const Outcome expected = RunTool(std::string(kPooledRun) + " --passes");
+    ASSERT_EQ(expected.exitCode, 0);
+    for (const char* allowed : {"0", "1", "2"}) {
+        const std::string log = testing::TempDir() + "zevlon_refused_" + allowed;
+        std::remove(log.c_str());
+        const Outcome run = RunToolWith(ThreadShim(allowed, log), std::string(kPooledRun) + " --passes");
+        EXPECT_EQ(run.exitCode, 0) << allowed << " threads allowed: " << run.err;
+        EXPECT_EQ(run.out, expected.out) << allowed;
+        EXPECT_EQ(run.err, "") << allowed;
+        if (HasSeveralCores()) {
+            EXPECT_NE(ReadFile(log), "") << allowed << ": no thread was refused";
+        }
+    }
+}
+
+TEST(BatchToolThreads, RefinesInLittleMemory) {
+    if (ZEVLON_SANITIZED) GTEST_SKIP() << "the sanitizers' shadow memory does not fit in a small address space";
+    const Outcome expected = RunTool(kPooledRun);
+    const Outcome run = RunToolWith("ulimit -v 20000; ", kPooledRun);
+    // Either the result, or (when not even one pass fits) one line and exit 1.
+    if (run.exitCode == 0) {
+        EXPECT_EQ(run.out, expected.out);
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace

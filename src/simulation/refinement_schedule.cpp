@@ -15,7 +15,7 @@ PassSet PassesAbove(int pass) { return pass >= 31 ? 0 : ~PassSet{0} << (pass + 1
 // is the longest pass that will be needed and decides the run's length (the
 // passes below it together take as long as it does, on the deciding thread),
 // and the pass after it when hedging. While nothing is predicted the pool
-// runs the next passes in order. A pass beyond what the forecast wants gives
+// runs the passes next in turn, as many as it has threads. A pass beyond what the forecast wants gives
 // its thread back.
 ScheduleDecision Decide(const SchedulePolicy& policy, const ScheduleState& state) {
     ScheduleDecision decision;
@@ -35,7 +35,8 @@ ScheduleDecision Decide(const SchedulePolicy& policy, const ScheduleState& state
         const int wanted = std::max(state.Decided, state.Predicted + (state.Hedge ? 1 : 0));
         decision.Retract = state.Running & PassesAbove(wanted);
     } else {
-        for (int pass = state.Decided + 1; pass <= policy.LastPass && free > 0; ++pass) startAhead(pass);
+        // Only the passes next in turn: one further on may never be needed.
+        for (int pass = state.Decided + 1; pass <= state.Decided + state.Threads; ++pass) startAhead(pass);
     }
 
     PassSet startedNow = decision.Start;

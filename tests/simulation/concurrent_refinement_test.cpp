@@ -56,9 +56,10 @@ TEST_P(ConcurrentRefinement, MatchesThePassesOneAfterAnother) {
     const Case& c = GetParam();
     const Outcome sequential = OutcomeOf([&] { return RefineStepCount(c.params, c.settings, nullptr, c.maxStepCount); });
     for (int threads : {1, 2, 5}) {
-        const Outcome concurrent = OutcomeOf([&] {
-            return RefineConcurrently(c.params, c.settings, nullptr, {threads, c.maxStepCount, nullptr}).Accepted;
-        });
+        // Every pass may go to the pool, however short.
+        ConcurrencyOptions options{threads, c.maxStepCount, nullptr};
+        options.PooledFromSteps = 0;
+        const Outcome concurrent = OutcomeOf([&] { return RefineConcurrently(c.params, c.settings, nullptr, options).Accepted; });
         EXPECT_EQ(concurrent, sequential) << threads << " threads: " << concurrent.failure;
     }
 }
@@ -74,24 +75,32 @@ struct CountingSink : TrajectorySink {
 };
 
 // Fails the passes from a given one on, as a fault there would.
-struct Factory : PassSinkFactory {
+struct Factory : SinkFactoryOf<CountingSink> {
     int failFrom = 1000;
-    std::unique_ptr<TrajectorySink> MakeSink(int pass, std::int32_t) override {
-        if (pass >= failFrom) throw EOverflow();
-        return std::make_unique<CountingSink>();
-    }
+    Factory()
+        : SinkFactoryOf([this](int pass, std::int32_t) {
+              if (pass >= failFrom) throw EOverflow();
+              return std::make_unique<CountingSink>();
+          }) {}
 };
+
+ConcurrencyOptions Pooled(int threads, PassSinkFactory* sinks) {
+    ConcurrencyOptions options{threads, kMaxStepCount, sinks};
+    options.PooledFromSteps = 0;
+    return options;
+}
 
 const ModelParams kDefaults{0.1, 1.3, 2};
 const RunSettings kEuler{0, 0, 10, 0.1, IntegrationMethod::Euler};
 
 TEST(ConcurrentRefinementSinks, TheAcceptedPassRecordsWhatTheReplayHandsOver) {
     Factory factory;
-    ConcurrentRefinementResult result = RefineConcurrently(kDefaults, kEuler, nullptr, {4, kMaxStepCount, &factory});
+    ConcurrentRefinementResult result = RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(4, &factory));
     ASSERT_EQ(result.Accepted.StepCount, 1280);
     CountingSink replayed;
     ReplayRun(kDefaults, kEuler, 1280, replayed);
-    const auto& recorded = static_cast<CountingSink&>(*result.AcceptedSink).points;
+    const std::unique_ptr<CountingSink> accepted = factory.Adopt(result);
+    const auto& recorded = accepted->points;
     ASSERT_EQ(recorded.size(), replayed.points.size());
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         ASSERT_EQ(recorded[i].T, replayed.points[i].T);
@@ -104,13 +113,14 @@ TEST(ConcurrentRefinementSinks, AnAcceptedPassThatDidNotRecordIsRunAgain) {
     Factory factory;
     RunSettings settings = kEuler;
     settings.Tolerance = 1e-3;
-    ConcurrencyOptions options{2, kMaxStepCount, &factory};
+    ConcurrencyOptions options = Pooled(2, &factory);
     options.AlwaysRecordUpTo = 0;
     options.RecordMargin = 0;  // no pass records once the forecast is known
     ConcurrentRefinementResult result = RefineConcurrently(kDefaults, settings, nullptr, options);
     CountingSink replayed;
     ReplayRun(kDefaults, settings, result.Accepted.StepCount, replayed);
-    const auto& recorded = static_cast<CountingSink&>(*result.AcceptedSink).points;
+    const std::unique_ptr<CountingSink> accepted = factory.Adopt(result);
+    const auto& recorded = accepted->points;
     ASSERT_EQ(recorded.size(), replayed.points.size());
     EXPECT_EQ(recorded.back().Z, result.Accepted.End.Z);
     EXPECT_EQ(recorded[recorded.size() / 2].V, replayed.points[recorded.size() / 2].V);
@@ -136,9 +146,9 @@ TEST(ErrorForecast, FollowsASteadyFallAndNotAnErraticOne) {
 TEST(ConcurrentRefinementSinks, OnlyAFailureThatTheOrderReachesCounts) {
     Factory factory;
     factory.failFrom = 8;  // the passes after the accepted 1280-step one (pass 7)
-    EXPECT_EQ(RefineConcurrently(kDefaults, kEuler, nullptr, {6, kMaxStepCount, &factory}).Accepted.StepCount, 1280);
+    EXPECT_EQ(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &factory)).Accepted.StepCount, 1280);
     factory.failFrom = 3;
-    EXPECT_THROW(RefineConcurrently(kDefaults, kEuler, nullptr, {6, kMaxStepCount, &factory}), EOverflow);
+    EXPECT_THROW(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &factory)), EOverflow);
 }
 
 TEST(ConcurrentRefinementObserver, ReportsPassesInOrderAndCancels) {
@@ -151,14 +161,14 @@ TEST(ConcurrentRefinementObserver, ReportsPassesInOrderAndCancels) {
         bool CancelRequested() const override { return cancelAtFirstProgress && progressReports > 0; }
     };
     Observer inOrder;
-    RefineConcurrently(kDefaults, kEuler, &inOrder, {3});
+    RefineConcurrently(kDefaults, kEuler, &inOrder, Pooled(3, nullptr));
     EXPECT_EQ(inOrder.passes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 
     Observer cancelling;
     cancelling.cancelAtFirstProgress = true;
     RunSettings endless = kEuler;
     endless.Tolerance = 1e-300;
-    EXPECT_THROW(RefineConcurrently(kDefaults, endless, &cancelling, {3}), ERunCancelled);
+    EXPECT_THROW(RefineConcurrently(kDefaults, endless, &cancelling, Pooled(3, nullptr)), ERunCancelled);
 }
 
 }  // namespace

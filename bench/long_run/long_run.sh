@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Long runs: the wall time of a whole refinement against one pass of the
-# accepted count alone, and the peak memory, for the batch tool (and for the
-# window when its benchmark driver is built). Ratios inside one run are what
-# count; the machine may be shared.
+# The wall time of a whole refinement against one pass of the accepted count
+# alone, and the peak memory, for the batch tool and for the window's START
+# (when its benchmark driver is built), on 1, 2 and 4 cores (taskset); then
+# the same ratio for a short run, timed over many runs. Ratios inside one run
+# are what count: the machine may be shared.
 #   bench/long_run/long_run.sh [BUILD_DIR] [TOLERANCE]
+# LONG_RUN_CORES picks the core counts (default "1 2 4"), LONG_RUN_SHORT_RUNS
+# the repetitions of the short run (default 200, 0 to leave it out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 tolerance="${2:-1e-6}"
 tool="$build/src/cli/zevlon-run"
+window_driver="$build/bench/ui/window_long_run"
+cores="${LONG_RUN_CORES:-1 2 4}"
+short_runs="${LONG_RUN_SHORT_RUNS:-200}"
 
 # Prints "<wall seconds> <max rss kB>" of a command.
 measure() {
@@ -20,25 +26,56 @@ measure() {
   echo "$wall $rss"
 }
 
-steps="$("$tool" --tolerance "$tolerance" | awk '$1 == "steps" {print $2}')"
-echo "tolerance $tolerance accepts $steps steps (Euler, the window's defaults)"
-
-window_driver="$build/bench/ui/window_long_run"
-# One pass alone against the batch tool's refinement and the window's START.
-run_row() {
-  local label="$1"; shift
-  read -r pass_wall pass_rss < <(measure "$@" "$tool" --tolerance "$tolerance" --steps "$steps")
-  read -r refine_wall refine_rss < <(measure "$@" "$tool" --tolerance "$tolerance")
-  local window_wall=0 window_rss=0
-  if [ -x "$window_driver" ]; then
-    read -r window_wall window_rss < <(measure "$@" env QT_QPA_PLATFORM=offscreen LC_ALL=C "$window_driver" "$tolerance")
-  fi
-  awk -v l="$label" -v pw="$pass_wall" -v rw="$refine_wall" -v ww="$window_wall" -v rr="$refine_rss" -v wr="$window_rss" \
-    'BEGIN { printf "%-14s one pass %6.2f s | zevlon-run %6.2f s (%.3f), peak %6d kB | window %6.2f s (%.3f), peak %6d kB\n", l, pw, rw, rw / pw, rr, ww, ww / pw, wr }'
+# The wall seconds of `count` runs of a command, one after another.
+repeat_seconds() {
+  local count="$1"; shift
+  local start end
+  start="$(date +%s%N)"
+  for ((i = 0; i < count; ++i)); do "$@" >/dev/null; done
+  end="$(date +%s%N)"
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }'
 }
 
-run_row "all $(nproc) cores"
-if command -v taskset >/dev/null; then
-  [ "$(nproc)" -ge 4 ] && run_row "4 cores" taskset -c 0-3
-  [ "$(nproc)" -ge 2 ] && run_row "2 cores" taskset -c 0,1
-fi
+# The `n` cores least busy over the last second, as a taskset list: on a
+# shared machine the others' work moves about, and a pinned run should not
+# land where it is.
+cpu_list() {
+  local n="$1" before after
+  before="$(grep '^cpu[0-9]' /proc/stat)"
+  sleep 1
+  after="$(grep '^cpu[0-9]' /proc/stat)"
+  paste <(echo "$before") <(echo "$after") |
+    awk '{ w = NF / 2; busy = ($(w+2)+$(w+3)+$(w+4)) - ($2+$3+$4); idle = $(w+5) - $5;
+           print busy / (busy + idle + 1), substr($1, 4) }' |
+    sort -n | head -n "$n" | awk '{print $2}' | paste -sd, -
+}
+
+steps="$("$tool" --tolerance "$tolerance" | awk '$1 == "steps" {print $2}')"
+echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores online"
+echo "long run: Euler, tolerance $tolerance, accepts $steps steps"
+for n in $cores; do
+  [ "$(nproc)" -ge "$n" ] || continue
+  pin=(taskset -c "$(cpu_list "$n")")
+  echo "${n} core(s) on ${pin[2]}"
+  read -r pass_wall pass_rss < <(measure "${pin[@]}" "$tool" --tolerance "$tolerance" --steps "$steps")
+  read -r refine_wall refine_rss < <(measure "${pin[@]}" "$tool" --tolerance "$tolerance")
+  window_wall=0 window_rss=0
+  if [ -x "$window_driver" ]; then
+    read -r window_wall window_rss < <(measure "${pin[@]}" env QT_QPA_PLATFORM=offscreen LC_ALL=C "$window_driver" "$tolerance")
+  fi
+  awk -v n="$n" -v pw="$pass_wall" -v rw="$refine_wall" -v ww="$window_wall" -v rr="$refine_rss" -v wr="$window_rss" \
+    'BEGIN { printf "%d core(s): one pass %6.2f s | zevlon-run %6.2f s (%.3f), peak %6d kB | window START %6.2f s (%.3f), peak %6d kB\n", n, pw, rw, rw / pw, rr, ww, ww / pw, wr }'
+done
+
+[ "$short_runs" -gt 0 ] || exit 0
+short=(--method rk4 --tolerance 1e-6)
+short_steps="$("$tool" "${short[@]}" | awk '$1 == "steps" {print $2}')"
+echo "short run: Runge-Kutta, tolerance 1e-6, accepts $short_steps steps; $short_runs runs of each"
+for n in $cores; do
+  [ "$(nproc)" -ge "$n" ] || continue
+  pin=(taskset -c "$(cpu_list "$n")")
+  pass_wall="$(repeat_seconds "$short_runs" "${pin[@]}" "$tool" "${short[@]}" --steps "$short_steps")"
+  refine_wall="$(repeat_seconds "$short_runs" "${pin[@]}" "$tool" "${short[@]}")"
+  awk -v n="$n" -v c="$short_runs" -v pw="$pass_wall" -v rw="$refine_wall" \
+    'BEGIN { printf "%d core(s): one pass %.2f ms | zevlon-run %.2f ms (%.3f)\n", n, pw / c * 1000, rw / c * 1000, rw / pw }'
+done

@@ -22,6 +22,8 @@ namespace zevlon {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// A forecast error above this share of the tolerance is a close call.
+constexpr double kHedgeShare = 0.9;
 
 std::int32_t StepCountOfPass(int pass) { return kInitialStepCount << pass; }
 
@@ -268,7 +270,11 @@ private:
         state_.Finished &= ~PassBit(decided);
         state_.Decided = decided + 1;
         state_.Predicted = forecast.AcceptancePass(settings_.Tolerance, policy_.LastPass);
-        state_.Hedge = hedging_ && state_.Predicted >= 0;
+        // Only a close call is worth a hedge: a pass forecast well below the
+        // tolerance is accepted as forecast, and the hedge would take its
+        // thread for nothing.
+        state_.Hedge = hedging_ && state_.Predicted >= 0 &&
+                       forecast.ErrorOf(state_.Predicted) > kHedgeShare * settings_.Tolerance;
         state_.RecordFrom = 0;
         if (forecast.Known()) {
             const int from = forecast.AcceptancePass(options_.RecordMargin * settings_.Tolerance, policy_.LastPass);

@@ -5,24 +5,42 @@
 namespace zevlon {
 
 PipelinedSink::PipelinedSink(std::unique_ptr<TrajectorySink> inner)
-    : owned_(std::move(inner)), inner_(*owned_), buffers_(kBuffers), consumer_([this] { Consume(); }) {}
+    : owned_(std::move(inner)), inner_(*owned_), buffers_(kBuffers) {
+    StartConsumers();
+}
 
-PipelinedSink::PipelinedSink(TrajectorySink& inner)
-    : inner_(inner), buffers_(kBuffers), consumer_([this] { Consume(); }) {}
+PipelinedSink::PipelinedSink(TrajectorySink& inner) : inner_(inner), buffers_(kBuffers) { StartConsumers(); }
 
 PipelinedSink::~PipelinedSink() { Stop(); }
+
+void PipelinedSink::StartConsumers() {
+    parts_ = inner_.IndependentParts();
+    consumed_.assign(parts_.size(), 0);
+    try {
+        for (std::size_t part = 0; part < parts_.size(); ++part) {
+            consumers_.emplace_back([this, part] { Consume(part); });
+        }
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+std::size_t PipelinedSink::Pending() const {
+    return static_cast<std::size_t>(published_ - *std::min_element(consumed_.begin(), consumed_.end()));
+}
 
 void PipelinedSink::OnPoints(std::span<const TrajectoryPoint> points) {
     while (!points.empty()) {
         if (!holding_) {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return filled_ < kBuffers || failure_; });
+            changed_.wait(lock, [this] { return Pending() < kBuffers || failure_; });
             RethrowFailure();
             holding_ = true;
-            buffers_[head_].size = 0;
+            buffers_[published_ % kBuffers].size = 0;
         }
-        // The consumer never touches a buffer that is not yet counted as filled.
-        Buffer& buffer = buffers_[head_];
+        // No consumer touches a buffer that is not yet counted as published.
+        Buffer& buffer = buffers_[published_ % kBuffers];
         const std::size_t n = std::min(points.size(), kBufferPoints - buffer.size);
         std::copy_n(points.begin(), n, buffer.points.begin() + static_cast<std::ptrdiff_t>(buffer.size));
         buffer.size += n;
@@ -34,17 +52,16 @@ void PipelinedSink::OnPoints(std::span<const TrajectoryPoint> points) {
 void PipelinedSink::Publish() {
     {
         std::lock_guard lock(mutex_);
-        head_ = (head_ + 1) % kBuffers;
-        ++filled_;
+        ++published_;
         holding_ = false;
     }
     changed_.notify_all();
 }
 
 void PipelinedSink::Finish() {
-    if (holding_ && buffers_[head_].size > 0) Publish();
+    if (holding_ && buffers_[published_ % kBuffers].size > 0) Publish();
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return filled_ == 0 || failure_; });
+    changed_.wait(lock, [this] { return Pending() == 0 || failure_; });
     RethrowFailure();
 }
 
@@ -54,25 +71,25 @@ std::unique_ptr<TrajectorySink> PipelinedSink::Release() {
     return std::move(owned_);
 }
 
-void PipelinedSink::Consume() {
+void PipelinedSink::Consume(std::size_t part) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return filled_ > 0 || stopping_; });
+        changed_.wait(lock, [&] { return consumed_[part] < published_ || stopping_; });
         if (stopping_) return;
-        Buffer& buffer = buffers_[(head_ + kBuffers - filled_) % kBuffers];
+        const Buffer& buffer = buffers_[consumed_[part] % kBuffers];
         lock.unlock();
         try {
-            inner_.OnPoints(std::span<const TrajectoryPoint>(buffer.points.data(), buffer.size));
+            parts_[part]->OnPoints(std::span<const TrajectoryPoint>(buffer.points.data(), buffer.size));
         } catch (...) {
             lock.lock();
             // Reaches the pass at its next batch or at its end.
-            failure_ = std::current_exception();
+            if (!failure_) failure_ = std::current_exception();
             lock.unlock();
             changed_.notify_all();
             return;
         }
         lock.lock();
-        --filled_;
+        ++consumed_[part];
         changed_.notify_all();
     }
 }
@@ -87,7 +104,8 @@ void PipelinedSink::Stop() {
         stopping_ = true;
     }
     changed_.notify_all();
-    if (consumer_.joinable()) consumer_.join();
+    for (std::thread& consumer : consumers_) consumer.join();
+    consumers_.clear();
 }
 
 }  // namespace zevlon

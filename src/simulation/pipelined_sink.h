@@ -1,6 +1,7 @@
-// Hands a pass's points to another thread, so the pass itself only copies
+// Hands a pass's points to other threads, so the pass itself only copies
 // batches: filling chart stores then costs the pass almost nothing when a
-// core is free for it. The points arrive at the inner sink in the same order.
+// core is free for it. Each independent part of the inner sink is filled on
+// a thread of its own, and gets the points in the same order.
 #pragma once
 
 #include <condition_variable>
@@ -19,7 +20,7 @@ class PipelinedSink : public TrajectorySink {
 public:
     explicit PipelinedSink(std::unique_ptr<TrajectorySink> inner);
     // Fills a sink it does not own, which must outlive it. Throws
-    // std::system_error when its thread cannot start.
+    // std::system_error when a thread cannot start.
     explicit PipelinedSink(TrajectorySink& inner);
     ~PipelinedSink() override;  // stops the consumer; undelivered points are dropped
 
@@ -41,23 +42,28 @@ private:
         std::size_t size = 0;
     };
 
+    void StartConsumers();
     void Publish();
+    // Under the mutex: buffers some part has not taken yet.
+    std::size_t Pending() const;
 
-    void Consume();
+    void Consume(std::size_t part);
     void RethrowFailure();
     void Stop();
 
     std::unique_ptr<TrajectorySink> owned_;
     TrajectorySink& inner_;
+    std::vector<TrajectorySink*> parts_;
     std::vector<Buffer> buffers_;
-    std::size_t head_ = 0;     // the buffer the producer fills
-    bool holding_ = false;     // the producer holds buffers_[head_]
-    std::size_t filled_ = 0;   // buffers waiting for the consumer
+    // Buffers are counted from the start: number k lives in buffers_[k % kBuffers].
+    std::uint64_t published_ = 0;          // handed over by the producer
+    std::vector<std::uint64_t> consumed_;  // taken by each part
+    bool holding_ = false;     // the producer holds buffer number published_
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::thread consumer_;
+    std::vector<std::thread> consumers_;
 };
 
 }  // namespace zevlon

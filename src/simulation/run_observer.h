@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "simulation/model.h"
 
@@ -47,6 +48,10 @@ public:
     // Called once the pass has handed over its last point; a sink that
     // works in the background finishes its work here.
     virtual void Finish() {}
+    // A sink made of parts that each take every point and share nothing
+    // lists them, so that they may be filled side by side; by default it is
+    // a single part.
+    virtual std::vector<TrajectorySink*> IndependentParts() { return {this}; }
 };
 
 }  // namespace zevlon

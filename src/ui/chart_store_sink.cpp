@@ -3,12 +3,19 @@
 namespace zevlon {
 
 ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder)
-    : TimePoints(Thinning::TimeSeries), PhasePoints(Thinning::Path), timeOrder_(timeOrder), phaseOrder_(phaseOrder) {}
+    : TimePoints(Thinning::TimeSeries), PhasePoints(Thinning::Path), timePart_(TimePoints, timeOrder, false),
+      phasePart_(PhasePoints, phaseOrder, true) {}
 
 void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) {
-        TimePoints.Add({point.T, point.Z, kTimePointRgb}, timeOrder_);
-        PhasePoints.Add({point.Z, point.V, kPhasePointRgb}, phaseOrder_);
+    timePart_.OnPoints(points);
+    phasePart_.OnPoints(points);
+}
+
+void ChartStoreSink::Part::OnPoints(std::span<const TrajectoryPoint> points) {
+    if (phase_) {
+        for (const TrajectoryPoint& point : points) store_.Add({point.Z, point.V, kPhasePointRgb}, order_);
+    } else {
+        for (const TrajectoryPoint& point : points) store_.Add({point.T, point.Z, kTimePointRgb}, order_);
     }
 }
 

@@ -20,13 +20,27 @@ class ChartStoreSink : public TrajectorySink {
 public:
     ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder);
     void OnPoints(std::span<const TrajectoryPoint> points) override;
+    // The two stores share nothing, so they may be filled side by side.
+    std::vector<TrajectorySink*> IndependentParts() override { return {&timePart_, &phasePart_}; }
 
     PointStore TimePoints;
     PointStore PhasePoints;
 
 private:
-    ValueOrder timeOrder_;
-    ValueOrder phaseOrder_;
+    // Fills one of the stores, with (T, Z) or with (Z, V).
+    class Part : public TrajectorySink {
+    public:
+        Part(PointStore& store, ValueOrder order, bool phase) : store_(store), order_(order), phase_(phase) {}
+        void OnPoints(std::span<const TrajectoryPoint> points) override;
+
+    private:
+        PointStore& store_;
+        ValueOrder order_;
+        bool phase_;
+    };
+
+    Part timePart_;
+    Part phasePart_;
 };
 
 class ChartStoreSinkFactory : public SinkFactoryOf<ChartStoreSink> {

@@ -40,6 +40,35 @@ TEST(PipelinedSink, DeliversEveryPointInOrder) {
     for (std::size_t i = 0; i < times.size(); ++i) ASSERT_EQ(times[i], static_cast<double>(i));
 }
 
+// Two parts, each on a thread of its own, and the second one failing.
+struct TwoParts : TrajectorySink {
+    Collecting first, second;
+    void OnPoints(std::span<const TrajectoryPoint>) override { FAIL() << "filled as a whole"; }
+    std::vector<TrajectorySink*> IndependentParts() override { return {&first, &second}; }
+};
+
+TEST(PipelinedSink, FillsEachIndependentPartWithEveryPointInOrder) {
+    TwoParts parts;
+    {
+        PipelinedSink sink(parts);
+        Feed(sink, 300000);
+        sink.Finish();
+    }
+    for (const Collecting* part : {&parts.first, &parts.second}) {
+        ASSERT_EQ(part->times.size(), 300000u);
+        for (std::size_t i = 0; i < part->times.size(); ++i) ASSERT_EQ(part->times[i], static_cast<double>(i));
+    }
+    parts.second.failAt = 7000;
+    parts.second.times.clear();
+    PipelinedSink failing(parts);
+    EXPECT_THROW(
+        {
+            Feed(failing, 400000);
+            failing.Finish();
+        },
+        std::runtime_error);
+}
+
 TEST(PipelinedSink, AFailureOfTheInnerSinkReachesThePass) {
     auto inner = std::make_unique<Collecting>();
     inner->failAt = 5000;

@@ -1,0 +1,55 @@
+// A pass that hands its points to a sink against the same pass without one:
+// what recording costs the pass's own thread, whoever fills the stores. This
+// bounds the window's START, whose accepted pass records as it runs.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "bench_inputs.h"
+#include "simulation/pass.h"
+
+namespace zevlon::bench {
+namespace {
+
+// Keeps the last point of each batch, so the points must be made.
+struct LastPointSink : TrajectorySink {
+    TrajectoryPoint last;
+    void OnPoints(std::span<const TrajectoryPoint> points) override { last = points.back(); }
+};
+
+void BM_RecordingPass(benchmark::State& state, IntegrationMethod method) {
+    const ModelParams params = DefaultModel();
+    const RunSettings settings = DefaultRun(method);
+    const auto run = [&] {
+        ModelParams p = params;
+        RunSettings s = settings;
+        std::int32_t n = kStepCount;
+        Opaque(p);
+        Opaque(s);
+        Opaque(n);
+        LastPointSink sink;
+        const PassResult result = RunPass(p, s, n, {0, nullptr, &sink});
+        // The last point recorded is the pass's end.
+        return std::array<std::uint64_t, 3>{std::bit_cast<std::uint64_t>(result.End.Z),
+                                            std::bit_cast<std::uint64_t>(sink.last.Z),
+                                            std::bit_cast<std::uint64_t>(sink.last.V == result.End.V ? 1.0 : 0.0)};
+    };
+    const auto expected = run();
+    if (expected[0] != expected[1] || expected[2] != std::bit_cast<std::uint64_t>(1.0)) {
+        state.SkipWithError("the last point recorded is not the pass's end");
+        return;
+    }
+    if (expected[0] != std::bit_cast<std::uint64_t>(RunPass(params, settings, kStepCount).End.Z)) {
+        state.SkipWithError("recording changed the pass's end");
+        return;
+    }
+    TimeCheckedRuns(state, run, expected, "a repeated pass ended elsewhere");
+    ReportTimePerItem(state, kStepCount);
+}
+BENCHMARK_CAPTURE(BM_RecordingPass, Euler, IntegrationMethod::Euler)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecordingPass, RungeKutta4, IntegrationMethod::RungeKutta4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zevlon::bench

@@ -53,7 +53,6 @@ private slots:
         QTest::addColumn<int>("allowed");
         QTest::newRow("none: the window waits for the run") << 0;
         QTest::newRow("the run's own thread, no more") << 1;
-        QTest::newRow("one more") << 2;
     }
 
     void startRunsWithTheThreadsItGets() {

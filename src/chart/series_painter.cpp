@@ -16,7 +16,7 @@ void SeriesPainter::Paint(QPainter& painter, const PlotMapping& mapping,
   painter.setBrush(Qt::NoBrush);
   Visit(mapping, first);
   Visit(mapping, second);
-  if (runOpen_) FlushRun();
+  if (runOpen_) FlushRun(true);
   DrawPolyline();
   painter.restore();
   painter_ = nullptr;
@@ -43,11 +43,16 @@ void SeriesPainter::StartRun(QPoint pixel, std::uint32_t rgb) {
 
 // The fixed order first, top, bottom, last covers the column from top to
 // bottom exactly as the points between them did, in whatever order they came.
-void SeriesPainter::FlushRun() {
+// An extreme that is the first or the last vertex already adds no pixel: the
+// other extreme's segment from or to that vertex covers the column, and the
+// next segment starts on the last vertex. The series' final run keeps its
+// extremes, since a line leaves out the pixel it ends on.
+void SeriesPainter::FlushRun(bool final) {
   const int column = run_.first.x();
+  const auto isEnd = [&](int y) { return !final && (y == run_.first.y() || y == run_.last.y()); };
   Emit(run_.first, run_.rgb);
-  Emit(QPoint(column, run_.top), run_.rgb);
-  Emit(QPoint(column, run_.bottom), run_.rgb);
+  if (!isEnd(run_.top)) Emit(QPoint(column, run_.top), run_.rgb);
+  if (!isEnd(run_.bottom)) Emit(QPoint(column, run_.bottom), run_.rgb);
   Emit(run_.last, run_.rgb);
   runOpen_ = false;
 }

@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "platform/number_text.h"
 #include "simulation/run.h"
+#include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
 #include "ui/run_progress_dialog.h"
@@ -73,7 +74,7 @@ void TForm2::Button2Click() {
         commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
     });
     Button2->setEnabled(false);
-    progress_->Begin();
+    progress_->Begin(settings_);
 }
 
 void TForm2::FinishStart(RunOutcome outcome) {
@@ -84,6 +85,7 @@ void TForm2::FinishStart(RunOutcome outcome) {
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
+    Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
 void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }

@@ -19,10 +19,6 @@ namespace zevlon {
 
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QString kNoLabel;
-
 double FieldValue(const QLineEdit& field, char separator) {
     return TextToFloat(field.text().toStdString(), separator);
 }
@@ -40,22 +36,9 @@ void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunS
     params.ScaleHeight = FieldValue(*form.Edit8, separator);
 }
 
-void SeriesSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) {
-        timeSeries_.AddXY(point.T, point.Z, kNoLabel, kRed);
-        phaseSeries_.AddXY(point.Z, point.V, kNoLabel, kBlue);
-    }
-}
-
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
     timeSeries.Clear();
     phaseSeries.Clear();
-}
-
-double PlotRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-               LineSeries& timeSeries, LineSeries& phaseSeries) {
-    SeriesSink sink(timeSeries, phaseSeries);
-    return ReplayRun(params, settings, stepCount, sink);
 }
 
 void ShowStep(QLineEdit& output, double step, char separator) {

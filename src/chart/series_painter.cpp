@@ -16,7 +16,7 @@ void SeriesPainter::Paint(QPainter& painter, const PlotMapping& mapping,
   painter.setBrush(Qt::NoBrush);
   Visit(mapping, first);
   Visit(mapping, second);
-  if (runOpen_) FlushRun(true);
+  if (runOpen_) FlushRun();
   DrawPolyline();
   painter.restore();
   painter_ = nullptr;
@@ -43,16 +43,18 @@ void SeriesPainter::StartRun(QPoint pixel, std::uint32_t rgb) {
 
 // The fixed order first, top, bottom, last covers the column from top to
 // bottom exactly as the points between them did, in whatever order they came.
-// An extreme that is the first or the last vertex already adds no pixel: the
-// other extreme's segment from or to that vertex covers the column, and the
-// next segment starts on the last vertex. The series' final run keeps its
-// extremes, since a line leaves out the pixel it ends on.
-void SeriesPainter::FlushRun(bool final) {
+// An extreme equal to the first or the last vertex adds no pixel: a vertex
+// equal to its neighbour is dropped anyway, and a top that is also the last
+// vertex is reached by the rise from the bottom. That rise starts on a turn
+// (the line came down to the bottom), which is what draws the bottom pixel,
+// so the top stays when the first vertex is the bottom: the line may then
+// come in from the side, with no turn there.
+void SeriesPainter::FlushRun() {
   const int column = run_.first.x();
-  const auto isEnd = [&](int y) { return !final && (y == run_.first.y() || y == run_.last.y()); };
+  const bool topIsLast = run_.top == run_.last.y() && run_.first.y() != run_.bottom;
   Emit(run_.first, run_.rgb);
-  if (!isEnd(run_.top)) Emit(QPoint(column, run_.top), run_.rgb);
-  if (!isEnd(run_.bottom)) Emit(QPoint(column, run_.bottom), run_.rgb);
+  if (!topIsLast) Emit(QPoint(column, run_.top), run_.rgb);
+  Emit(QPoint(column, run_.bottom), run_.rgb);
   Emit(run_.last, run_.rgb);
   runOpen_ = false;
 }

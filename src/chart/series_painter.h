@@ -37,7 +37,7 @@ class SeriesPainter {
 
   void Visit(const PlotMapping& mapping, std::span<const ChartPoint> points);
   void StartRun(QPoint pixel, std::uint32_t rgb);
-  void FlushRun(bool final = false);
+  void FlushRun();
   void Emit(QPoint pixel, std::uint32_t rgb);
   void DrawPolyline();
 

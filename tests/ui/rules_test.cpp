@@ -62,8 +62,6 @@ struct PlacementCase {
     std::optional<QPoint> place;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
-
 class DialogPlacement : public testing::TestWithParam<PlacementCase> {};
 
 // The window at its layout position and size on a 1280 x 1024 screen, with
@@ -101,8 +99,6 @@ struct EstimateCase {
     double elapsedSeconds;
     QString text;                 // with %1 for the pass's step count in the locale's digits
 };
-
-void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
 
 class WholeRunProgress : public testing::TestWithParam<EstimateCase> {};
 

@@ -33,6 +33,15 @@ void Drag(QWidget& widget, Qt::MouseButton button, QPoint from, QPoint to) {
   QTest::mouseRelease(&widget, button, Qt::NoModifier, to);
 }
 
+// On the screen at the layout's size, with a line from (0, 0) to (10, 4).
+bool ShownWithALine(ChartWidget& chart) {
+  chart.resize(400, 250);
+  chart.show();
+  chart.Series().AddXY(0, 0, QString(), Qt::red);
+  chart.Series().AddXY(10, 4, QString(), Qt::red);
+  return QTest::qWaitForWindowExposed(&chart);
+}
+
 bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
 
 int PixelsOfColour(const QImage& image, QRgb colour) {
@@ -212,11 +221,7 @@ void ChartWidgetTest::leftDragDownRightZoomsAndOtherwiseRestores() {
 
 void ChartWidgetTest::rightDragPans() {
   ChartWidget chart(Thinning::TimeSeries);
-  chart.resize(400, 250);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  chart.Series().AddXY(0, 0, QString(), Qt::red);
-  chart.Series().AddXY(10, 4, QString(), Qt::red);
+  QVERIFY(ShownWithALine(chart));
   const QRect wall = chart.PlotRect();
   const double xPerPixel = 10.0 / (wall.right() - wall.left());
   const double yPerPixel = 4.0 / (wall.bottom() - wall.top());
@@ -493,11 +498,7 @@ void ChartWidgetTest::pointerReadout() {
 
 void ChartWidgetTest::pointerReadoutGoesWhenThePointerLeaves() {
   ChartWidget chart(Thinning::TimeSeries);
-  chart.resize(400, 250);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  chart.Series().AddXY(0, 0, QString(), Qt::red);
-  chart.Series().AddXY(10, 4, QString(), Qt::red);
+  QVERIFY(ShownWithALine(chart));
   const QRgb labelBackground = QColor(255, 255, 225).rgb();
   QTest::mouseMove(&chart, chart.PlotRect().center());
   QVERIFY(!chart.PointerReadout().isEmpty());

@@ -48,7 +48,13 @@ void CloseWindowsOnTerminationSignals() {
     action.sa_handler = WakeGuiThread;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals) sigaction(signal, &action, nullptr);
+    for (int signal : kSignals) {
+        // A signal the program was started ignoring (nohup, a background job)
+        // stays ignored.
+        struct sigaction previous = {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace zevlon

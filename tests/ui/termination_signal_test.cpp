@@ -1,5 +1,6 @@
 // A termination signal closes the window as its close box does: during a run
-// with its progress dialog open, and while a modal message box waits.
+// with its progress dialog open, and while a modal message box waits; a signal
+// the program was started ignoring stays ignored.
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +17,12 @@ class TerminationSignalTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Started as under nohup, whatever the test runner left.
     void initTestCase() {
         InstallApplicationTitle();
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_IGN);
         CloseWindowsOnTerminationSignals();
     }
 
@@ -25,7 +30,6 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
     }
 
     void signalDuringARunClosesTheWindow() {
@@ -37,6 +41,14 @@ private slots:
         std::raise(signal);
         QTRY_VERIFY_WITH_TIMEOUT(w.form.isNull(), 5000);
         QVERIFY(w.errors.empty());
+    }
+
+    void ignoredSignalStaysIgnored() {
+        ShownWindow w;
+        std::raise(SIGHUP);
+        QTest::qWait(200);
+        QVERIFY(!w.form.isNull());
+        QVERIFY(w.form->isVisible());
     }
 
     void signalEndsAModalBoxAndTheWindow() {

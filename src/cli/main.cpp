@@ -12,6 +12,7 @@
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
+#include "zevlon_version.h"
 
 namespace zevlon::cli {
 namespace {
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
         const cli::Options options = cli::ParseOptions(args);
         if (options.Help) {
             std::fputs(cli::UsageText(), stdout);
+            return 0;
+        }
+        if (options.Version) {
+            std::printf("zevlon-run %s\n", kVersion);
             return 0;
         }
         return cli::Run(options);

@@ -22,15 +22,16 @@ struct LastPointSink : TrajectorySink {
 void BM_RecordingPass(benchmark::State& state, IntegrationMethod method) {
     const ModelParams params = DefaultModel();
     const RunSettings settings = DefaultRun(method);
+    struct Inputs {
+        ModelParams params;
+        RunSettings settings;
+        std::int32_t stepCount;
+    };
     const auto run = [&] {
-        ModelParams p = params;
-        RunSettings s = settings;
-        std::int32_t n = kStepCount;
-        Opaque(p);
-        Opaque(s);
-        Opaque(n);
+        Inputs in{params, settings, kStepCount};
+        Opaque(in);
         LastPointSink sink;
-        const PassResult result = RunPass(p, s, n, {0, nullptr, &sink});
+        const PassResult result = RunPass(in.params, in.settings, in.stepCount, {0, nullptr, &sink});
         // The last point recorded is the pass's end.
         return std::array<std::uint64_t, 3>{std::bit_cast<std::uint64_t>(result.End.Z),
                                             std::bit_cast<std::uint64_t>(sink.last.Z),

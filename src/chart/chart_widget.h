@@ -62,11 +62,20 @@ class ChartWidget : public QWidget {
   // Asks for one repaint however many points arrive before it.
   void MarkForRepaint();
 
+  // Paints the panel as the widget shows it onto any device of the widget's
+  // size (a picture file, a vector drawing).
+  void PaintPanel(QPainter& painter) const;
+
+ signals:
+  // A right click that did not move (a moving one pans), or the menu key.
+  void ContextMenuRequested(QPoint globalPosition);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   struct Layout {
@@ -109,6 +118,7 @@ class ChartWidget : public QWidget {
   std::optional<std::array<AxisRange, 2>> fixedRanges_;  // bottom, left
   Drag drag_ = Drag::None;
   QPoint dragStart_, dragNow_;
+  bool dragMoved_ = false;
   bool repaintPending_ = false;
   mutable SeriesPainter seriesPainter_;
 };

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "simulation/run.h"
 #include "simulation/run_errors.h"
 
 namespace zevlon {
@@ -11,6 +12,13 @@ namespace zevlon {
 // run's thread (which publishes progress and polls the request).
 class BackgroundRun::Observer : public RunObserver {
 public:
+    void ReportPassesTo(BackgroundRun* run, std::uint64_t generation) {
+        reportTo_ = run;
+        generation_ = generation;
+    }
+    void OnPassFinished(const PassReport& report) override {
+        if (reportTo_) reportTo_->PostPassReport(report, generation_);
+    }
     void OnProgress(const RunProgress& progress) override {
         pass_.store(progress.Pass, std::memory_order_relaxed);
         stepCount_.store(progress.StepCount, std::memory_order_relaxed);
@@ -25,6 +33,8 @@ public:
     }
 
 private:
+    BackgroundRun* reportTo_ = nullptr;
+    std::uint64_t generation_ = 0;
     std::atomic<bool> cancel_{false};
     std::atomic<int> pass_{0};
     std::atomic<std::int32_t> stepCount_{0};
@@ -43,6 +53,7 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
     finished_ = std::move(finished);
     observer_ = std::make_shared<Observer>();
     const std::uint64_t generation = ++generation_;
+    observer_->ReportPassesTo(this, generation);
     thread_ = std::thread([this, params, settings, timeOrder, phaseOrder, generation, observer = observer_] {
         RunOutcome outcome;
         try {
@@ -63,6 +74,42 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
             Qt::QueuedConnection);
     });
     return true;
+}
+
+bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+                                TrajectorySink& sink, FinishedHandler finished) {
+    if (running_) return false;
+    Join();
+    running_ = true;
+    finished_ = std::move(finished);
+    observer_ = std::make_shared<Observer>();
+    const std::uint64_t generation = ++generation_;
+    thread_ = std::thread([this, params, settings, stepCount, &sink, generation, observer = observer_] {
+        RunOutcome outcome;
+        try {
+            ReplayRun(params, settings, stepCount, sink, observer.get());
+        } catch (...) {
+            outcome.Failure = std::current_exception();
+        }
+        PostOutcome(generation, std::move(outcome));
+    });
+    return true;
+}
+
+// Called on the run's thread; the report is copied into the queued call.
+void BackgroundRun::PostPassReport(const PassReport& report, std::uint64_t generation) {
+    QMetaObject::invokeMethod(
+        this, [this, report, generation] { if (generation == generation_) emit PassFinished(report); },
+        Qt::QueuedConnection);
+}
+
+void BackgroundRun::PostOutcome(std::uint64_t generation, RunOutcome outcome) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, outcome = std::make_shared<RunOutcome>(std::move(outcome))]() mutable {
+            if (generation == generation_) Deliver(std::move(*outcome));
+        },
+        Qt::QueuedConnection);
 }
 
 RunProgressSnapshot BackgroundRun::Progress() const {

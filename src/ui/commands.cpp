@@ -12,6 +12,7 @@
 #include "simulation/run.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
+#include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
 namespace zevlon {
@@ -59,6 +60,8 @@ double PlotRun(const ModelParams& params, const RunSettings& settings, std::int3
 
 void ShowStep(QLineEdit& output, double step, char separator) {
     output.setText(QString::fromStdString(FloatToText(step, separator)));
+    // setText leaves the view at the text's end; a long step reads from its start.
+    output.setCursorPosition(0);
 }
 
 void TForm2::Button2Click() {
@@ -67,18 +70,18 @@ void TForm2::Button2Click() {
     // The phase portrait joins its points in time order, whatever their X.
     Series2->SetXOrder(ValueOrder::loNone);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
+    results_->RunStarted(settings_, DecimalSeparator());
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
     run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), [this](RunOutcome outcome) {
         commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
     });
-    Button2->setEnabled(false);
-    progress_->Begin();
+    BeginRunDisplay();
 }
 
 void TForm2::FinishStart(RunOutcome outcome) {
-    progress_->End();
-    Button2->setEnabled(true);
+    EndRunDisplay();
+    results_->RunEnded(outcome.Accepted, outcome.Failure);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
@@ -86,7 +89,10 @@ void TForm2::FinishStart(RunOutcome outcome) {
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
 }
 
-void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }
+void TForm2::Button3Click() {
+    ClearSeries(*Series1, *Series2);
+    results_->Cleared();
+}
 
 void TForm2::Button1Click() { close(); }
 

@@ -10,6 +10,7 @@
 #include "chart/chart_widget.h"
 #include "ui/fonts.h"
 #include "ui/radio_group.h"
+#include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
 namespace zevlon {
@@ -86,6 +87,7 @@ TForm2::TForm2(QWidget* parent)
     ConnectCommands();
     ReadRegionalSettings();
     progress_ = new RunProgressDialog(*this, run_, [this] { run_.Cancel(); });
+    results_ = new ResultCommands(*this);
 }
 
 void TForm2::CreateInputs() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <string>
@@ -72,10 +73,29 @@ PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     connect(copy, &QAction::triggered, this, &PassTableWindow::CopyToClipboard);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
     table_->addAction(copy);
+    table_->installEventFilter(this);
+    // Escape closes the window from wherever the focus is in it.
     auto* closeAction = new QAction(this);
     closeAction->setShortcut(Qt::Key_Escape);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
+}
+
+// The table view would take Ctrl+C for its current cell alone and Escape for
+// itself; in this window they copy the whole table and close the window.
+bool PassTableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool copy = key->matches(QKeySequence::Copy);
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    if (!copy && !escape) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        if (copy) CopyToClipboard();
+        else close();
+    }
+    event->accept();
+    return true;
 }
 
 void PassTableWindow::Begin(const RunSettings& settings, char separator) {

@@ -39,6 +39,9 @@ public:
     void CopyToClipboard() const;
     QTableWidget& Table() const { return *table_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void AppendRow(const PassTableRow& row);
 

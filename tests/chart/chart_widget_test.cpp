@@ -61,6 +61,7 @@ class ChartWidgetTest : public QObject {
   void singleValueStillGetsAnAxis();
   void leftDragDownRightZoomsAndOtherwiseRestores();
   void rightDragPans();
+  void rightClickWithoutMovingAsksForTheMenu();
   void changingTheOrderMovesNoPoint();
   void thinnedStoreDrawsLikeEveryPoint_data();
   void thinnedStoreDrawsLikeEveryPoint();
@@ -224,6 +225,33 @@ void ChartWidgetTest::rightDragPans() {
   QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), x);
   Drag(chart, Qt::LeftButton, from, from - QPoint(10, 10));
   QVERIFY(!chart.IsZoomed());
+}
+
+// The menu comes from a right click that does not move; a right drag pans and
+// asks for none, a left click neither.
+void ChartWidgetTest::rightClickWithoutMovingAsksForTheMenu() {
+  ChartWidget chart(Thinning::TimeSeries);
+  chart.resize(400, 250);
+  chart.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&chart));
+  chart.Series().AddXY(0, 0, QString(), Qt::red);
+  chart.Series().AddXY(10, 4, QString(), Qt::red);
+  QSignalSpy menus(&chart, &ChartWidget::ContextMenuRequested);
+  const QPoint at = chart.PlotRect().center();
+
+  QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, at);
+  QCOMPARE(menus.count(), 1);
+  QCOMPARE(menus.at(0).at(0).toPoint(), chart.mapToGlobal(at));
+  QVERIFY(!chart.IsZoomed());
+
+  Drag(chart, Qt::RightButton, at, at + QPoint(30, 10));
+  QVERIFY(chart.IsZoomed());
+  // Back where it started, but it moved: still a pan.
+  QTest::mousePress(&chart, Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseMove(&chart, at + QPoint(5, 0));
+  QTest::mouseRelease(&chart, Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(menus.count(), 1);
 }
 
 void ChartWidgetTest::changingTheOrderMovesNoPoint() {

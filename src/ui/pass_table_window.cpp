@@ -64,7 +64,7 @@ PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_);
-    resize(980, 360);
+    resize(1120, 340);
 
     // The copy works from the keyboard and from the table's context menu.
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);

@@ -30,6 +30,8 @@ QByteArray ChartSvg(const ChartWidget& chart, const QString& title) {
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(chart.size());
+    // Millimetres in the file that a browser shows at the widget's pixel size.
+    generator.setResolution(96);
     generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
     generator.setTitle(title);
     QPainter painter(&generator);

@@ -47,48 +47,38 @@ BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
                           ValueOrder phaseOrder, FinishedHandler finished) {
-    if (running_) return false;
-    Join();
-    running_ = true;
-    finished_ = std::move(finished);
-    observer_ = std::make_shared<Observer>();
-    const std::uint64_t generation = ++generation_;
-    observer_->ReportPassesTo(this, generation);
-    thread_ = std::thread([this, params, settings, timeOrder, phaseOrder, generation, observer = observer_] {
-        RunOutcome outcome;
-        try {
-            ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
-            ConcurrentRefinementResult result = RefineConcurrently(params, settings, observer.get(), {0, kMaxStepCount, &sinks});
-            outcome.Accepted = result.Accepted;
-            outcome.Points.reset(static_cast<ChartStoreSink*>(result.AcceptedSink.release()));
-        } catch (...) {
-            // Handed to the GUI thread, where the window's failure path shows it.
-            outcome.Failure = std::current_exception();
-        }
-        // Dropped by Qt if this object is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, outcome = std::make_shared<RunOutcome>(std::move(outcome))]() mutable {
-                if (generation == generation_) Deliver(std::move(*outcome));
-            },
-            Qt::QueuedConnection);
-    });
-    return true;
+    const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
+        ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
+        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
+        outcome.Accepted = result.Accepted;
+        outcome.Points.reset(static_cast<ChartStoreSink*>(result.AcceptedSink.release()));
+    };
+    return Launch(std::move(finished), refine, true);
 }
 
 bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
                                 TrajectorySink& sink, FinishedHandler finished) {
+    const auto replay = [params, settings, stepCount, &sink](RunObserver& observer, RunOutcome&) {
+        ReplayRun(params, settings, stepCount, sink, &observer);
+    };
+    return Launch(std::move(finished), replay, false);
+}
+
+bool BackgroundRun::Launch(FinishedHandler finished, std::function<void(RunObserver&, RunOutcome&)> work,
+                           bool reportPasses) {
     if (running_) return false;
     Join();
     running_ = true;
     finished_ = std::move(finished);
     observer_ = std::make_shared<Observer>();
     const std::uint64_t generation = ++generation_;
-    thread_ = std::thread([this, params, settings, stepCount, &sink, generation, observer = observer_] {
+    if (reportPasses) observer_->ReportPassesTo(this, generation);
+    thread_ = std::thread([this, work = std::move(work), generation, observer = observer_] {
         RunOutcome outcome;
         try {
-            ReplayRun(params, settings, stepCount, sink, observer.get());
+            work(*observer, outcome);
         } catch (...) {
+            // Handed to the GUI thread, where the window's failure path shows it.
             outcome.Failure = std::current_exception();
         }
         PostOutcome(generation, std::move(outcome));
@@ -104,6 +94,7 @@ void BackgroundRun::PostPassReport(const PassReport& report, std::uint64_t gener
 }
 
 void BackgroundRun::PostOutcome(std::uint64_t generation, RunOutcome outcome) {
+    // Dropped by Qt if this object is gone by then.
     QMetaObject::invokeMethod(
         this,
         [this, generation, outcome = std::make_shared<RunOutcome>(std::move(outcome))]() mutable {

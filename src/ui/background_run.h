@@ -58,6 +58,9 @@ signals:
 
 private:
     class Observer;
+    // Runs `work` on a thread of its own with this run's observer; what it
+    // throws becomes the outcome's failure.
+    bool Launch(FinishedHandler finished, std::function<void(RunObserver&, RunOutcome&)> work, bool reportPasses);
     void PostPassReport(const PassReport& report, std::uint64_t generation);
     void PostOutcome(std::uint64_t generation, RunOutcome outcome);
     void Deliver(RunOutcome outcome);

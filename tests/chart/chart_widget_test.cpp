@@ -61,7 +61,6 @@ class ChartWidgetTest : public QObject {
   void singleValueStillGetsAnAxis();
   void leftDragDownRightZoomsAndOtherwiseRestores();
   void rightDragPans();
-  void rightClickWithoutMovingAsksForTheMenu();
   void changingTheOrderMovesNoPoint();
   void thinnedStoreDrawsLikeEveryPoint_data();
   void thinnedStoreDrawsLikeEveryPoint();
@@ -213,6 +212,7 @@ void ChartWidgetTest::rightDragPans() {
   const double xPerPixel = 10.0 / (wall.right() - wall.left());
   const double yPerPixel = 4.0 / (wall.bottom() - wall.top());
   const QPoint from = wall.center();
+  QSignalSpy menus(&chart, &ChartWidget::ContextMenuRequested);
 
   Drag(chart, Qt::RightButton, from, from + QPoint(50, 20));
   QVERIFY(chart.IsZoomed());
@@ -225,33 +225,19 @@ void ChartWidgetTest::rightDragPans() {
   QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), x);
   Drag(chart, Qt::LeftButton, from, from - QPoint(10, 10));
   QVERIFY(!chart.IsZoomed());
-}
 
-// The menu comes from a right click that does not move; a right drag pans and
-// asks for none, a left click neither.
-void ChartWidgetTest::rightClickWithoutMovingAsksForTheMenu() {
-  ChartWidget chart(Thinning::TimeSeries);
-  chart.resize(400, 250);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  chart.Series().AddXY(0, 0, QString(), Qt::red);
-  chart.Series().AddXY(10, 4, QString(), Qt::red);
-  QSignalSpy menus(&chart, &ChartWidget::ContextMenuRequested);
-  const QPoint at = chart.PlotRect().center();
-
-  QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, at);
+  // A drag asks for no menu, even one back to where it started; a right click
+  // that does not move asks for the chart's menu and changes no range.
+  QTest::mousePress(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QTest::mouseMove(&chart, from + QPoint(5, 0));
+  QTest::mouseRelease(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, from);
+  QCOMPARE(menus.count(), 0);
+  chart.UndoZoom();
+  QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, from);
   QCOMPARE(menus.count(), 1);
-  QCOMPARE(menus.at(0).at(0).toPoint(), chart.mapToGlobal(at));
+  QCOMPARE(menus.at(0).at(0).toPoint(), chart.mapToGlobal(from));
   QVERIFY(!chart.IsZoomed());
-
-  Drag(chart, Qt::RightButton, at, at + QPoint(30, 10));
-  QVERIFY(chart.IsZoomed());
-  // Back where it started, but it moved: still a pan.
-  QTest::mousePress(&chart, Qt::RightButton, Qt::NoModifier, at);
-  QTest::mouseMove(&chart, at + QPoint(5, 0));
-  QTest::mouseRelease(&chart, Qt::RightButton, Qt::NoModifier, at);
-  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, at);
-  QCOMPARE(menus.count(), 1);
 }
 
 void ChartWidgetTest::changingTheOrderMovesNoPoint() {

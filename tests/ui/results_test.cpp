@@ -63,7 +63,11 @@ public:
     }
     ResultCommands& Results() { return form->Results(); }
     PassTableWindow& Table() { return Results().PassTable(); }
-    void Key(int key) { QTest::keyClick(form, static_cast<Qt::Key>(key & ~Qt::KeyboardModifierMask), Qt::ControlModifier); }
+    // Ctrl+key where the focus is, as a user presses it.
+    void Key(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : form.data(), key, Qt::ControlModifier);
+    }
     void Export(const QString& name) {
         names.push_back(name);
         Key(Qt::Key_E);
@@ -299,6 +303,8 @@ private slots:
         ResultsWindow w;
         Enter(*w.form, inputs);
         w.Start();
+        // Under X11 a field takes Ctrl+E as the end of its line; the export wins there too.
+        w.form->Edit7->setFocus();
         w.Export(folder.filePath("window.csv"));
         QVERIFY(w.messages.empty());
         const QTableWidget& table = w.Table().Table();

@@ -17,6 +17,7 @@ public:
         generation_ = generation;
     }
     void OnPassFinished(const PassReport& report) override {
+        history_.Add(report);
         if (reportTo_) reportTo_->PostPassReport(report, generation_);
     }
     void OnProgress(const RunProgress& progress) override {
@@ -29,7 +30,7 @@ public:
     void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
     RunProgressSnapshot Snapshot() const {
         return {pass_.load(std::memory_order_relaxed), stepCount_.load(std::memory_order_relaxed),
-                stepsDone_.load(std::memory_order_relaxed)};
+                stepsDone_.load(std::memory_order_relaxed), history_.Read()};
     }
 
 private:
@@ -39,6 +40,7 @@ private:
     std::atomic<int> pass_{0};
     std::atomic<std::int32_t> stepCount_{0};
     std::atomic<std::int32_t> stepsDone_{0};
+    PassHistory history_;
 };
 
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}

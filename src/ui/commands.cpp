@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "platform/number_text.h"
 #include "simulation/run.h"
+#include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
 #include "ui/result_commands.h"
@@ -18,10 +19,6 @@
 namespace zevlon {
 
 namespace {
-
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QString kNoLabel;
 
 double FieldValue(const QLineEdit& field, char separator) {
     return TextToFloat(field.text().toStdString(), separator);
@@ -40,22 +37,9 @@ void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunS
     params.ScaleHeight = FieldValue(*form.Edit8, separator);
 }
 
-void SeriesSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) {
-        timeSeries_.AddXY(point.T, point.Z, kNoLabel, kRed);
-        phaseSeries_.AddXY(point.Z, point.V, kNoLabel, kBlue);
-    }
-}
-
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
     timeSeries.Clear();
     phaseSeries.Clear();
-}
-
-double PlotRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-               LineSeries& timeSeries, LineSeries& phaseSeries) {
-    SeriesSink sink(timeSeries, phaseSeries);
-    return ReplayRun(params, settings, stepCount, sink);
 }
 
 void ShowStep(QLineEdit& output, double step, char separator) {
@@ -76,7 +60,7 @@ void TForm2::Button2Click() {
     run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), [this](RunOutcome outcome) {
         commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
     });
-    BeginRunDisplay();
+    BeginRunDisplay(settings_);
 }
 
 void TForm2::FinishStart(RunOutcome outcome) {
@@ -87,6 +71,7 @@ void TForm2::FinishStart(RunOutcome outcome) {
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
+    Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
 void TForm2::Button3Click() {

@@ -1,10 +1,13 @@
 // The program's one window, Form2: the seven input fields with their captions,
 // the method selector, the three buttons, the output field for the step and
-// the two charts, at the positions of the layout for 96 pixels per inch.
+// the two charts, at the positions of the layout for 96 pixels per inch. The
+// window is never smaller than the layout; larger, the charts grow.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "simulation/model.h"
 #include "ui/background_run.h"
@@ -79,7 +82,7 @@ public:
 
     // What the window shows while a run (a START or a replay) goes on: START
     // disabled, the focus kept off the fields, the progress dialog.
-    void BeginRunDisplay();
+    void BeginRunDisplay(const RunSettings& settings);
     void EndRunDisplay();
 
     // The pass table, pictures and points (shortcuts and context menus).
@@ -90,6 +93,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // Closing during a run cancels it first; the program then ends as usual.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateInputs();
@@ -98,6 +102,7 @@ private:
     void SetTabOrder();
     void ConnectCommands();
     void ReadRegionalSettings();
+    std::vector<QRect> AreasToKeepInSight() const;
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);

@@ -168,7 +168,7 @@ void ResultCommands::ExportPoints() {
     }
     form_.Background().StartReplay(accepted_->Params, accepted_->Settings, accepted_->StepCount, *pointsFile_,
                                    [this](RunOutcome outcome) { FinishExport(std::move(outcome)); });
-    form_.BeginRunDisplay();
+    form_.BeginRunDisplay(accepted_->Settings);
 }
 
 void ResultCommands::FinishExport(RunOutcome outcome) {

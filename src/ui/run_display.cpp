@@ -10,11 +10,11 @@ namespace zevlon {
 // chain to Edit6 with its text selected, where the next key press would
 // replace the tolerance. The window itself holds the focus for the run, and
 // START takes it back at the end unless the user has moved it meanwhile.
-void TForm2::BeginRunDisplay() {
+void TForm2::BeginRunDisplay(const RunSettings& settings) {
     startHadFocus_ = Button2->hasFocus();
     if (startHadFocus_) setFocus(Qt::OtherFocusReason);
     Button2->setEnabled(false);
-    progress_->Begin();
+    progress_->Begin(settings);
 }
 
 void TForm2::EndRunDisplay() {

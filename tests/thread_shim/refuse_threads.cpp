@@ -6,7 +6,11 @@
 //   unset                     every call goes through
 //   ZEVLON_REFUSED_THREADS_LOG=FILE   a line is appended for each refusal,
 //                             so a test can tell that it was put to the test
+// Threads that Qt starts for itself (its thread pool, which some image
+// conversions wait for) always go through: a window test refuses the
+// program's own threads, not the toolkit's.
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -23,9 +27,26 @@ pthread_mutex_t countMutex = PTHREAD_MUTEX_INITIALIZER;
 char countedValue[32];
 long callsSinceValue = 0;
 
+// Whether a caller a few frames up belongs to Qt.
+bool StartedByQt() {
+    void* frames[12];
+    const int count = backtrace(frames, 12);
+    for (int i = 1; i < count; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) && info.dli_fname && std::strstr(info.dli_fname, "libQt6")) return true;
+    }
+    return false;
+}
+
+// backtrace loads the unwinder on its first call; not inside pthread_create.
+__attribute__((constructor)) void LoadUnwinder() {
+    void* frame[1];
+    backtrace(frame, 1);
+}
+
 bool Refuse() {
     const char* value = std::getenv("ZEVLON_REFUSE_THREADS");
-    if (!value) return false;
+    if (!value || StartedByQt()) return false;
     pthread_mutex_lock(&countMutex);
     if (std::strncmp(value, countedValue, sizeof countedValue - 1) != 0) {
         std::strncpy(countedValue, value, sizeof countedValue - 1);

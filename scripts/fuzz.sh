@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${ZEVLON_FUZZ_SECONDS:-60}"
-"$root/scripts/install-deps.sh" clang libclang-rt-dev
+"$root/scripts/install-deps.sh" clang libclang-rt-dev libmpfr-dev
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVLON_FUZZ=ON \
   -DZEVLON_BUILD_GUI=OFF -DZEVLON_BUILD_TESTS=OFF -DZEVLON_BUILD_BENCH=OFF
 cmake --build "$build" -j"$(nproc)" --target number_text_fuzz pass_fuzz exp_fuzz

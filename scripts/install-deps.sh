@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
-  googletest libgtest-dev libbenchmark-dev libboost-dev
+  googletest libgtest-dev libbenchmark-dev libboost-dev libmpfr-dev
   fontconfig fonts-liberation fonts-dejavu-core
 )
 packages+=("$@")

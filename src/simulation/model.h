@@ -63,4 +63,12 @@ inline double Acceleration(const ModelParams& params, double v, double z) {
     return StoreDouble(r);
 }
 
+// The model's two rate functions as the system the steps integrate; any type
+// with the same two members serves as well.
+struct ModelRates {
+    const ModelParams& Params;
+    double Acceleration(double v, double z) const { return zevlon::Acceleration(Params, v, z); }
+    double Velocity(double v) const { return zevlon::Velocity(v); }
+};
+
 }  // namespace zevlon

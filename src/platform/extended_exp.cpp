@@ -255,7 +255,7 @@ Extended Resolve(Extended x, std::int32_t k, const Rounding& rounding) {
 // The fast path's approximation again, rounded with the care the edges of
 // the range need (subnormal results, overflow), handing over as it does.
 Extended ExpAtRangeEdges(Extended x) {
-    const Approximation fast = FastApproximation(x);
+    const Approximation fast = FastApproximation(Reduce(x));
     const Rounding rounding = RoundScaled(fast, kFastErrorBound);
     if (rounding.Decided) return rounding.Result;
     const Rounding precise = RoundScaled(PreciseApproximation(x), kPreciseErrorBound);

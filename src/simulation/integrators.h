@@ -60,11 +60,11 @@ inline void RungeKutta4Step(const Rates& rates, BallState& state, double step) {
 }
 
 inline void EulerStep(const ModelParams& params, BallState& state, double step) {
-    EulerStep(ModelRates{params}, state, step);
+    EulerStep(ModelRates(params), state, step);
 }
 
 inline void RungeKutta4Step(const ModelParams& params, BallState& state, double step) {
-    RungeKutta4Step(ModelRates{params}, state, step);
+    RungeKutta4Step(ModelRates(params), state, step);
 }
 
 }  // namespace zevlon

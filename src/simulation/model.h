@@ -43,16 +43,27 @@ struct BallState {
 // rate function alike.
 inline double Velocity(double v) { return v; }
 
+// -512/(h ln 2), the factor that turns a height into the exponential's
+// table steps of -z/h. Computed once for a run of steps.
+inline Extended TableStepsPerHeight(const ModelParams& params) {
+    if (params.ScaleHeight == 0) return 0;  // the acceleration faults before using it
+    return -exp_detail::kTableStepsPerUnit / static_cast<Extended>(params.ScaleHeight);
+}
+
 // Evaluated as one extended-precision expression and rounded once. The faults
 // are checked in evaluation order so that the first one decides the message,
-// as a processor with trapping exceptions would.
-inline double Acceleration(const ModelParams& params, double v, double z) {
+// as a processor with trapping exceptions would. `stepsPerHeight` is
+// TableStepsPerHeight(params).
+inline double Acceleration(const ModelParams& params, double v, double z, Extended stepsPerHeight) {
     if (params.ScaleHeight == 0) [[unlikely]] {
         if (z == 0) RaiseInvalidOp();  // 0/0
         RaiseZeroDivide();
     }
     const Extended q = (-static_cast<Extended>(z)) / params.ScaleHeight;
-    const Extended e = ExtendedExp(q);
+    // q 512/ln2 for the exponential's table index, from z rather than from q
+    // so that it does not wait for the division: within 2^-39 of it (two
+    // roundings here, one in q), where the exponential needs 2^-20.
+    const Extended e = ExtendedExp(q, static_cast<Extended>(z) * stepsPerHeight);
     Extended b = Gravity * params.RelDensity;
     b = e * b;
     // An overflowing exponential, or its product with the density, is the
@@ -63,11 +74,17 @@ inline double Acceleration(const ModelParams& params, double v, double z) {
     return StoreDouble(r);
 }
 
+inline double Acceleration(const ModelParams& params, double v, double z) {
+    return Acceleration(params, v, z, TableStepsPerHeight(params));
+}
+
 // The model's two rate functions as the system the steps integrate; any type
-// with the same two members serves as well.
+// with the same two members serves as well. Built once for a run of steps.
 struct ModelRates {
+    explicit ModelRates(const ModelParams& params) : Params(params), StepsPerHeight(TableStepsPerHeight(params)) {}
     const ModelParams& Params;
-    double Acceleration(double v, double z) const { return zevlon::Acceleration(Params, v, z); }
+    Extended StepsPerHeight;
+    double Acceleration(double v, double z) const { return zevlon::Acceleration(Params, v, z, StepsPerHeight); }
     double Velocity(double v) const { return zevlon::Velocity(v); }
 };
 

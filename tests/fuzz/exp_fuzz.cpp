@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long double got = zevlon::ExtendedExp(x);
     static zevlon::testing::ExtendedExpOracle oracle;
     const long double expected = oracle(x);
-    if (!(got == expected)) {
-        std::fprintf(stderr, "exp(%La) = %La, expected %La\n", x, got, expected);
+    // The same with the table index from an estimate that misses by 2^-20.
+    const long double estimated = zevlon::ExtendedExp(x, x * zevlon::exp_detail::kTableStepsPerUnit + 0x1p-20L);
+    if (!(got == expected) || !(estimated == expected)) {
+        std::fprintf(stderr, "exp(%La) = %La (estimated index %La), expected %La\n", x, got, estimated, expected);
         std::abort();
     }
     return 0;

@@ -92,6 +92,21 @@ TEST(ExtendedExp, IsCorrectlyRoundedOnRandomArguments) {
     }
 }
 
+// The table index may come from the caller's estimate of x 512/ln2: one
+// that misses by up to 2^-20 (k may then be the neighbour of the nearest)
+// changes no result, and one that misses altogether costs a slow call only.
+TEST(ExtendedExp, IsCorrectlyRoundedWithAnEstimatedTableIndex) {
+    const Extended steps = exp_detail::kTableStepsPerUnit;
+    for (Extended miss : {0.0L, 0x1p-20L, -0x1p-20L, 0.75L, -3.0L, 1e6L}) {
+        ExpectCorrectlyRounded([&](Extended x) { return ExtendedExp(x, x * steps + miss); }, -5, 1, 20000, 21);
+        ExpectCorrectlyRounded([&](Extended x) { return ExtendedExp(x, x * steps + miss); }, exp_detail::kFastLowest,
+                               exp_detail::kFastHighest, 20000, 22);
+    }
+    for (const HardCase& hard : kHardCases) {
+        EXPECT_TRUE(SameValue(ExtendedExp(hard.X, hard.X * steps + 0x1p-20L), hard.Expected)) << Hex(hard.X);
+    }
+}
+
 // The path that takes over near rounding boundaries must be right on its
 // own, everywhere the fast path can hand over to it.
 TEST(ExtendedExp, PrecisePathIsCorrectlyRoundedOnItsOwn) {

@@ -235,36 +235,54 @@ EulerKnown EulerChain(const Latencies& l, const AccelerationLatency& acc, EulerK
     return {{z, v}, std::max(z + acc.FromZ, v + acc.FromV)};
 }
 
-// The time per step of a long run of steps, chains alone.
-double RungeKutta4Bound(const Latencies& l, bool indexFromDivision) {
-    const AccelerationLatency acc = AccelerationChain(l, indexFromDivision);
+// The acceleration itself, chained through z (v = 0): z = a(0, z) cycles
+// between -9.81 and about 1700 with the default model, both on the fast path.
+// Its time per call is the measured FromZ, the compiled code's own chain
+// from z to the stored result.
+[[gnu::flatten]] void AccelerationChain() {
+    const ModelParams params = DefaultModel();
+    const ModelRates rates(params);
+    double z = 0;
+    Opaque(z);
+    // Nothing in the way between calls, as between the stages of a step.
+    for (int i = 0; i < kChainRepeats * kChainLength; ++i) z = rates.Acceleration(0, z);
+    Opaque(z);
+}
+
+double RungeKutta4Bound(const Latencies& l, const AccelerationLatency& acc) {
     Known known{0, 0};
     constexpr int kSteps = 1000;
     for (int i = 0; i < kSteps; ++i) known = RungeKutta4Chain(l, acc, known);
     return std::max(known.Z, known.V) / kSteps;
 }
 
-double EulerBound(const Latencies& l, bool indexFromDivision) {
-    const AccelerationLatency acc = AccelerationChain(l, indexFromDivision);
+double EulerBound(const Latencies& l, const AccelerationLatency& acc) {
     EulerKnown known{{0, 0}, 0};
     constexpr int kSteps = 1000;
     for (int i = 0; i < kSteps; ++i) known = EulerChain(l, acc, known);
     return std::max({known.State.Z, known.State.V, known.Accel}) / kSteps;
 }
 
-// The chain bounds of both steps from latencies measured in this run, with
-// the exponential's index taken from z (as built) and from the quotient (as
-// before), in ns per step.
+// The chain bounds of both steps, in ns per step, from latencies measured in
+// this run: with the acceleration's own measured chain from z (the bound),
+// and with the acceleration's chain counted instruction by instruction, the
+// exponential's index taken from z (as built) or from the quotient (as it
+// was), which shows what the earlier index cost.
 void BM_ChainBound(benchmark::State& state) {
     Latencies l{};
+    double acceleration = 0;
     for (auto _ : state) {
         l = {MeasuredLatency(FaddChain), MeasuredLatency(FmulChain), MeasuredLatency(FdivChain),
              MeasuredLatency(FchsChain), MeasuredLatency(StoreDoubleChain), MeasuredLatency(TableIndexChain)};
+        acceleration = MeasuredLatency(AccelerationChain);
     }
-    state.counters["euler_ns"] = EulerBound(l, false);
-    state.counters["rk4_ns"] = RungeKutta4Bound(l, false);
-    state.counters["rk4_index_from_q_ns"] = RungeKutta4Bound(l, true);
-    state.counters["euler_index_from_q_ns"] = EulerBound(l, true);
+    const AccelerationLatency counted = AccelerationChain(l, false);
+    const AccelerationLatency measured{acceleration, counted.FromV};
+    state.counters["acceleration_ns"] = acceleration;
+    state.counters["euler_ns"] = EulerBound(l, measured);
+    state.counters["rk4_ns"] = RungeKutta4Bound(l, measured);
+    state.counters["rk4_counted_ns"] = RungeKutta4Bound(l, counted);
+    state.counters["rk4_counted_index_from_q_ns"] = RungeKutta4Bound(l, AccelerationChain(l, true));
 }
 BENCHMARK(BM_ChainBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 

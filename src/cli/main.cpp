@@ -11,6 +11,7 @@
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
+#include "zevlon_version.h"
 
 namespace zevlon::cli {
 namespace {
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
         const cli::Options options = cli::ParseOptions(args);
         if (options.Help) {
             std::fputs(cli::UsageText(), stdout);
+            return 0;
+        }
+        if (options.Version) {
+            std::printf("zevlon-run %s\n", kVersion);
             return 0;
         }
         return cli::Run(options);

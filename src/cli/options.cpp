@@ -50,7 +50,9 @@ std::int32_t ParseStepCount(std::string_view text) {
     return value;
 }
 
-bool IsFlag(std::string_view name) { return name == "--passes" || name == "--help" || name == "-h"; }
+bool IsFlag(std::string_view name) {
+    return name == "--passes" || name == "--help" || name == "-h" || name == "--version";
+}
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
@@ -94,6 +96,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.PointsPath = value;
         } else if (name == "--passes") {
             options.ReportPasses = true;
+        } else if (name == "--version") {
+            options.Version = true;
         } else {
             options.Help = true;
         }
@@ -116,6 +120,7 @@ const char* UsageText() {
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --help            print this text\n"
+           "  --version         print the version\n"
            "Numbers use \".\" as the decimal separator.\n";
 }
 

@@ -17,11 +17,12 @@ public:
         stepsDone_.store(progress.StepsDone, std::memory_order_relaxed);
     }
     bool CancelRequested() const override { return cancel_.load(std::memory_order_relaxed); }
+    void OnPassFinished(const PassReport& report) override { history_.Add(report); }
 
     void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
     RunProgressSnapshot Snapshot() const {
         return {pass_.load(std::memory_order_relaxed), stepCount_.load(std::memory_order_relaxed),
-                stepsDone_.load(std::memory_order_relaxed)};
+                stepsDone_.load(std::memory_order_relaxed), history_.Read()};
     }
 
 private:
@@ -29,6 +30,7 @@ private:
     std::atomic<int> pass_{0};
     std::atomic<std::int32_t> stepCount_{0};
     std::atomic<std::int32_t> stepsDone_{0};
+    PassHistory history_;
 };
 
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}

@@ -12,6 +12,7 @@
 
 #include "simulation/concurrent_refinement.h"
 #include "ui/chart_store_sink.h"
+#include "ui/run_estimate.h"
 
 namespace zevlon {
 
@@ -26,6 +27,7 @@ struct RunProgressSnapshot {
     int Pass = 0;
     std::int32_t StepCount = 0;
     std::int32_t StepsDone = 0;
+    DecidedPasses Decided;   // what the whole START's estimate goes by
 };
 
 class BackgroundRun : public QObject {

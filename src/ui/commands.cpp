@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "platform/number_text.h"
 #include "simulation/run.h"
+#include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
 #include "ui/run_progress_dialog.h"
@@ -17,10 +18,6 @@
 namespace zevlon {
 
 namespace {
-
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QString kNoLabel;
 
 double FieldValue(const QLineEdit& field, char separator) {
     return TextToFloat(field.text().toStdString(), separator);
@@ -39,22 +36,9 @@ void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunS
     params.ScaleHeight = FieldValue(*form.Edit8, separator);
 }
 
-void SeriesSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) {
-        timeSeries_.AddXY(point.T, point.Z, kNoLabel, kRed);
-        phaseSeries_.AddXY(point.Z, point.V, kNoLabel, kBlue);
-    }
-}
-
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
     timeSeries.Clear();
     phaseSeries.Clear();
-}
-
-double PlotRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-               LineSeries& timeSeries, LineSeries& phaseSeries) {
-    SeriesSink sink(timeSeries, phaseSeries);
-    return ReplayRun(params, settings, stepCount, sink);
 }
 
 void ShowStep(QLineEdit& output, double step, char separator) {
@@ -73,7 +57,7 @@ void TForm2::Button2Click() {
         commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
     });
     Button2->setEnabled(false);
-    progress_->Begin();
+    progress_->Begin(settings_);
 }
 
 void TForm2::FinishStart(RunOutcome outcome) {
@@ -84,6 +68,7 @@ void TForm2::FinishStart(RunOutcome outcome) {
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
+    Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
 void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }

@@ -1,10 +1,13 @@
 // The program's one window, Form2: the seven input fields with their captions,
 // the method selector, the three buttons, the output field for the step and
-// the two charts, at the positions of the layout for 96 pixels per inch.
+// the two charts, at the positions of the layout for 96 pixels per inch. The
+// window is never smaller than the layout; larger, the charts grow.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "simulation/model.h"
 #include "ui/background_run.h"
@@ -80,6 +83,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // Closing during a run cancels it first; the program then ends as usual.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateInputs();
@@ -88,6 +92,7 @@ private:
     void SetTabOrder();
     void ConnectCommands();
     void ReadRegionalSettings();
+    std::vector<QRect> AreasToKeepInSight() const;
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);

@@ -85,4 +85,11 @@ TEST(BatchTool, UsageErrorsExitTwo) {
     EXPECT_NE(help.out.find("--scale-height"), std::string::npos);
 }
 
+TEST(BatchTool, VersionIsTheRelease) {
+    const Outcome run = RunTool("--method rk4 --version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "zevlon-run " ZEVLON_RELEASE "\n");
+    EXPECT_EQ(RunTool("--version=1").exitCode, 2);
+}
+
 }  // namespace

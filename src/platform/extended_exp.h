@@ -80,8 +80,10 @@ struct Reduction {
 
 [[gnu::always_inline]] inline Reduction Reduce(Extended x) { return ReduceBySteps(x, x * kTableStepsPerUnit); }
 
-// ln2/1024 (1 + 2^-19) < kReducedBound < 2^-10.52 = R of the budgets.
-inline constexpr Extended kReducedBound = 6.8e-4L;
+// ln2/1024 (1 + 2^-19) < kReducedBound < 2^-10.52 = R of the budgets. A
+// double, as every constant of the fast path: an 80-bit load costs eight
+// times a 64-bit one.
+inline constexpr double kReducedBound = 6.8e-4;
 
 struct ScaleTables {
     Extended Coarse[512];  // 2^(64 (i - 256))

@@ -281,10 +281,11 @@ void BM_ChainBound(benchmark::State& state) {
     state.counters["acceleration_ns"] = acceleration;
     state.counters["euler_ns"] = EulerBound(l, measured);
     state.counters["rk4_ns"] = RungeKutta4Bound(l, measured);
+    state.counters["euler_counted_ns"] = EulerBound(l, counted);
     state.counters["rk4_counted_ns"] = RungeKutta4Bound(l, counted);
     state.counters["rk4_counted_index_from_q_ns"] = RungeKutta4Bound(l, AccelerationChain(l, true));
 }
-BENCHMARK(BM_ChainBound)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainBound)->Name("BM_ChainBound")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zevlon::bench

@@ -16,10 +16,6 @@
 namespace zevlon::bench {
 namespace {
 
-std::array<std::uint64_t, 2> EndBits(const BallState& end) {
-    return {std::bit_cast<std::uint64_t>(end.Z), std::bit_cast<std::uint64_t>(end.V)};
-}
-
 // The steps alone: the state in locals, no progress, no sink, no checks, the
 // whole step inlined into the loop.
 template <IntegrationMethod Method>

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
-#include "platform/math_errors.h"
+#include "cli/checked_output.h"
 
 namespace zevlon::cli {
 namespace {
@@ -14,7 +15,8 @@ constexpr std::size_t kMaxLine = 3 * 24 + 3;
 
 }  // namespace
 
-CsvSink::CsvSink(std::FILE* out) : out_(out), buffer_(kBufferSize) {
+CsvSink::CsvSink(std::FILE* out, std::string destination)
+    : out_(out), destination_(std::move(destination)), buffer_(kBufferSize) {
     static constexpr char kHeader[] = "t,z,v\n";
     std::memcpy(buffer_.data(), kHeader, sizeof kHeader - 1);
     used_ = sizeof kHeader - 1;
@@ -38,15 +40,13 @@ void CsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
 }
 
 void CsvSink::Flush() {
-    if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_) {
-        throw Error("Cannot write the points");
-    }
+    WriteText(out_, {buffer_.data(), used_}, destination_);
     used_ = 0;
 }
 
 void CsvSink::Finish() {
     Flush();
-    if (std::fflush(out_) != 0) throw Error("Cannot write the points");
+    FlushText(out_, destination_);
 }
 
 }  // namespace zevlon::cli

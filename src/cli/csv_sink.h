@@ -18,7 +18,7 @@ public:
     void OnPoints(std::span<const TrajectoryPoint> points) override;
     // Throws zevlon::Error "Cannot write <destination>: <reason>" when the
     // points could not be written.
-    void Finish();
+    void Finish() override;
 
 private:
     void Flush();

@@ -21,6 +21,10 @@ namespace {
 
 using namespace zevlon;
 
+// For code that runs on the refinement's threads: no coverage counters, which
+// ThreadSanitizer would report as races between those threads.
+#define ZEVLON_ON_POOL_THREADS __attribute__((no_sanitize("coverage")))
+
 void Check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "property violated: %s\n", what);
@@ -46,14 +50,14 @@ std::string Describe(const std::exception& error) { return std::string(typeid(er
 
 class SinkFailure : public Error {
 public:
-    SinkFailure() : Error("the sink failed") {}
+    ZEVLON_ON_POOL_THREADS SinkFailure() : Error("the sink failed") {}
 };
 
 // Counts points; fails after `failAfter` points when asked to.
 class TestSink : public TrajectorySink {
 public:
-    explicit TestSink(std::int64_t failAfter) : failAfter_(failAfter) {}
-    void OnPoints(std::span<const TrajectoryPoint> points) override {
+    ZEVLON_ON_POOL_THREADS explicit TestSink(std::int64_t failAfter) : failAfter_(failAfter) {}
+    ZEVLON_ON_POOL_THREADS void OnPoints(std::span<const TrajectoryPoint> points) override {
         count_ += static_cast<std::int64_t>(points.size());
         if (failAfter_ >= 0 && count_ > failAfter_) throw SinkFailure();
         if (!points.empty()) last_ = points.back();
@@ -73,7 +77,7 @@ class Sinks : public PassSinkFactory {
 public:
     Sinks(std::uint32_t failing, bool failAtOnce, std::int64_t failAfter)
         : failing_(failing), failAtOnce_(failAtOnce), failAfter_(failAfter) {}
-    std::unique_ptr<TrajectorySink> MakeSink(int pass, std::int32_t) override {
+    ZEVLON_ON_POOL_THREADS std::unique_ptr<TrajectorySink> MakeSink(int pass, std::int32_t) override {
         const bool fails = pass >= 0 && pass < 32 && ((failing_ >> pass) & 1);
         if (fails && failAtOnce_) throw SinkFailure();
         return std::make_unique<TestSink>(fails ? failAfter_ : -1);

@@ -6,4 +6,16 @@ void RaiseZeroDivide() { throw EZeroDivide(); }
 void RaiseOverflow() { throw EOverflow(); }
 void RaiseInvalidOp() { throw EInvalidOp(); }
 
+// Built by appending into one reserved string: the chain of temporaries that
+// operator+ makes sends g++ 12's optimiser into a false -Wrestrict warning.
+std::string EConvertError::MessageFor(std::string_view text) {
+    constexpr std::string_view kTail = "' is not a valid floating point value";
+    std::string message;
+    message.reserve(1 + text.size() + kTail.size());
+    message += '\'';
+    message += text;
+    message += kTail;
+    return message;
+}
+
 }  // namespace zevlon

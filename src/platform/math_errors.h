@@ -40,8 +40,10 @@ public:
 // exactly as typed.
 class EConvertError : public Error {
 public:
-    explicit EConvertError(std::string_view text)
-        : Error("'" + std::string(text) + "' is not a valid floating point value") {}
+    explicit EConvertError(std::string_view text) : Error(MessageFor(text)) {}
+
+private:
+    static std::string MessageFor(std::string_view text);
 };
 
 // Thrown out of line so that the hot paths stay small.

@@ -16,6 +16,9 @@ inline constexpr int kReplayPass = -1;
 inline constexpr std::int32_t kInitialStepCount = 10;
 // 10 * 2^27: the last count before doubling leaves the signed 32-bit range.
 inline constexpr std::int32_t kMaxStepCount = 1342177280;
+static_assert(kMaxStepCount == kInitialStepCount << 27 &&
+              static_cast<std::int64_t>(kMaxStepCount) * 2 > INT32_MAX,
+              "the bound is the last doubled count inside the signed 32-bit range");
 
 struct RefinementResult {
     std::int32_t StepCount = 0;   // the accepted pass's count (at least 20)

@@ -176,11 +176,6 @@ TEST(RefineStepCount, Failures) {
               "Floating point overflow");
 }
 
-TEST(RefineStepCount, TheBoundIsTheLastCountInsideTheSignedRange) {
-    EXPECT_EQ(kMaxStepCount, kInitialStepCount << 27);
-    EXPECT_GT(static_cast<std::int64_t>(kMaxStepCount) * 2, INT32_MAX);
-}
-
 TEST(RunPass, ReportsProgressAndCanBeCancelled) {
     struct CancelAfterFirstReport : RecordingObserver {
         bool CancelRequested() const override { return !progress.empty(); }

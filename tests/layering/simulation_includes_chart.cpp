@@ -1,0 +1,2 @@
+// Must not build: the simulation knows nothing of the charts.
+#include "chart/point_store.h"

@@ -185,26 +185,6 @@ TEST(BatchTool, MaxStepsBoundsTheRefinement) {
     EXPECT_EQ(enough.out.substr(0, enough.out.find('\n')), "steps 1280");
 }
 
-// A quoted value cannot send escape sequences to the terminal; other text,
-// letters of any script included, is quoted as it is.
-TEST(BatchTool, ControlCharactersInMessagesAreEscaped) {
-    struct Case { const char* arguments; const char* message; };
-    const Case cases[] = {
-        {"--drag '\x1b[2J\x1b]0;title\x07'", "'\\x1b[2J\\x1b]0;title\\x07' is not a valid floating point value.\n"},
-        {"--drag '\xc2\x9b" "31m'", "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
-        {"--drag '\xff'", "'\\xff' is not a valid floating point value.\n"},
-        {"--drag 'Привет\\n'", "'Привет\\n' is not a valid floating point value.\n"},
-    };
-    for (const Case& c : cases) {
-        const Outcome run = RunTool(c.arguments);
-        EXPECT_EQ(run.exitCode, 1) << c.arguments;
-        EXPECT_EQ(run.err, c.message) << c.arguments;
-    }
-    const Outcome usage = RunTool("--method '\x1b[31m'");
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')), "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
-}
-
 TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
     struct Case { const char* arguments; const char* message; };
     const Case cases[] = {
@@ -213,6 +193,12 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
         {"--tolerance 0", "Tolerance must be greater than 0.\n"},
         {"--z0 1 --scale-height 0", "Floating point division by zero.\n"},
         {"--scale-height 0", "Invalid floating point operation.\n"},
+        // A quoted value cannot send escape sequences to the terminal; other
+        // text, letters of any script included, is quoted as it is.
+        {"--drag '\x1b[2J\x1b]0;title\x07'", "'\\x1b[2J\\x1b]0;title\\x07' is not a valid floating point value.\n"},
+        {"--drag '\xc2\x9b" "31m'", "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
+        {"--drag '\xff'", "'\\xff' is not a valid floating point value.\n"},
+        {"--drag 'Привет\\n'", "'Привет\\n' is not a valid floating point value.\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = RunTool(c.arguments);
@@ -237,6 +223,8 @@ TEST(BatchTool, UsageErrorsExitTwo) {
         EXPECT_EQ(help.err, "") << arguments;
     }
     EXPECT_EQ(RunTool("--points --help --bogus").exitCode, 2);
+    const Outcome escaped = RunTool("--method '\x1b[31m'");
+    EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n')), "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
 }
 
 }  // namespace

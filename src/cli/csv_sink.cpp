@@ -10,32 +10,32 @@ namespace zevlon::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-// Three shortest doubles (at most 24 characters each), two commas, a newline.
-constexpr std::size_t kMaxLine = 3 * 24 + 3;
 
 }  // namespace
 
+char* FormatCsvLine(char* cursor, const TrajectoryPoint& point) {
+    char* const end = cursor + kMaxCsvLine;
+    cursor = std::to_chars(cursor, end, point.T).ptr;
+    *cursor++ = ',';
+    cursor = std::to_chars(cursor, end, point.Z).ptr;
+    *cursor++ = ',';
+    cursor = std::to_chars(cursor, end, point.V).ptr;
+    *cursor++ = '\n';
+    return cursor;
+}
+
 CsvSink::CsvSink(std::FILE* out, std::string destination)
     : out_(out), destination_(std::move(destination)), buffer_(kBufferSize) {
-    static constexpr char kHeader[] = "t,z,v\n";
-    std::memcpy(buffer_.data(), kHeader, sizeof kHeader - 1);
-    used_ = sizeof kHeader - 1;
+    std::memcpy(buffer_.data(), kCsvHeader, sizeof kCsvHeader - 1);
+    used_ = sizeof kCsvHeader - 1;
 }
 
 CsvSink::~CsvSink() = default;
 
 void CsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     for (const TrajectoryPoint& point : points) {
-        if (buffer_.size() - used_ < kMaxLine) Flush();
-        char* cursor = buffer_.data() + used_;
-        char* const end = buffer_.data() + buffer_.size();
-        cursor = std::to_chars(cursor, end, point.T).ptr;
-        *cursor++ = ',';
-        cursor = std::to_chars(cursor, end, point.Z).ptr;
-        *cursor++ = ',';
-        cursor = std::to_chars(cursor, end, point.V).ptr;
-        *cursor++ = '\n';
-        used_ = static_cast<std::size_t>(cursor - buffer_.data());
+        if (buffer_.size() - used_ < kMaxCsvLine) Flush();
+        used_ = static_cast<std::size_t>(FormatCsvLine(buffer_.data() + used_, point) - buffer_.data());
     }
 }
 

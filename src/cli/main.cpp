@@ -1,4 +1,5 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "cli/checked_output.h"
 #include "cli/csv_sink.h"
 #include "cli/options.h"
+#include "cli/parallel_csv_sink.h"
 #include "cli/points_file.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
@@ -47,14 +49,26 @@ void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCoun
     file.Commit();
 }
 
+// The CSV of a fixed pass to a file is written while the pass runs, on
+// threads of its own. Standard output gets it after the result lines, as
+// before, so it is made by a replay there.
+std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& points, const Options& options) {
+    if (!points || !options.FixedSteps || points->Stream() == stdout) return nullptr;
+    // One core runs the pass; the others format (lines are independent).
+    const int formatters = std::max(RefinementThreads(0, false) - 1, 1);
+    return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), formatters);
+}
+
 int Run(const Options& options) {
     // Opened first, so that a path that cannot be written fails before the run.
     std::optional<PointsFile> points;
     if (options.PointsPath) points.emplace(*options.PointsPath);
+    std::unique_ptr<ParallelCsvSink> recorder = RecorderFor(points, options);
     RunReporter reporter(options.ReportPasses);
     RefinementResult result;
     if (options.FixedSteps) {
-        const PassResult pass = RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, nullptr});
+        const PassResult pass =
+            RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, recorder.get()});
         reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
         result = {pass.StepCount, pass.Step, pass.End};
     } else {
@@ -68,7 +82,11 @@ int Run(const Options& options) {
                   ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
               kStandardOutput);
     FlushText(stdout, kStandardOutput);
-    if (points) WritePoints(*points, options, result.StepCount);
+    if (recorder) {
+        points->Commit();
+    } else if (points) {
+        WritePoints(*points, options, result.StepCount);
+    }
     CloseStandardOutput();
     return 0;
 }

@@ -99,6 +99,18 @@ TEST(BatchTool, FixedStepsWritePointsAsCsv) {
     EXPECT_EQ(ReadFile(csv), kThreeStepsCsv);
 }
 
+// The points of a fixed pass written to a file while it runs (over several
+// chunks, on threads) are byte for byte those its replay writes to standard output.
+TEST(BatchTool, RecordedPointsEqualTheReplay) {
+    const std::string csv = testing::TempDir() + "zevlon_recorded.csv";
+    for (const char* arguments : {"--steps 70001", "--steps 40000 --method rk4 --z0 1 --v0 -3"}) {
+        const Outcome recorded = RunTool(std::string(arguments) + " --points " + csv);
+        const Outcome replayed = RunTool(std::string(arguments) + " --points -");
+        ASSERT_EQ(recorded.exitCode, 0) << arguments;
+        EXPECT_EQ(recorded.out + ReadFile(csv), replayed.out) << arguments;
+    }
+}
+
 // A FIFO is written in place, not replaced by a file.
 TEST(BatchTool, PointsToAFifoReachItsReader) {
     const std::string folder = MakeFolder("fifo");

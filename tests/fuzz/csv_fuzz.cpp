@@ -1,16 +1,19 @@
 // Any points, handed over in any batches: the CSV has the header and one line
-// a point, each number reading back to the same double; into a buffer too
-// small, the writer fails with its message instead of losing points silently.
+// a point, each number reading back to the same double; the writer that
+// formats on threads of its own writes the same bytes; into a buffer too
+// small, either writer fails with its message instead of losing points silently.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/csv_sink.h"
+#include "cli/parallel_csv_sink.h"
 #include "platform/math_errors.h"
 
 namespace {
@@ -24,17 +27,25 @@ void Check(bool condition, const char* what) {
 
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
-// Writes the points in batches of the given sizes; returns false on the writer's failure.
-bool Write(std::FILE* out, const std::vector<zevlon::TrajectoryPoint>& points, const std::vector<std::size_t>& batches) {
+// Writes the points in batches of the given sizes, with CsvSink or (given
+// formatters, 0 for none to be had) with ParallelCsvSink; returns false on
+// the writer's failure.
+bool Write(std::FILE* out, const std::vector<zevlon::TrajectoryPoint>& points, const std::vector<std::size_t>& batches,
+           int formatters = -1) {
     try {
-        zevlon::cli::CsvSink sink(out, "the test buffer");
+        std::unique_ptr<zevlon::TrajectorySink> sink;
+        if (formatters < 0) {
+            sink = std::make_unique<zevlon::cli::CsvSink>(out, "the test buffer");
+        } else {
+            sink = std::make_unique<zevlon::cli::ParallelCsvSink>(out, "the test buffer", formatters);
+        }
         std::size_t done = 0;
         for (std::size_t i = 0; done < points.size(); ++i) {
             const std::size_t count = std::min(points.size() - done, batches.empty() ? points.size() : batches[i % batches.size()]);
-            sink.OnPoints({points.data() + done, count});
+            sink->OnPoints({points.data() + done, count});
             done += count;
         }
-        sink.Finish();
+        sink->Finish();
         return true;
     } catch (const zevlon::Error& error) {
         Check(std::strncmp(error.what(), "Cannot write the test buffer: ", 30) == 0, "the failure names the output");
@@ -87,14 +98,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::free(buffer);
     CheckReadsBack(csv, points);
 
+    // Formatted side by side, the same bytes.
+    const int formatters = data[0] >> 6;
+    memory = open_memstream(&buffer, &length);
+    Check(Write(memory, points, batches, formatters), "the parallel writer takes every point");
+    std::fclose(memory);
+    Check(std::string(buffer, length) == csv, "the parallel writer writes the same bytes");
+    std::free(buffer);
+
     // A buffer too small by a byte fails, one of the exact size does not.
     for (const std::size_t capacity : {csv.size() - 1, csv.size() + 1}) {
-        std::vector<char> fixed(capacity + 1);
-        std::FILE* bounded = fmemopen(fixed.data(), capacity, "w");
-        std::setvbuf(bounded, nullptr, _IONBF, 0);
-        const bool written = Write(bounded, points, batches);
-        std::fclose(bounded);
-        Check(written == (capacity > csv.size()), "a write fails exactly when it does not fit");
+        for (const int writer : {-1, formatters}) {
+            std::vector<char> fixed(capacity + 1);
+            std::FILE* bounded = fmemopen(fixed.data(), capacity, "w");
+            std::setvbuf(bounded, nullptr, _IONBF, 0);
+            const bool written = Write(bounded, points, batches, writer);
+            std::fclose(bounded);
+            Check(written == (capacity > csv.size()), "a write fails exactly when it does not fit");
+        }
     }
     return 0;
 }

@@ -115,7 +115,7 @@ TEST(BatchTool, RecordedPointsEqualTheReplay) {
 TEST(BatchTool, PointsToAFifoReachItsReader) {
     const std::string folder = MakeFolder("fifo");
     ASSERT_EQ(mkfifo((folder + "/points").c_str(), 0600), 0);
-    const Outcome run = RunTool("--steps 3 --points " + folder + "/points & cat " + folder + "/points > " + folder +
+    const Outcome run = RunTool("--steps 3 --points " + folder + "/points >/dev/null & cat " + folder + "/points > " + folder +
                                 "/copy; wait $!");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(folder + "/copy"), kThreeStepsCsv);

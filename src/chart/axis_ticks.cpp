@@ -58,7 +58,7 @@ bool LabelsKeepClear(const std::vector<AxisTick>& ticks, double pixelsPerStep,
 
 std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
                                   const std::function<int(const QString&)>& extent, int gapPixels,
-                                  NumberSeparators separators) {
+                                  NumberSeparators separators, double* chosenStep) {
   // Halved, the span of any two finite doubles is finite.
   const double halfSpan = 0.5 * hi - 0.5 * lo;
   if (!(halfSpan > 0) || !std::isfinite(halfSpan) || !std::isfinite(lo) || !std::isfinite(hi)) return {};
@@ -67,6 +67,7 @@ std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
   double step = StepAtLeast(std::max(halfSpan / pixels * (2 * kMinPixelsPerLabel), maxAbs * kFinestRelativeStep));
   std::vector<AxisTick> ticks = TicksAt(lo, hi, step, maxAbs, separators);
   for (;;) {
+    if (chosenStep) *chosenStep = step;
     if (ticks.size() <= 1 || LabelsKeepClear(ticks, step / halfSpan * pixels / 2, extent, gapPixels)) return ticks;
     const double next = NextStep(step);
     // Steps near the top of the double range: keep the last finite one.

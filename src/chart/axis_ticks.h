@@ -18,9 +18,10 @@ struct AxisTick {
 // `extent` is a label's size along the axis in pixels (its width on a
 // horizontal axis, its height on a vertical one); neighbouring labels keep
 // `gapPixels` between them. Needs lo < hi; an empty list when the range is
-// not finite.
+// not finite. `chosenStep`, when given, receives the step the labels are
+// multiples of (left as it is when the range is not finite).
 std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
                                   const std::function<int(const QString&)>& extent, int gapPixels,
-                                  NumberSeparators separators);
+                                  NumberSeparators separators, double* chosenStep = nullptr);
 
 }  // namespace zevlon

@@ -2,11 +2,14 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+
+#include "chart/pointer_readout.h"
 
 namespace zevlon {
 
@@ -20,6 +23,7 @@ constexpr int kLabelGap = 2;
 constexpr int kHorizontalLabelSpacing = 6;
 constexpr int kVerticalLabelSpacing = 2;
 constexpr int kMinZoomPixels = 3;
+constexpr QSize kLayoutSize(400, 250);
 
 QFont DefaultFont(int pixelSize, bool bold) {
   QFont font(QStringLiteral("Arial"));
@@ -43,19 +47,26 @@ AxisRange Widened(double value) {
 }  // namespace
 
 ChartWidget::ChartWidget(Thinning thinning, QWidget* parent)
-    : QWidget(parent), series_(*this, thinning), titleFont_(DefaultFont(15, true)),
+    : QWidget(parent), series_(thinning, [this] { StoreChanged(); }), titleFont_(DefaultFont(15, true)),
       labelFont_(DefaultFont(11, false)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
 }
+
+QSize ChartWidget::sizeHint() const { return kLayoutSize; }
+
+QSize ChartWidget::minimumSizeHint() const { return kLayoutSize / 2; }
 
 void ChartWidget::SetTitle(const QString& text) {
   title_ = text;
+  InvalidateLayout();
   update();
 }
 
 void ChartWidget::SetTitleFont(const QFont& font) {
   titleFont_ = font;
+  InvalidateLayout();
   update();
 }
 
@@ -73,7 +84,13 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
   separators_ = {decimal, group};
+  InvalidateLayout();
   update();
+}
+
+void ChartWidget::StoreChanged() {
+  InvalidateLayout();
+  MarkForRepaint();
 }
 
 void ChartWidget::MarkForRepaint() {
@@ -84,20 +101,32 @@ void ChartWidget::MarkForRepaint() {
 
 void ChartWidget::UndoZoom() {
   fixedRanges_.reset();
+  InvalidateLayout();
   update();
 }
 
 AxisRange ChartWidget::Range(Axis axis) const {
-  const Layout layout = ComputeLayout();
+  const Layout& layout = CurrentLayout();
   return axis == Axis::Bottom ? layout.x : layout.y;
 }
 
 std::vector<AxisTick> ChartWidget::AxisTicks(Axis axis) const {
-  Layout layout = ComputeLayout();
-  return axis == Axis::Bottom ? std::move(layout.xTicks) : std::move(layout.yTicks);
+  const Layout& layout = CurrentLayout();
+  return axis == Axis::Bottom ? layout.xTicks : layout.yTicks;
 }
 
-QRect ChartWidget::PlotRect() const { return ComputeLayout().wall; }
+QRect ChartWidget::PlotRect() const { return CurrentLayout().wall; }
+
+// A hidden widget is resized without a resize event, so the size is part
+// of what the layout is kept for.
+const ChartWidget::Layout& ChartWidget::CurrentLayout() const {
+  if (!layoutValid_ || layoutSize_ != size()) {
+    layout_ = ComputeLayout();
+    layoutSize_ = size();
+    layoutValid_ = true;
+  }
+  return layout_;
+}
 
 AxisRange ChartWidget::CurrentRange(Axis axis) const {
   if (fixedRanges_) return (*fixedRanges_)[axis == Axis::Bottom ? 0 : 1];
@@ -115,18 +144,21 @@ AxisRange ChartWidget::AutomaticRange(Axis axis) const {
   return range;
 }
 
-std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int lengthPixels) const {
-  // An empty chart shows one "0" in the middle of each axis.
-  if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int lengthPixels, double& step) const {
   const QFontMetrics metrics(labelFont_);
+  std::vector<AxisTick> ticks;
   if (axis == Axis::Bottom) {
-    return ChooseTicks(range.lo, range.hi, lengthPixels,
-                       [&](const QString& label) { return metrics.horizontalAdvance(label); },
-                       kHorizontalLabelSpacing, separators_);
+    ticks = ChooseTicks(range.lo, range.hi, lengthPixels,
+                        [&](const QString& label) { return metrics.horizontalAdvance(label); },
+                        kHorizontalLabelSpacing, separators_, &step);
+  } else {
+    ticks = ChooseTicks(range.lo, range.hi, lengthPixels, [&](const QString&) { return metrics.height(); },
+                        kVerticalLabelSpacing, separators_, &step);
   }
-  return ChooseTicks(range.lo, range.hi, lengthPixels,
-                     [&](const QString&) { return metrics.height(); }, kVerticalLabelSpacing,
-                     separators_);
+  // An empty chart shows one "0" in the middle of each axis; the step
+  // still gives the pointer readout its precision.
+  if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+  return ticks;
 }
 
 ChartWidget::Layout ChartWidget::ComputeLayout() const {
@@ -145,7 +177,7 @@ ChartWidget::Layout ChartWidget::ComputeLayout() const {
 
   // The left labels' width sets where the plot starts, so they come first.
   layout.y = CurrentRange(Axis::Left);
-  layout.yTicks = TicksFor(Axis::Left, layout.y, bottom - top);
+  layout.yTicks = TicksFor(Axis::Left, layout.y, bottom - top, layout.yStep);
   int labelWidth = 0;
   for (const AxisTick& tick : layout.yTicks)
     labelWidth = std::max(labelWidth, labels.horizontalAdvance(tick.label));
@@ -153,7 +185,7 @@ ChartWidget::Layout ChartWidget::ComputeLayout() const {
   const int right = std::max(left + 1, inner.right());
 
   layout.x = CurrentRange(Axis::Bottom);
-  layout.xTicks = TicksFor(Axis::Bottom, layout.x, right - left);
+  layout.xTicks = TicksFor(Axis::Bottom, layout.x, right - left, layout.xStep);
   layout.wall = QRect(QPoint(left, top), QPoint(right, bottom));
   return layout;
 }
@@ -162,19 +194,31 @@ PlotMapping ChartWidget::AxisMapping(const Layout& layout) {
   return PlotMapping(layout.wall, layout.x, layout.y, Lattice(), Lattice());
 }
 
-QImage ChartWidget::RenderToImage() const {
-  return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece());
+QImage ChartWidget::RenderToImage(double devicePixelRatio) const {
+  return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece(), EffectiveRatio(devicePixelRatio));
 }
 
-QImage ChartWidget::RenderToImage(std::span<const ChartPoint> points) const {
-  return Render(points, {});
+QImage ChartWidget::RenderToImage(std::span<const ChartPoint> points, double devicePixelRatio) const {
+  return Render(points, {}, EffectiveRatio(devicePixelRatio));
 }
 
-QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second) const {
-  QImage image(size(), QImage::Format_RGB32);
+double ChartWidget::EffectiveRatio(double devicePixelRatio) const {
+  return devicePixelRatio > 0 ? devicePixelRatio : devicePixelRatioF();
+}
+
+QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second,
+                           double devicePixelRatio) const {
+  const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
+                     static_cast<int>(std::ceil(height() * devicePixelRatio)));
+  QImage image(pixels, QImage::Format_RGB32);
+  image.setDevicePixelRatio(devicePixelRatio);
   QPainter painter(&image);
   Paint(painter, first, second);
   return image;
+}
+
+void ChartWidget::PaintPanel(QPainter& painter) const {
+  Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
@@ -182,24 +226,39 @@ void ChartWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
   if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
+  PaintPointerReadout(painter);
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
                         std::span<const ChartPoint> second) const {
-  const Layout layout = ComputeLayout();
+  const Layout& layout = CurrentLayout();
   PaintBackground(painter);
   PaintTitle(painter, layout);
   PaintGrid(painter, layout);
-  {
-    const PointStore& store = series_.Store();
-    const PlotMapping mapping(layout.wall, layout.x, layout.y, store.XLattice(), store.YLattice());
-    painter.save();
-    painter.setClipRect(layout.wall);
-    seriesPainter_.Paint(painter, mapping, first, second);
-    painter.restore();
-  }
+  PaintSeries(painter, layout, first, second);
   PaintAxes(painter, layout);
   PaintSunkenEdge(painter);
+}
+
+// The curve goes on the device's own pixels: on a screen of two device
+// pixels a pixel it is one device pixel wide and moves by device pixels,
+// not in steps of two. Lo and hi map to the device pixels where the plot's
+// first and last pixels begin, and the store's cells are fine enough for
+// any plot of up to PointStore::kResolution device pixels.
+void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
+                              std::span<const ChartPoint> second) const {
+  const double ratio = painter.device()->devicePixelRatioF();
+  const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+  const QRect& wall = layout.wall;
+  const QRect deviceWall(QPoint(device(wall.left()), device(wall.top())),
+                         QPoint(device(wall.right()), device(wall.bottom())));
+  const PointStore& store = series_.Store();
+  const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
+  painter.save();
+  painter.setClipRect(wall);
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+  seriesPainter_.Paint(painter, mapping, first, second);
+  painter.restore();
 }
 
 void ChartWidget::PaintBackground(QPainter& painter) const {
@@ -299,11 +358,14 @@ void ChartWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   dragStart_ = dragNow_ = event->position().toPoint();
+  dragMoved_ = false;
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  TrackPointer(event->buttons() == Qt::NoButton ? event->position() : QPointF(-1, -1));
   const QPoint position = event->position().toPoint();
   if (drag_ == Drag::Pan) PanBy(position - dragNow_);
+  if (position != dragStart_) dragMoved_ = true;
   dragNow_ = position;
   if (drag_ == Drag::Zoom) update();
 }
@@ -315,6 +377,10 @@ void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
   if (panning) PanBy(position - dragNow_);
   drag_ = Drag::None;
+  if (panning && !dragMoved_ && position == dragStart_) {
+    emit ContextMenuRequested(event->globalPosition().toPoint());
+    return;
+  }
   if (zooming) {
     const QPoint moved = position - dragStart_;
     if (moved.x() > 0 && moved.y() > 0) {
@@ -323,24 +389,69 @@ void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
       fixedRanges_.reset();
     }
   }
+  InvalidateLayout();
   update();
 }
 
+// A mouse's right button is handled on its release, where a click is told
+// from a pan; only the keyboard's menu key comes through here.
+void ChartWidget::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) emit ContextMenuRequested(mapToGlobal(rect().center()));
+}
+
 void ChartWidget::ZoomTo(QPoint from, QPoint to) {
-  const PlotMapping mapping = AxisMapping(ComputeLayout());
+  const PlotMapping mapping = AxisMapping(CurrentLayout());
   fixedRanges_ = {AxisRange{mapping.XAt(from.x()), mapping.XAt(to.x())},
                   AxisRange{mapping.YAt(to.y()), mapping.YAt(from.y())}};
+  InvalidateLayout();
 }
 
 void ChartWidget::PanBy(QPoint delta) {
   if (delta.isNull()) return;
-  const PlotMapping mapping = AxisMapping(ComputeLayout());
+  const PlotMapping mapping = AxisMapping(CurrentLayout());
   // Dragging moves the picture with the mouse: the ranges move the other way.
   const double dx = mapping.XAt(0) - mapping.XAt(delta.x());
   const double dy = mapping.YAt(0) - mapping.YAt(delta.y());
   const AxisRange x = mapping.XRange(), y = mapping.YRange();
   fixedRanges_ = {AxisRange{x.lo + dx, x.hi + dx}, AxisRange{y.lo + dy, y.hi + dy}};
+  InvalidateLayout();
   update();
+}
+
+// --- the pointer readout -------------------------------------------------------
+
+void ChartWidget::TrackPointer(QPointF position) {
+  std::optional<QPointF> over;
+  if (CurrentLayout().wall.contains(position.toPoint())) over = position;
+  if (over == pointer_) return;
+  pointer_ = over;
+  update();
+}
+
+void ChartWidget::leaveEvent(QEvent* event) {
+  TrackPointer(QPointF(-1, -1));
+  QWidget::leaveEvent(event);
+}
+
+QString ChartWidget::PointerReadout() const {
+  if (!pointer_) return {};
+  const Layout& layout = CurrentLayout();
+  const PlotMapping mapping = AxisMapping(layout);
+  const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
+  const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));
+  return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
+                            TickLabelFormat(layout.xStep, maxAbsX, separators_),
+                            TickLabelFormat(layout.yStep, maxAbsY, separators_));
+}
+
+void ChartWidget::PaintPointerReadout(QPainter& painter) const {
+  const QString text = PointerReadout();
+  if (text.isEmpty()) return;
+  const QFontMetrics metrics(labelFont_);
+  const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+  const QRect box = PointerReadoutBox(CurrentLayout().wall, textSize, pointer_->toPoint());
+  zevlon::PaintPointerReadout(painter, box, text, labelFont_);
 }
 
 }  // namespace zevlon

@@ -1,24 +1,25 @@
 #include "chart/line_series.h"
 
-#include "chart/chart_widget.h"
+#include <utility>
 
 namespace zevlon {
 
-LineSeries::LineSeries(ChartWidget& owner, Thinning thinning) : owner_(owner), store_(thinning) {}
+LineSeries::LineSeries(Thinning thinning, ChangeHandler changed)
+    : changed_(std::move(changed)), store_(thinning) {}
 
 void LineSeries::Clear() {
   store_.Clear();
-  owner_.MarkForRepaint();
+  Changed();
 }
 
 void LineSeries::AddXY(double x, double y, const QString& /*label*/, QColor color) {
   store_.Add({x, y, color.rgb() & 0xFFFFFFu}, order_);
-  owner_.MarkForRepaint();
+  Changed();
 }
 
 void LineSeries::AdoptStore(PointStore&& store) {
   store_ = std::move(store);
-  owner_.MarkForRepaint();
+  Changed();
 }
 
 }  // namespace zevlon

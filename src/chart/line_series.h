@@ -5,18 +5,20 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "chart/point_store.h"
 
 namespace zevlon {
 
-class ChartWidget;
-
 class LineSeries {
  public:
   using ValueOrder = zevlon::ValueOrder;
+  // Told of every change of the points, so the panel that draws them can
+  // lay itself out again and ask for a repaint.
+  using ChangeHandler = std::function<void()>;
 
-  LineSeries(ChartWidget& owner, Thinning thinning);
+  explicit LineSeries(Thinning thinning, ChangeHandler changed = {});
 
   // Removes every point; the panel repaints later, never at once.
   void Clear();
@@ -33,7 +35,11 @@ class LineSeries {
   void AdoptStore(PointStore&& store);
 
  private:
-  ChartWidget& owner_;
+  void Changed() {
+    if (changed_) changed_();
+  }
+
+  ChangeHandler changed_;
   PointStore store_;
   ValueOrder order_ = ValueOrder::loAscending;
 };

@@ -43,10 +43,17 @@ void SeriesPainter::StartRun(QPoint pixel, std::uint32_t rgb) {
 
 // The fixed order first, top, bottom, last covers the column from top to
 // bottom exactly as the points between them did, in whatever order they came.
+// An extreme equal to the first or the last vertex adds no pixel: a vertex
+// equal to its neighbour is dropped anyway, and a top that is also the last
+// vertex is reached by the rise from the bottom. That rise starts on a turn
+// (the line came down to the bottom), which is what draws the bottom pixel,
+// so the top stays when the first vertex is the bottom: the line may then
+// come in from the side, with no turn there.
 void SeriesPainter::FlushRun() {
   const int column = run_.first.x();
+  const bool topIsLast = run_.top == run_.last.y() && run_.first.y() != run_.bottom;
   Emit(run_.first, run_.rgb);
-  Emit(QPoint(column, run_.top), run_.rgb);
+  if (!topIsLast) Emit(QPoint(column, run_.top), run_.rgb);
   Emit(QPoint(column, run_.bottom), run_.rgb);
   Emit(run_.last, run_.rgb);
   runOpen_ = false;

@@ -1,7 +1,9 @@
 // Draws a series as one-pixel lines, each segment in the colour of the point
 // it ends at. Consecutive points on one pixel column are reduced to the first,
-// the topmost, the bottommost and the last of them: the same pixels, and at
-// most four points a column whatever the count. The reduction depends only on
+// the topmost, the bottommost and the last of them, the extremes left out
+// where they are the first or the last: the same pixels, and at most four
+// points a column whatever the count. The mapping decides what a pixel is:
+// the chart maps to device pixels. The reduction depends only on
 // the pixels the points map to, so any two point lists that thin to the same
 // column runs draw identically.
 #pragma once
@@ -21,7 +23,8 @@ namespace zevlon {
 class SeriesPainter {
  public:
   // `first` then `second` are the points in list order; the painter is
-  // expected to be clipped to the plot.
+  // expected to be clipped to the plot, and its coordinates to be the
+  // device pixels `mapping` maps to.
   void Paint(QPainter& painter, const PlotMapping& mapping, std::span<const ChartPoint> first,
              std::span<const ChartPoint> second = {});
 

@@ -1,10 +1,10 @@
 #include "cli/csv_sink.h"
 
-#include <charconv>
 #include <cstring>
 #include <utility>
 
 #include "cli/checked_output.h"
+#include "simulation/point_csv.h"
 
 namespace zevlon::cli {
 namespace {
@@ -13,29 +13,19 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 }  // namespace
 
-char* FormatCsvLine(char* cursor, const TrajectoryPoint& point) {
-    char* const end = cursor + kMaxCsvLine;
-    cursor = std::to_chars(cursor, end, point.T).ptr;
-    *cursor++ = ',';
-    cursor = std::to_chars(cursor, end, point.Z).ptr;
-    *cursor++ = ',';
-    cursor = std::to_chars(cursor, end, point.V).ptr;
-    *cursor++ = '\n';
-    return cursor;
-}
-
 CsvSink::CsvSink(std::FILE* out, std::string destination)
     : out_(out), destination_(std::move(destination)), buffer_(kBufferSize) {
-    std::memcpy(buffer_.data(), kCsvHeader, sizeof kCsvHeader - 1);
-    used_ = sizeof kCsvHeader - 1;
+    std::memcpy(buffer_.data(), kPointCsvHeader.data(), kPointCsvHeader.size());
+    used_ = kPointCsvHeader.size();
 }
 
 CsvSink::~CsvSink() = default;
 
 void CsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     for (const TrajectoryPoint& point : points) {
-        if (buffer_.size() - used_ < kMaxCsvLine) Flush();
-        used_ = static_cast<std::size_t>(FormatCsvLine(buffer_.data() + used_, point) - buffer_.data());
+        if (buffer_.size() - used_ < kMaxPointCsvLine) Flush();
+        char* const cursor = WritePointCsvLine(buffer_.data() + used_, point);
+        used_ = static_cast<std::size_t>(cursor - buffer_.data());
     }
 }
 

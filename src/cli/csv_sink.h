@@ -10,14 +10,6 @@
 
 namespace zevlon::cli {
 
-inline constexpr char kCsvHeader[] = "t,z,v\n";
-// Three shortest doubles (at most 24 characters each), two commas, a newline.
-inline constexpr std::size_t kMaxCsvLine = 3 * 24 + 3;
-
-// Writes the line of one point at `cursor`, which has room for kMaxCsvLine
-// characters; returns the end of the line.
-char* FormatCsvLine(char* cursor, const TrajectoryPoint& point);
-
 class CsvSink : public TrajectorySink {
 public:
     // Writes the header at once; failure messages name `destination`.

@@ -17,6 +17,7 @@
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
+#include "zevlon_version.h"
 
 namespace zevlon::cli {
 namespace {
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
         const cli::Options options = cli::ParseOptions(args);
         if (options.Help) {
             cli::WriteText(stdout, cli::UsageText(), cli::kStandardOutput);
+            cli::CloseStandardOutput();
+            return 0;
+        }
+        if (options.Version) {
+            cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n", cli::kStandardOutput);
             cli::CloseStandardOutput();
             return 0;
         }

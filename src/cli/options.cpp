@@ -64,7 +64,7 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
 }
 
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
-bool IsFlag(std::string_view name) { return name == "--passes" || IsHelp(name); }
+bool IsFlag(std::string_view name) { return name == "--passes" || name == "--version" || IsHelp(name); }
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
@@ -122,6 +122,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.PointsPath = value;
         } else if (name == "--passes") {
             options.ReportPasses = true;
+        } else if (name == "--version") {
+            options.Version = true;
         } else {
             options.Help = true;
         }
@@ -146,6 +148,7 @@ const char* UsageText() {
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --help            print this text\n"
+           "  --version         print the version\n"
            "Numbers use \".\" as the decimal separator.\n";
 }
 

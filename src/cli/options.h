@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> PointsPath;    // --points: "-" is standard output
     bool ReportPasses = false;                // --passes
     bool Help = false;
+    bool Version = false;                     // --version
 };
 
 // A command line that cannot be understood; the tool prints the usage text.

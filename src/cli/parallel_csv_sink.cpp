@@ -11,7 +11,7 @@ namespace zevlon::cli {
 ParallelCsvSink::ParallelCsvSink(std::FILE* out, std::string destination, int formatters)
     : out_(out), destination_(std::move(destination)),
       chunks_(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4)) {
-    WriteText(out_, {kCsvHeader, sizeof kCsvHeader - 1}, destination_);
+    WriteText(out_, kPointCsvHeader, destination_);
     try {
         for (int i = 0; i < formatters; ++i) formatters_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
@@ -98,9 +98,9 @@ void ParallelCsvSink::Work() {
 }
 
 void ParallelCsvSink::Format(Chunk& chunk) {
-    chunk.text.resize(kChunkPoints * kMaxCsvLine);
+    chunk.text.resize(kChunkPoints * kMaxPointCsvLine);
     char* cursor = chunk.text.data();
-    for (std::size_t i = 0; i < chunk.size; ++i) cursor = FormatCsvLine(cursor, chunk.points[i]);
+    for (std::size_t i = 0; i < chunk.size; ++i) cursor = WritePointCsvLine(cursor, chunk.points[i]);
     chunk.textSize = static_cast<std::size_t>(cursor - chunk.text.data());
 }
 

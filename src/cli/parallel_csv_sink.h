@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/csv_sink.h"
+#include "simulation/point_csv.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon::cli {

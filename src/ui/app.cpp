@@ -1,14 +1,22 @@
-// zevlon: the window program. It takes no arguments and always exits with 0.
+// zevlon: the window program. It takes no arguments and always exits with 0;
+// a termination signal closes the window as its close box does.
 #include <QApplication>
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
+#include "ui/termination_signals.h"
+#include "zevlon_version.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     zevlon::InstallApplicationTitle();
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(zevlon::kVersion));
+    // The desktop entry's name without ".desktop": how a desktop finds the
+    // entry and the icon for the window (on Wayland it is the app id).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(zevlon::kApplicationId));
     auto* form2 = new zevlon::TForm2;  // deletes itself when closed
     form2->show();
+    zevlon::CloseWindowsOnTerminationSignals();
     application.exec();
     return 0;
 }

@@ -10,17 +10,15 @@
 #include "chart/line_series.h"
 #include "platform/number_text.h"
 #include "simulation/run.h"
+#include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
+#include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
 namespace zevlon {
 
 namespace {
-
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QString kNoLabel;
 
 double FieldValue(const QLineEdit& field, char separator) {
     return TextToFloat(field.text().toStdString(), separator);
@@ -39,26 +37,15 @@ void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunS
     params.ScaleHeight = FieldValue(*form.Edit8, separator);
 }
 
-void SeriesSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) {
-        timeSeries_.AddXY(point.T, point.Z, kNoLabel, kRed);
-        phaseSeries_.AddXY(point.Z, point.V, kNoLabel, kBlue);
-    }
-}
-
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
     timeSeries.Clear();
     phaseSeries.Clear();
 }
 
-double PlotRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-               LineSeries& timeSeries, LineSeries& phaseSeries) {
-    SeriesSink sink(timeSeries, phaseSeries);
-    return ReplayRun(params, settings, stepCount, sink);
-}
-
 void ShowStep(QLineEdit& output, double step, char separator) {
     output.setText(QString::fromStdString(FloatToText(step, separator)));
+    // setText leaves the view at the text's end; a long step reads from its start.
+    output.setCursorPosition(0);
 }
 
 void TForm2::Button2Click() {
@@ -67,26 +54,30 @@ void TForm2::Button2Click() {
     // The phase portrait joins its points in time order, whatever their X.
     Series2->SetXOrder(ValueOrder::loNone);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
+    results_->RunStarted(settings_, DecimalSeparator());
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
     run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), [this](RunOutcome outcome) {
         commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
     });
-    Button2->setEnabled(false);
-    progress_->Begin();
+    BeginRunDisplay(settings_);
 }
 
 void TForm2::FinishStart(RunOutcome outcome) {
-    progress_->End();
-    Button2->setEnabled(true);
+    EndRunDisplay();
+    results_->RunEnded(outcome.Accepted, outcome.Failure);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
+    Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
-void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }
+void TForm2::Button3Click() {
+    ClearSeries(*Series1, *Series2);
+    results_->Cleared();
+}
 
 void TForm2::Button1Click() { close(); }
 

@@ -1,13 +1,10 @@
 // The steps of the window's commands, each a function of its own so that a
 // START run elsewhere than in the click can reuse them: read the fields into
-// the records, refine, hand the points to the series, show the step.
+// the records, refine, hand the points to the series, show the step. What a
+// pass's points become on the charts is ChartStoreSink's one rule.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "simulation/model.h"
-#include "simulation/run_observer.h"
 
 class QLineEdit;
 
@@ -21,25 +18,8 @@ class TForm2;
 // that fails to convert throws and leaves the later fields unread.
 void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunSettings& settings);
 
-// Adds each trajectory point as (T, Z) in red to the time series and as (Z, V)
-// in blue to the phase portrait, in that order.
-class SeriesSink : public TrajectorySink {
-public:
-    SeriesSink(LineSeries& timeSeries, LineSeries& phaseSeries)
-        : timeSeries_(timeSeries), phaseSeries_(phaseSeries) {}
-    void OnPoints(std::span<const TrajectoryPoint> points) override;
-
-private:
-    LineSeries& timeSeries_;
-    LineSeries& phaseSeries_;
-};
-
 // Removes all points from the time series, then from the phase portrait.
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries);
-
-// Replays the accepted pass into both series; returns the step.
-double PlotRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-               LineSeries& timeSeries, LineSeries& phaseSeries);
 
 // The step as the output field shows it.
 void ShowStep(QLineEdit& output, double step, char separator);

@@ -8,17 +8,19 @@
 #include <QRadioButton>
 
 #include "chart/chart_widget.h"
+#include "ui/field_tooltips.h"
 #include "ui/fonts.h"
 #include "ui/radio_group.h"
+#include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
+#include "ui/window_geometry.h"
 
 namespace zevlon {
 
 namespace {
 
-// The outer size of the layout is 857 x 610 with a sizeable frame; this is the
-// client area that frame leaves, and it holds every control.
-constexpr QSize kClientSize(841, 572);
+// The outer size of the layout is 857 x 610 with a sizeable frame; the client
+// area that frame leaves (kLayoutClientSize) holds every control.
 constexpr QPoint kScreenPosition(235, 110);
 
 const QColor kMoneyGreen(192, 220, 192);
@@ -76,7 +78,8 @@ TForm2::TForm2(QWidget* parent)
     palette.setColor(QPalette::WindowText, kWindowText);
     setPalette(palette);
     setAutoFillBackground(true);
-    resize(kClientSize);
+    resize(kLayoutClientSize);
+    setMinimumSize(kLayoutClientSize);
     move(kScreenPosition);
 
     CreateInputs();
@@ -85,7 +88,9 @@ TForm2::TForm2(QWidget* parent)
     SetTabOrder();
     ConnectCommands();
     ReadRegionalSettings();
-    progress_ = new RunProgressDialog(*this, run_, [this] { run_.Cancel(); });
+    SetFieldTooltips(*this);
+    progress_ = new RunProgressDialog(*this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
+    results_ = new ResultCommands(*this);
 }
 
 void TForm2::CreateInputs() {
@@ -123,14 +128,15 @@ void TForm2::CreateButtons() {
 }
 
 void TForm2::CreateCharts() {
+    const ChartPlaces places = ChartPlacesFor(kLayoutClientSize);
     Chart1 = new ChartWidget(Thinning::TimeSeries, this);
-    Chart1->setGeometry(368, 48, 400, 250);
+    Chart1->setGeometry(places.Time);
     SetUpChart(*Chart1, QStringLiteral("X(t)"), 15);
     Chart1->SetGradient(ChartWidget::GradientStyle::Rings, QColor(0, 174, 0), QColor(0, 255, 0));
     Series1 = &Chart1->Series();
 
     Chart2 = new ChartWidget(Thinning::Path, this);
-    Chart2->setGeometry(376, 312, 400, 250);
+    Chart2->setGeometry(places.Phase);
     SetUpChart(*Chart2, QStringLiteral("ФАЗОВЫЙ ПОРТРЕТ"), 16);
     Chart2->SetGradient(ChartWidget::GradientStyle::DiagonalBands, kWhite, QColor(244, 57, 57));
     Series2 = &Chart2->Series();
@@ -166,6 +172,21 @@ void TForm2::closeEvent(QCloseEvent* event) {
     progress_->End();
     run_.CancelAndWait();
     QWidget::closeEvent(event);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    const ChartPlaces places = ChartPlacesFor(size());
+    Chart1->setGeometry(places.Time);
+    Chart2->setGeometry(places.Phase);
+    QWidget::resizeEvent(event);
+}
+
+// The charts and the fields down to the step: what a progress dialog
+// should leave in sight.
+std::vector<QRect> TForm2::AreasToKeepInSight() const {
+    const auto onScreen = [this](const QWidget& w) { return QRect(mapToGlobal(w.pos()), w.size()); };
+    const QRect fields(mapToGlobal(QPoint(0, 0)), QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1));
+    return {onScreen(*Chart1), onScreen(*Chart2), fields};
 }
 
 void TForm2::changeEvent(QEvent* event) {

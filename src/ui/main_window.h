@@ -1,10 +1,13 @@
 // The program's one window, Form2: the seven input fields with their captions,
 // the method selector, the three buttons, the output field for the step and
-// the two charts, at the positions of the layout for 96 pixels per inch.
+// the two charts, at the positions of the layout for 96 pixels per inch. The
+// window is never smaller than the layout; larger, the charts grow.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "simulation/model.h"
 #include "ui/background_run.h"
@@ -19,6 +22,7 @@ namespace zevlon {
 
 class ChartWidget;
 class LineSeries;
+class ResultCommands;
 class RunProgressDialog;
 class TRadioGroup;
 
@@ -74,12 +78,22 @@ public:
     bool RunInProgress() const { return run_.Running(); }
     RunProgressDialog& Progress() { return *progress_; }
     void CancelRun() { run_.Cancel(); }
+    BackgroundRun& Background() { return run_; }
+
+    // What the window shows while a run (a START or a replay) goes on: START
+    // disabled, the focus kept off the fields, the progress dialog.
+    void BeginRunDisplay(const RunSettings& settings);
+    void EndRunDisplay();
+
+    // The pass table, pictures and points (shortcuts and context menus).
+    ResultCommands& Results() { return *results_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
     void changeEvent(QEvent* event) override;
     // Closing during a run cancels it first; the program then ends as usual.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateInputs();
@@ -88,6 +102,7 @@ private:
     void SetTabOrder();
     void ConnectCommands();
     void ReadRegionalSettings();
+    std::vector<QRect> AreasToKeepInSight() const;
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);
@@ -99,6 +114,8 @@ private:
     CommandDispatcher commands_;
     BackgroundRun run_;
     RunProgressDialog* progress_;
+    ResultCommands* results_;
+    bool startHadFocus_ = false;
 };
 
 }  // namespace zevlon

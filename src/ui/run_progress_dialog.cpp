@@ -1,6 +1,9 @@
 #include "ui/run_progress_dialog.h"
 
-#include <QLocale>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/dialog_placement.h"
 
 namespace zevlon {
 namespace {
@@ -9,15 +12,9 @@ constexpr int kBarSteps = 1000;
 
 }  // namespace
 
-QString ProgressText(const RunProgressSnapshot& progress) {
-    // The opening pass is 0; people count passes from 1.
-    return QStringLiteral("Расчёт… Проход %1, шагов: %2")
-        .arg(progress.Pass + 1)
-        .arg(QLocale::system().toString(progress.StepCount));
-}
-
-RunProgressDialog::RunProgressDialog(QWidget& window, const BackgroundRun& run, std::function<void()> cancel)
-    : QObject(&window), window_(window), run_(run), cancel_(std::move(cancel)) {
+RunProgressDialog::RunProgressDialog(QWidget& window, const BackgroundRun& run, std::function<void()> cancel,
+                                     ClearAreas keepClear)
+    : QObject(&window), window_(window), run_(run), cancel_(std::move(cancel)), keepClear_(std::move(keepClear)) {
     showTimer_.setSingleShot(true);
     showTimer_.setInterval(kShowAfterMs);
     refreshTimer_.setInterval(kRefreshMs);
@@ -27,7 +24,12 @@ RunProgressDialog::RunProgressDialog(QWidget& window, const BackgroundRun& run, 
 
 RunProgressDialog::~RunProgressDialog() { End(); }
 
-void RunProgressDialog::Begin() { showTimer_.start(); }
+void RunProgressDialog::Begin(const RunSettings& settings) {
+    method_ = settings.Method;
+    tolerance_ = settings.Tolerance;
+    sinceStart_.start();
+    showTimer_.start();
+}
 
 void RunProgressDialog::End() {
     showTimer_.stop();
@@ -50,9 +52,14 @@ void RunProgressDialog::Show() {
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setWindowModality(Qt::NonModal);
+    // As wide as its longest text from the start: it neither grows over a
+    // chart nor jumps as the texts change.
+    dialog->setMinimumWidth(dialog->fontMetrics().horizontalAdvance(
+                                QStringLiteral("Расчёт… Проход 28 из ≈28, шагов: 1 342 177 280")) + 40);
     connect(dialog, &QProgressDialog::canceled, this, [this] { cancel_(); });
     dialog_ = dialog;
     Refresh();
+    PlaceClearOfCharts(*dialog);
     dialog->show();
     refreshTimer_.start();
 }
@@ -60,9 +67,29 @@ void RunProgressDialog::Show() {
 void RunProgressDialog::Refresh() {
     if (!dialog_) return;
     const RunProgressSnapshot progress = run_.Progress();
-    dialog_->setLabelText(ProgressText(progress));
+    const double elapsed = static_cast<double>(sinceStart_.elapsed()) / 1000;
+    dialog_->setLabelText(ProgressText(EstimateRun(progress.Decided, progress.Pass, progress.StepCount,
+                                                   progress.StepsDone, method_, tolerance_, elapsed)));
     const double fraction = progress.StepCount > 0 ? static_cast<double>(progress.StepsDone) / progress.StepCount : 0;
     dialog_->setValue(static_cast<int>(fraction * kBarSteps));
+}
+
+}  // namespace zevlon
+
+namespace zevlon {
+
+// A window's frame is known only once it is shown; until then a usual title
+// bar and border stand for it.
+void RunProgressDialog::PlaceClearOfCharts(QProgressDialog& dialog) const {
+    if (!keepClear_) return;
+    const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    dialog.adjustSize();
+    const QSize frame = dialog.frameGeometry().size() - dialog.geometry().size();
+    const QSize withFrame = dialog.size() + (frame.isNull() ? QSize(8, 32) : frame);
+    const std::optional<QPoint> place =
+        PlaceClearOf(withFrame, screen->availableGeometry(), window_.frameGeometry(), keepClear_());
+    if (place) dialog.move(*place);
 }
 
 }  // namespace zevlon

@@ -1,13 +1,17 @@
-// The progress display of a long START: a dialog over the window that shows
-// the pass under way, its step count and how far it has got, with a button
-// that cancels the run. It appears only when a run lasts long enough to be
+// The progress display of a long START: a dialog beside the charts that shows
+// the pass under way of the passes the forecast expects, its step count, how
+// far it has got and the time the whole START has left, with a button that
+// cancels the run. It appears only when a run lasts long enough to be
 // noticed, so short runs show nothing.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QRect>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "ui/background_run.h"
 
@@ -19,10 +23,14 @@ public:
     static constexpr int kShowAfterMs = 500;
     static constexpr int kRefreshMs = 100;
 
-    RunProgressDialog(QWidget& window, const BackgroundRun& run, std::function<void()> cancel);
+    // `keepClear` gives the parts of the window, in screen coordinates,
+    // that the dialog should leave in sight.
+    using ClearAreas = std::function<std::vector<QRect>()>;
+    RunProgressDialog(QWidget& window, const BackgroundRun& run, std::function<void()> cancel,
+                      ClearAreas keepClear = {});
     ~RunProgressDialog() override;
 
-    void Begin();   // the run has started
+    void Begin(const RunSettings& settings);   // the run has started
     void End();     // the run has ended
     // The dialog, while it is shown (for tests); null otherwise.
     QProgressDialog* Dialog() const { return dialog_; }
@@ -30,16 +38,18 @@ public:
 private:
     void Show();
     void Refresh();
+    void PlaceClearOfCharts(QProgressDialog& dialog) const;
 
     QWidget& window_;
     const BackgroundRun& run_;
     std::function<void()> cancel_;
+    ClearAreas keepClear_;
+    IntegrationMethod method_ = IntegrationMethod::Euler;
+    double tolerance_ = 0;
+    QElapsedTimer sinceStart_;
     QTimer showTimer_;
     QTimer refreshTimer_;
     QPointer<QProgressDialog> dialog_;
 };
-
-// The label of the dialog for a moment of the run.
-QString ProgressText(const RunProgressSnapshot& progress);
 
 }  // namespace zevlon

@@ -1,13 +1,16 @@
 // The chart panel as a real widget: its axis labels, the mouse gestures, the
 // series' insertion rule, and the thinned store drawn against every point.
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "chart/axis_ticks.h"
 #include "chart/chart_widget.h"
+#include "chart/series_painter.h"
 #include "chart/tick_labels.h"
 
 namespace zevlon {
@@ -28,6 +31,15 @@ void Drag(QWidget& widget, Qt::MouseButton button, QPoint from, QPoint to) {
   QTest::mouseMove(&widget, (from + to) / 2);
   QTest::mouseMove(&widget, to);
   QTest::mouseRelease(&widget, button, Qt::NoModifier, to);
+}
+
+// On the screen at the layout's size, with a line from (0, 0) to (10, 4).
+bool ShownWithALine(ChartWidget& chart) {
+  chart.resize(400, 250);
+  chart.show();
+  chart.Series().AddXY(0, 0, QString(), Qt::red);
+  chart.Series().AddXY(10, 4, QString(), Qt::red);
+  return QTest::qWaitForWindowExposed(&chart);
 }
 
 bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
@@ -64,6 +76,12 @@ class ChartWidgetTest : public QObject {
   void changingTheOrderMovesNoPoint();
   void thinnedStoreDrawsLikeEveryPoint_data();
   void thinnedStoreDrawsLikeEveryPoint();
+  void curvesLieOnDevicePixels();
+  void columnRunsDrawWhatTheirFourVerticesDraw();
+  void layoutFollowsTheSize();
+  void pointerReadout_data();
+  void pointerReadout();
+  void pointerReadoutGoesWhenThePointerLeaves();
 };
 
 void ChartWidgetTest::ticksFollowTheRange_data() {
@@ -203,15 +221,12 @@ void ChartWidgetTest::leftDragDownRightZoomsAndOtherwiseRestores() {
 
 void ChartWidgetTest::rightDragPans() {
   ChartWidget chart(Thinning::TimeSeries);
-  chart.resize(400, 250);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  chart.Series().AddXY(0, 0, QString(), Qt::red);
-  chart.Series().AddXY(10, 4, QString(), Qt::red);
+  QVERIFY(ShownWithALine(chart));
   const QRect wall = chart.PlotRect();
   const double xPerPixel = 10.0 / (wall.right() - wall.left());
   const double yPerPixel = 4.0 / (wall.bottom() - wall.top());
   const QPoint from = wall.center();
+  QSignalSpy menus(&chart, &ChartWidget::ContextMenuRequested);
 
   Drag(chart, Qt::RightButton, from, from + QPoint(50, 20));
   QVERIFY(chart.IsZoomed());
@@ -223,6 +238,19 @@ void ChartWidgetTest::rightDragPans() {
   chart.Series().Clear();
   QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), x);
   Drag(chart, Qt::LeftButton, from, from - QPoint(10, 10));
+  QVERIFY(!chart.IsZoomed());
+
+  // A drag asks for no menu, even one back to where it started; a right click
+  // that does not move asks for the chart's menu and changes no range.
+  QTest::mousePress(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QTest::mouseMove(&chart, from + QPoint(5, 0));
+  QTest::mouseRelease(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, from);
+  QCOMPARE(menus.count(), 0);
+  chart.UndoZoom();
+  QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QCOMPARE(menus.count(), 1);
+  QCOMPARE(menus.at(0).at(0).toPoint(), chart.mapToGlobal(from));
   QVERIFY(!chart.IsZoomed());
 }
 
@@ -299,17 +327,204 @@ void ChartWidgetTest::thinnedStoreDrawsLikeEveryPoint() {
   if (every.front().x > every.back().x) std::reverse(every.begin(), every.end());
   QVERIFY(chart.Series().Store().StoredCount() < std::size_t(n) / 2);
 
+  // At two device pixels a pixel the curve is drawn on device pixels: the
+  // store's cells are fine enough for those too.
   for (QSize size : {QSize(400, 250), QSize(937, 611)}) {
-    chart.resize(size);
-    const QImage thinned = chart.RenderToImage();
-    const QImage full = chart.RenderToImage(every);
-    QVERIFY2(PixelsOfColour(thinned, colour.rgb()) > 400, "the curve is drawn");
-    QVERIFY2(thinned == full, qPrintable(QString("%1 pixels differ").arg(DifferingPixels(thinned, full))));
+    for (double ratio : {1.0, 2.0}) {
+      chart.resize(size);
+      const QImage thinned = chart.RenderToImage(ratio);
+      const QImage full = chart.RenderToImage(every, ratio);
+      QCOMPARE(thinned.size(), size * ratio);
+      QVERIFY2(PixelsOfColour(thinned, colour.rgb()) > 400, "the curve is drawn");
+      QVERIFY2(thinned == full, qPrintable(QString("%1 pixels differ").arg(DifferingPixels(thinned, full))));
+    }
   }
   // What the widget paints on the screen is the same picture.
   chart.show();
   QVERIFY(QTest::qWaitForWindowExposed(&chart));
   QCOMPARE(chart.grab().toImage().convertToFormat(QImage::Format_RGB32), chart.RenderToImage());
+}
+
+// A line that climbs about half a device pixel per device pixel: drawn on
+// logical pixels at two device pixels a pixel it would be two device pixels
+// wide, in steps of two.
+void ChartWidgetTest::curvesLieOnDevicePixels() {
+  ChartWidget chart(Thinning::TimeSeries);
+  chart.resize(400, 250);
+  for (int i = 0; i <= 1000; ++i) chart.Series().AddXY(i, 0.3 * i, QString(), Qt::red);
+  const QImage image = chart.RenderToImage(2.0);
+  const QRect wall = chart.PlotRect();
+  int columns = 0, red = 0, oddRows = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    int inColumn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const bool isRed = (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+      inColumn += isRed;
+      oddRows += isRed && y % 2 == 1;
+    }
+    columns += inColumn > 0;
+    red += inColumn;
+  }
+  // One pixel a device column, and a second only where the line steps up.
+  // All but the frame's two device pixels on either side.
+  QVERIFY2(columns >= 2 * wall.width() - 8, qPrintable(QString("%1 columns, plot %2 wide").arg(columns).arg(wall.width())));
+  QVERIFY2(red < columns * 3 / 2, qPrintable(QString("%1 pixels in %2 columns").arg(red).arg(columns)));
+  QVERIFY(oddRows > columns / 3);
+}
+
+// The reference: every pixel column reduced to its first, top, bottom and
+// last vertex, segments coloured by the point they end at.
+QImage FourVerticesAColumn(const std::vector<ChartPoint>& points, const PlotMapping& mapping, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  struct Vertex {
+    QPoint pixel;
+    std::uint32_t rgb;
+  };
+  std::vector<Vertex> vertices;
+  for (std::size_t i = 0; i < points.size();) {
+    const QPoint first = mapping.ToPixel(points[i].x, points[i].y);
+    const std::uint32_t rgb = points[i].rgb;
+    int top = first.y(), bottom = first.y();
+    QPoint last = first;
+    std::size_t j = i + 1;
+    for (; j < points.size() && points[j].rgb == rgb; ++j) {
+      const QPoint p = mapping.ToPixel(points[j].x, points[j].y);
+      if (p.x() != first.x()) break;
+      top = std::min(top, p.y());
+      bottom = std::max(bottom, p.y());
+      last = p;
+    }
+    for (QPoint p : {first, QPoint(first.x(), top), QPoint(first.x(), bottom), last})
+      if (vertices.empty() || vertices.back().pixel != p) vertices.push_back({p, rgb});
+    i = j;
+  }
+  std::vector<QPoint> line;
+  std::uint32_t lineRgb = 0;
+  const auto draw = [&] {
+    if (line.size() < 2) return;
+    QPen pen(QColor::fromRgb(lineRgb));
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawPolyline(line.data(), int(line.size()));
+  };
+  for (const Vertex& v : vertices) {
+    if (!line.empty() && v.rgb != lineRgb) {
+      draw();
+      line = {line.back()};
+    }
+    lineRgb = v.rgb;
+    line.push_back(v.pixel);
+  }
+  draw();
+  return image;
+}
+
+// Leaving out an extreme that is a column's first or last vertex must not
+// change a pixel: short random walks over few columns and two colours.
+void ChartWidgetTest::columnRunsDrawWhatTheirFourVerticesDraw() {
+  std::mt19937 random(11);
+  const QRect wall(0, 0, 40, 20);
+  const PlotMapping mapping(wall, {0, 40}, {0, 20}, Lattice(), Lattice());
+  SeriesPainter seriesPainter;
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<ChartPoint> points;
+    double x = 0;
+    const int n = 2 + int(random() % 60);
+    for (int i = 0; i < n; ++i) {
+      x += random() % 3 == 0 ? 1 : 0;
+      points.push_back({x, double(random() % 20), random() % 7 == 0 ? 0x0000FFu : 0xFF0000u});
+    }
+    QImage image(wall.size() + QSize(1, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      seriesPainter.Paint(painter, mapping, points);
+    }
+    const QImage reference = FourVerticesAColumn(points, mapping, image.size());
+    QVERIFY2(image == reference, qPrintable(QString("trial %1: %2 pixels differ")
+                                                .arg(trial)
+                                                .arg(DifferingPixels(image, reference))));
+  }
+}
+
+// The layout is kept between queries; a new size, new points or a zoom
+// lay the chart out anew, shown or not.
+void ChartWidgetTest::layoutFollowsTheSize() {
+  ChartWidget chart(Thinning::TimeSeries);
+  QCOMPARE(chart.sizeHint(), QSize(400, 250));
+  QVERIFY(chart.minimumSizeHint().width() < 400 && chart.minimumSizeHint().height() < 250);
+  chart.resize(400, 250);
+  const QRect small = chart.PlotRect();
+  chart.resize(800, 500);
+  const QRect large = chart.PlotRect();
+  QVERIFY(large.width() > small.width() + 350 && large.height() > small.height() + 200);
+  chart.Series().AddXY(0, 0, QString(), Qt::red);
+  chart.Series().AddXY(10, -3e6, QString(), Qt::red);
+  // Wider labels on the left push the plot's left edge to the right.
+  QVERIFY(chart.PlotRect().left() > large.left());
+  QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-3e6, 0}));
+}
+
+void ChartWidgetTest::pointerReadout_data() {
+  QTest::addColumn<AxisRange>("x");
+  QTest::addColumn<AxisRange>("y");
+  QTest::addColumn<QString>("topLeft");
+  QTest::addColumn<QString>("bottomRight");
+  QTest::newRow("units") << AxisRange{0, 10} << AxisRange{-2, 4} << "x = 0; y = 4" << "x = 10; y = -2";
+  QTest::newRow("decimal comma, grouped") << AxisRange{-0.5, 2.25} << AxisRange{0, 12500} << "x = -0,5; y = 12 500"
+                                          << "x = 2,25; y = 0";
+  QTest::newRow("the labels' finer precision") << AxisRange{0.001, 0.004} << AxisRange{1, 2} << "x = 0,001; y = 2"
+                                               << "x = 0,004; y = 1";
+}
+
+// At the plot's corners the readout is the ranges' ends; in between, the
+// value under the pixel in the labels' format.
+void ChartWidgetTest::pointerReadout() {
+  QFETCH(AxisRange, x);
+  QFETCH(AxisRange, y);
+  QFETCH(QString, topLeft);
+  QFETCH(QString, bottomRight);
+  ChartWidget chart(Thinning::Path);
+  chart.SetNumberSeparators(u',', u' ');
+  chart.Series().SetXOrder(ValueOrder::loNone);
+  chart.Series().AddXY(x.lo, y.lo, QString(), Qt::blue);
+  chart.Series().AddXY(x.hi, y.hi, QString(), Qt::blue);
+  chart.resize(400, 250);
+  chart.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&chart));
+  const QRect wall = chart.PlotRect();
+  QTest::mouseMove(&chart, wall.topLeft());
+  QCOMPARE(chart.PointerReadout(), topLeft);
+  QTest::mouseMove(&chart, wall.bottomRight());
+  QCOMPARE(chart.PointerReadout(), bottomRight);
+  const QPoint inside = wall.topLeft() + QPoint(wall.width() / 3, wall.height() / 4);
+  QTest::mouseMove(&chart, inside);
+  const double xAt = x.lo + (x.hi - x.lo) * (inside.x() - wall.left()) / (wall.right() - wall.left());
+  QVERIFY(chart.PointerReadout().startsWith(QStringLiteral("x = ")));
+  const QString xText = chart.PointerReadout().section(u';', 0, 0).mid(4);
+  QVERIFY2(std::fabs(QLocale(QLocale::Russian).toDouble(xText) - xAt) <= (x.hi - x.lo) / 1000,
+           qPrintable(xText));
+}
+
+void ChartWidgetTest::pointerReadoutGoesWhenThePointerLeaves() {
+  ChartWidget chart(Thinning::TimeSeries);
+  QVERIFY(ShownWithALine(chart));
+  const QRgb labelBackground = QColor(255, 255, 225).rgb();
+  QTest::mouseMove(&chart, chart.PlotRect().center());
+  QVERIFY(!chart.PointerReadout().isEmpty());
+  QVERIFY(PixelsOfColour(chart.grab().toImage(), labelBackground) > 100);
+  // Outside the plot rectangle, in the margin, there is nothing to read.
+  QTest::mouseMove(&chart, QPoint(2, 2));
+  QVERIFY(chart.PointerReadout().isEmpty());
+  QTest::mouseMove(&chart, chart.PlotRect().center());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&chart, &leave);
+  QVERIFY(chart.PointerReadout().isEmpty());
+  QCOMPARE(PixelsOfColour(chart.grab().toImage(), labelBackground), 0);
 }
 
 }  // namespace zevlon

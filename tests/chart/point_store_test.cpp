@@ -173,6 +173,51 @@ TEST_P(TimeSeriesThinning, KeepsEveryCellsRepresentativesAndExactFigures) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, TimeSeriesThinning, testing::Values(1.0, -1.0));
 
+// Points put between thinned ones are folded into their cell's run at once:
+// every cell still holds the representatives of the list in x order.
+TEST(TimeSeriesThinning, InsertionIntoTheMiddleKeepsEveryCellsRepresentatives) {
+  PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
+  std::vector<ChartPoint> all;
+  for (int i = 0; i < 300'000; ++i) all.push_back({i * 1e-5, Damped(i * 1e-5), kRed});
+  for (const ChartPoint& p : all) store.Add(p, ValueOrder::loAscending);
+  ASSERT_TRUE(store.XLattice().Active());
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> within(0, 3);
+  for (int i = 0; i < 50'000; ++i) {
+    const double t = within(random);
+    all.push_back({t, Damped(t) + (i % 2 ? 500 : -500), kRed});
+    store.Add(all.back(), ValueOrder::loAscending);
+  }
+  ExpectCellsKeepTheirRepresentatives(store, SortedByX(all));
+  const std::vector<double> xs = StoredXs(store);
+  EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+  EXPECT_EQ(store.Count(), std::int64_t(all.size()));
+  EXPECT_LE(store.StoredCount(), store.CapacityPoints());
+}
+
+// Keys halve exactly as cells double, except where a value's offset from
+// the anchor is so small against the cells that it underflows to zero: the
+// count a compaction goes by then merges more than the cells do, and the
+// cells have to grow a step at a time, here until everything is one cell.
+// Far out along x (cells of 2^987 and more) C sits in cell -2, while A and B,
+// a few ulps below the anchor at 0, share cell -1; one doubling later A's
+// offset rounds to zero and it moves to cell 0, between C and B.
+TEST(TimeSeriesThinning, CellsGrowStepByStepWhereKeysDoNotHalveExactly) {
+  const double c = -1.5 * std::ldexp(1.0, 987), a = -std::ldexp(1.0, -87), b = -std::ldexp(1.0, -73);
+  PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
+  std::vector<ChartPoint> all = {{0, 0, kRed}, {std::ldexp(1.0, 1000), 0, kRed}};
+  while (all.size() < 200'000) {
+    // Four in one cell with distinct first, highest, lowest and last: a
+    // thinning by the first cells keeps all of them.
+    for (auto [x, y] : {std::pair{c, 1.0}, {a, 0.0}, {b, 10.0}, {a, -10.0}, {b, 5.0}}) all.push_back({x, y, kRed});
+  }
+  for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
+  EXPECT_TRUE(store.XLattice().Saturated());
+  ExpectCellsKeepTheirRepresentatives(store, all);
+  EXPECT_EQ(store.Count(), std::int64_t(all.size()));
+  EXPECT_LE(store.StoredCount(), store.CapacityPoints());
+}
+
 std::vector<ChartPoint> Spiral(int n) {
   std::vector<ChartPoint> points;
   points.reserve(n);

@@ -239,4 +239,11 @@ TEST(BatchTool, UsageErrorsExitTwo) {
     EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n')), "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
 }
 
+TEST(BatchTool, VersionIsTheRelease) {
+    const Outcome run = RunTool("--method rk4 --version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "zevlon-run " ZEVLON_RELEASE "\n");
+    EXPECT_EQ(RunTool("--version=1").exitCode, 2);
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 #include "chart/line_series.h"
 #include "simulation/run.h"
 #include "ui/app_title.h"
-#include "ui/commands.h"
+#include "ui/chart_store_sink.h"
 #include "ui/radio_group.h"
 #include "ui/run_progress_dialog.h"
 #include "window_fixture.h"
@@ -50,12 +50,10 @@ private slots:
         const std::int64_t count = w.form->Series1->Count();
         QCOMPARE(count, 1310720);
 
-        ChartWidget time(Thinning::TimeSeries), phase(Thinning::Path);
-        phase.Series().SetXOrder(ValueOrder::loNone);
-        const double step = PlotRun(w.form->Params(), w.form->Settings(), static_cast<std::int32_t>(count),
-                                    time.Series(), phase.Series());
-        QVERIFY(SameStore(w.form->Series1->Store(), time.Series().Store()));
-        QVERIFY(SameStore(w.form->Series2->Store(), phase.Series().Store()));
+        ChartStoreSink replayed(w.form->Series1->XOrder(), w.form->Series2->XOrder());
+        const double step = ReplayRun(w.form->Params(), w.form->Settings(), static_cast<std::int32_t>(count), replayed);
+        QVERIFY(SameStore(w.form->Series1->Store(), replayed.TimePoints));
+        QVERIFY(SameStore(w.form->Series2->Store(), replayed.PhasePoints));
         QVERIFY(w.form->Series1->Store().StoredCount() < static_cast<std::size_t>(count));
         QCOMPARE(w.form->Edit9->text(), QStringLiteral("7,62939453125E-6"));
         QCOMPARE(step, 10.0 / 1310720);

@@ -1,9 +1,16 @@
-// The small rules of the window: its title and the separators it takes from
-// the regional settings.
+// The small rules of the window: its title, the separators it takes from
+// the regional settings, where its charts go at any size, where the progress
+// dialog goes and what it says of the whole START.
 #include <gtest/gtest.h>
+
+#include <QLocale>
+#include <array>
 
 #include "ui/app_title.h"
 #include "ui/decimal_separator.h"
+#include "ui/dialog_placement.h"
+#include "ui/run_estimate.h"
+#include "ui/window_geometry.h"
 
 namespace zevlon {
 namespace {
@@ -31,6 +38,104 @@ TEST(DecimalSeparator, FromTheLocale) {
     const RegionalSeparators english = SeparatorsOf(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(english.Decimal, '.');
     EXPECT_EQ(english.Group, QChar(','));
+}
+
+TEST(ChartPlaces, TheLayoutsAtItsSizeAndTheExtraSharedBeyondIt) {
+    const QRect time(368, 48, 400, 250), phase(376, 312, 400, 250);
+    for (QSize size : {QSize(841, 572), QSize(600, 400)}) {
+        EXPECT_EQ(ChartPlacesFor(size).Time, time);
+        EXPECT_EQ(ChartPlacesFor(size).Phase, phase);
+    }
+    const ChartPlaces large = ChartPlacesFor({1441, 872});
+    EXPECT_EQ(large.Time, QRect(368, 48, 1000, 400));
+    EXPECT_EQ(large.Phase, QRect(376, 462, 1000, 400));
+    // An odd pixel of height goes to the phase portrait; the gap stays 14.
+    const ChartPlaces odd = ChartPlacesFor({841, 573});
+    EXPECT_EQ(odd.Time, time);
+    EXPECT_EQ(odd.Phase, QRect(376, 312, 400, 251));
+}
+
+struct PlacementCase {
+    const char* name;
+    QSize dialog;
+    QRect screen;
+    std::optional<QPoint> place;
+};
+
+class DialogPlacement : public testing::TestWithParam<PlacementCase> {};
+
+// The window at its layout position and size on a 1280 x 1024 screen, with
+// its charts and its fields down to the step field.
+TEST_P(DialogPlacement, KeepsClearOfTheChartsWhereTheScreenAllows) {
+    const PlacementCase& c = GetParam();
+    const QRect window(235, 110, 841, 572);
+    const std::array<QRect, 3> keepClear = {QRect(603, 158, 400, 250), QRect(611, 422, 400, 250),
+                                            QRect(235, 110, 370, 406)};
+    const std::optional<QPoint> place = PlaceClearOf(c.dialog, c.screen, window, keepClear);
+    EXPECT_EQ(place, c.place);
+    if (!place) return;
+    const QRect dialog(*place, c.dialog);
+    EXPECT_TRUE(c.screen.contains(dialog));
+    for (const QRect& r : keepClear) EXPECT_FALSE(r.intersects(dialog));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogPlacement,
+    testing::Values(PlacementCase{"UnderTheLeftColumn", {350, 120}, {0, 0, 1280, 1024}, QPoint(243, 554)},
+                    PlacementCase{"BelowTheWindowWhenTooWide", {420, 120}, {0, 0, 1280, 1024}, QPoint(235, 690)},
+                    PlacementCase{"LeftOfTheWindowOnAWideScreen", {420, 120}, {-800, 0, 2080, 700},
+                                  QPoint(-193, 562)},
+                    PlacementCase{"NowhereOnAScreenTheWindowFills", {420, 120}, {235, 110, 841, 572},
+                                  std::nullopt}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+struct EstimateCase {
+    const char* name;
+    std::vector<double> errors;   // of passes 1, 2, …
+    IntegrationMethod method;
+    double tolerance;
+    int pass;                     // under way
+    std::int32_t stepsDone;
+    double elapsedSeconds;
+    QString text;                 // with %1 for the pass's step count in the locale's digits
+};
+
+class WholeRunProgress : public testing::TestWithParam<EstimateCase> {};
+
+TEST_P(WholeRunProgress, ShowsThePassOfTheExpectedTotalAndTheTimeLeft) {
+    const EstimateCase& c = GetParam();
+    DecidedPasses decided{c.errors, 0};
+    for (int p = 0; p < c.pass; ++p) decided.StepsDecided += std::int64_t{10} << p;
+    const std::int32_t stepCount = 10 << c.pass;
+    const RunEstimate estimate = EstimateRun(decided, c.pass, stepCount, c.stepsDone, c.method, c.tolerance,
+                                             c.elapsedSeconds);
+    EXPECT_EQ(ProgressText(estimate).toStdString(), c.text.arg(QLocale::system().toString(stepCount)).toStdString());
+}
+
+// Euler's errors halving from 0.1 reach 0.01 at pass 8 (the ninth); 4640
+// steps are left at 100 steps a second. Runge-Kutta's fall at least 16-fold;
+// a forecast that never reaches the tolerance runs to the last pass.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeRunProgress,
+    testing::Values(
+        EstimateCase{"TooFewPassesToForecast", {0.8, 0.4}, IntegrationMethod::Euler, 0.01, 3, 20, 0.5,
+                     "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
+        EstimateCase{"UnsteadyErrorsForecastNothing", {0.1, 0.5, 0.05}, IntegrationMethod::Euler, 0.01, 4, 0, 1,
+                     "Расчёт… Проход 5, шагов: %1\nОсталось: пока не известно"},
+        EstimateCase{"EulerHalving", {0.8, 0.4, 0.2, 0.1}, IntegrationMethod::Euler, 0.01, 5, 160, 4.7,
+                     "Расчёт… Проход 6 из ≈9, шагов: %1\nОсталось ≈ 47 с"},
+        EstimateCase{"RungeKuttaAtItsOrder", {1, 0.01, 0.0001}, IntegrationMethod::RungeKutta4, 1e-6, 4, 0, 0.3,
+                     "Расчёт… Проход 5 из ≈6, шагов: %1\nОсталось ≈ 1 с"},
+        EstimateCase{"NeverReachedRunsToTheLastPass", {0.8, 0.7, 0.6}, IntegrationMethod::Euler, 1e-300, 4, 80, 1,
+                     "Расчёт… Проход 5 из ≈28, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
+    [](const testing::TestParamInfo<EstimateCase>& info) { return info.param.name; });
+
+TEST(WholeRunProgress, DurationsInSecondsMinutesAndHours) {
+    EXPECT_EQ(DurationText(0).toStdString(), "0 с");
+    EXPECT_EQ(DurationText(0.2).toStdString(), "1 с");
+    EXPECT_EQ(DurationText(59.2).toStdString(), "1 мин 00 с");
+    EXPECT_EQ(DurationText(605).toStdString(), "10 мин 05 с");
+    EXPECT_EQ(DurationText(3600).toStdString(), "1 ч 00 мин");
 }
 
 }  // namespace

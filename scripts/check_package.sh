@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Checks zevlon as an installed program and as a Debian package:
+#  - `cmake --install` into a DESTDIR installs exactly the expected files;
+#  - the desktop entry and the AppStream metadata validate, and both man pages
+#    render without a warning;
+#  - the package builds and lintian finds no error;
+#  - apt-get installs it; zevlon-run from PATH prints its version and the
+#    defaults' result, and the installed window starts offscreen and closes
+#    with exit status 0 on SIGTERM (it closes as its close box does);
+#  - apt-get removes it, leaving none of its files and the packages as they
+#    were before.
+# Meant for CI (root on Debian 12); elsewhere it uses sudo. It refuses to run
+# when zevlon is installed already, since it would remove it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZEVLON_BUILD_DIR:-$root/build}"
+id=org.zevlon.Zevlon
+version="$(sed -n 's/^project(zevlon VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+
+"$root/scripts/install-deps.sh" desktop-file-utils appstream man-db lintian dpkg-dev file
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# Other scripts on the same machine may be installing packages: take turns.
+apt_get() { flock /tmp/apt.lock "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes apt-get -qq "$@"; }
+fail() { echo "check_package: $*" >&2; exit 1; }
+
+work="$(mktemp -d)"
+installed_by_us=false
+cleanup() {
+  if $installed_by_us; then apt_get remove -y zevlon >/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== cmake --install into a DESTDIR"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zevlon zevlon-run zevlon_data >/dev/null
+DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
+expected="$(sort <<LIST
+/usr/bin/zevlon
+/usr/bin/zevlon-run
+/usr/share/applications/$id.desktop
+/usr/share/doc/zevlon/changelog.gz
+/usr/share/doc/zevlon/copyright
+/usr/share/icons/hicolor/16x16/apps/$id.png
+/usr/share/icons/hicolor/32x32/apps/$id.png
+/usr/share/icons/hicolor/48x48/apps/$id.png
+/usr/share/icons/hicolor/128x128/apps/$id.png
+/usr/share/icons/hicolor/256x256/apps/$id.png
+/usr/share/icons/hicolor/scalable/apps/$id.svg
+/usr/share/man/man1/zevlon-run.1.gz
+/usr/share/man/man1/zevlon.1.gz
+/usr/share/metainfo/$id.metainfo.xml
+LIST
+)"
+actual="$(cd "$work/dest" && find . ! -type d | sed 's|^\.||' | sort)"
+diff <(echo "$expected") <(echo "$actual") || fail "the installed files differ from the list (< expected, > installed)"
+for size in 16 32 48 128 256; do
+  file "$work/dest/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "PNG image data, $size x $size," \
+    || fail "the ${size}x${size} icon is not a PNG of that size"
+done
+
+echo "== desktop entry, AppStream metadata, man pages"
+desktop-file-validate "$work/dest/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net "$work/dest/usr/share/metainfo/$id.metainfo.xml"
+for page in zevlon zevlon-run; do
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/dest/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man $page warns: $warnings"
+done
+
+echo "== the Debian package"
+deb="$("$root/scripts/package.sh" 2>"$work/package.log")" || { cat "$work/package.log" >&2; fail "the package did not build"; }
+[ "$(basename "$deb")" = "zevlon_${version}_amd64.deb" ] || fail "the package is called $(basename "$deb")"
+status=0
+report="$(lintian --fail-on error "$deb" 2>&1)" || status=$?
+grep -v '^running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian reports an error"
+
+echo "== apt-get install, run, apt-get remove"
+if dpkg-query -W -f='${db:Status-Abbrev}' zevlon 2>/dev/null | grep -q '^i'; then
+  fail "zevlon is installed already; remove it first (this check installs and removes it)"
+fi
+packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' | grep '^ii' | sort; }
+names() { awk '{print $2}' | sort; }
+before="$(packages)"
+# apt's download sandbox reads the package as the user _apt.
+mkdir -m 755 "$work/deb" && cp "$deb" "$work/deb/" && chmod 644 "$work/deb/"*.deb
+apt_get install -y --no-install-recommends "$work/deb/$(basename "$deb")" >/dev/null
+installed_by_us=true
+
+[ "$(command -v zevlon-run)" = /usr/bin/zevlon-run ] || fail "zevlon-run on PATH is $(command -v zevlon-run)"
+[ "$(zevlon-run --version)" = "zevlon-run $version" ] || fail "zevlon-run --version prints $(zevlon-run --version)"
+[ "$(zevlon-run)" = "$(printf 'steps 1280\nstep 0.0078125\nend_z 0.9406062733120893\nend_v -0.09466792564896019')" ] \
+  || fail "the installed zevlon-run does not print the defaults' result"
+[ "$(man -w zevlon-run)" = /usr/share/man/man1/zevlon-run.1.gz ] || fail "man does not find zevlon-run(1)"
+diff <(echo "$expected") <(dpkg-query -L zevlon | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort) \
+  || fail "the package's files differ from the list"
+# SIGTERM after five seconds: exit status 0 proves the window got as far as its
+# event loop and closed in order; an earlier exit or a crash fails.
+mkdir -m 700 "$work/runtime"
+started=$SECONDS
+status=0
+XDG_RUNTIME_DIR="$work/runtime" LC_NUMERIC=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen \
+  timeout --preserve-status -s TERM 5 /usr/bin/zevlon || status=$?
+[ "$status" -eq 0 ] || fail "the installed window ended with status $status"
+[ $((SECONDS - started)) -ge 5 ] || fail "the installed window ended by itself before it was closed"
+
+apt_get remove -y zevlon >/dev/null
+installed_by_us=false
+dpkg-query -W -f='${db:Status-Abbrev}' zevlon 2>/dev/null | grep -q '^[ir]' && fail "zevlon is still known to dpkg"
+while read -r path; do
+  [ ! -e "$path" ] || fail "$path is left after apt-get remove"
+done <<<"$expected"
+[ ! -e /usr/share/doc/zevlon ] || fail "/usr/share/doc/zevlon is left after apt-get remove"
+# What the package pulled in goes too, so the machine has the packages it had.
+pulled_in="$(comm -13 <(names <<<"$before") <(packages | names))"
+if [ -n "$pulled_in" ]; then
+  # shellcheck disable=SC2086
+  apt_get purge -y $pulled_in >/dev/null
+fi
+[ "$before" = "$(packages)" ] || fail "the installed packages differ from those before the check"
+echo "check_package: all checks passed"

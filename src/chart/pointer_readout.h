@@ -1,0 +1,28 @@
+// The coordinates under the pointer while it is over a chart's plot
+// rectangle: a small boxed label inside the plot, in the number format of
+// the chart's own axis labels.
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "chart/tick_labels.h"
+
+class QPainter;
+
+namespace zevlon {
+
+// "x = 1,25; y = -0,503": the axes' own formats, so the readout has the
+// labels' precision and the user's separators.
+QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, const TickLabelFormat& yFormat);
+
+// The box for a text of `textSize`: at the plot's top right corner, or at
+// its bottom left when the pointer is in that corner, so it never hides
+// what is pointed at.
+QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer);
+
+void PaintPointerReadout(QPainter& painter, const QRect& box, const QString& text, const QFont& font);
+
+}  // namespace zevlon

@@ -1,0 +1,76 @@
+#include "ui/run_estimate.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include "simulation/concurrent_refinement.h"
+
+namespace zevlon {
+
+namespace {
+
+// The last pass a refinement runs is the one of the most steps it allows.
+constexpr int kLastPass = 27;
+static_assert((std::int64_t{kInitialStepCount} << kLastPass) == kMaxStepCount);
+
+std::int64_t StepCountOfPass(int pass) { return std::int64_t{kInitialStepCount} << pass; }
+
+}  // namespace
+
+void PassHistory::Add(const PassReport& report) {
+    const std::lock_guard lock(mutex_);
+    if (report.Error) passes_.Errors.push_back(*report.Error);
+    passes_.StepsDecided += report.StepCount;
+}
+
+DecidedPasses PassHistory::Read() const {
+    const std::lock_guard lock(mutex_);
+    return passes_;
+}
+
+// The time left is the steps still to run up to the expected pass at the
+// pace the run has kept so far: the passes double, so the expected pass and
+// the one before it are most of it, and the pace already counts the threads
+// the passes share.
+RunEstimate EstimateRun(const DecidedPasses& decided, int pass, std::int32_t stepCount, std::int32_t stepsDone,
+                        IntegrationMethod method, double tolerance, double elapsedSeconds) {
+    RunEstimate estimate;
+    estimate.Pass = pass;
+    estimate.StepCount = stepCount;
+    const ErrorForecast forecast = ErrorForecast::From(decided.Errors, method);
+    if (!forecast.Known()) return estimate;
+    const int last = kLastPass;
+    const int accepted = forecast.AcceptancePass(tolerance, last);
+    // A forecast that no pass reaches the tolerance runs to the last one.
+    estimate.ExpectedPass = std::max(pass, accepted >= 0 ? accepted : last);
+    const double stepsRun = static_cast<double>(decided.StepsDecided) + stepsDone;
+    if (!(elapsedSeconds > 0) || !(stepsRun > 0)) return estimate;
+    double stepsLeft = std::max<std::int32_t>(0, stepCount - stepsDone);
+    for (int p = pass + 1; p <= estimate.ExpectedPass; ++p) stepsLeft += static_cast<double>(StepCountOfPass(p));
+    estimate.SecondsLeft = stepsLeft * elapsedSeconds / stepsRun;
+    return estimate;
+}
+
+QString DurationText(double seconds) {
+    const auto whole = static_cast<std::int64_t>(std::ceil(std::max(0.0, seconds)));
+    if (whole < 60) return QStringLiteral("%1 с").arg(whole);
+    if (whole < 3600) return QStringLiteral("%1 мин %2 с").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 ч %2 мин").arg(whole / 3600).arg(whole % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ProgressText(const RunEstimate& estimate) {
+    const QString steps = QLocale::system().toString(estimate.StepCount);
+    QString text = estimate.ExpectedPass >= 0
+                       ? QStringLiteral("Расчёт… Проход %1 из ≈%2, шагов: %3")
+                             .arg(estimate.Pass + 1)
+                             .arg(estimate.ExpectedPass + 1)
+                             .arg(steps)
+                       : QStringLiteral("Расчёт… Проход %1, шагов: %2").arg(estimate.Pass + 1).arg(steps);
+    text += u'\n';
+    text += estimate.SecondsLeft >= 0 ? QStringLiteral("Осталось ≈ %1").arg(DurationText(estimate.SecondsLeft))
+                                      : QStringLiteral("Осталось: пока не известно");
+    return text;
+}
+
+}  // namespace zevlon

@@ -1,0 +1,89 @@
+// The window beyond its layout: it grows with its charts and never shrinks
+// below the layout's size, and every field and caption says what it holds.
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <vector>
+
+#include "chart/chart_widget.h"
+#include "ui/app_title.h"
+#include "ui/radio_group.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+// Every control but the charts, which are the ones that grow.
+std::vector<QWidget*> FixedControls(TForm2& f) {
+    std::vector<QWidget*> controls;
+    for (QWidget* child : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != f.Chart1 && child != f.Chart2) controls.push_back(child);
+    return controls;
+}
+
+std::vector<QRect> Geometries(const std::vector<QWidget*>& widgets) {
+    std::vector<QRect> rects;
+    for (const QWidget* w : widgets) rects.push_back(w->geometry());
+    return rects;
+}
+
+}  // namespace
+
+class WindowGrowthTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallApplicationTitle(); }
+
+    void chartsShareWhatTheWindowGrowsBy() {
+        ShownWindow w;
+        TForm2& f = *w.form;
+        QCOMPARE(f.size(), QSize(841, 572));
+        QCOMPARE(f.minimumSize(), QSize(841, 572));
+        const std::vector<QWidget*> controls = FixedControls(f);
+        QVERIFY(controls.size() >= 17);
+        const std::vector<QRect> before = Geometries(controls);
+        const QRect plotBefore = f.Chart1->PlotRect();
+
+        f.resize(1441, 872);
+        QTRY_COMPARE(f.Chart1->geometry(), QRect(368, 48, 1000, 400));
+        QCOMPARE(f.Chart2->geometry(), QRect(376, 462, 1000, 400));
+        QVERIFY(Geometries(controls) == before);
+        QVERIFY(f.Chart1->PlotRect().width() > plotBefore.width() + 550);
+        QVERIFY(f.Chart1->PlotRect().height() > plotBefore.height() + 120);
+
+        // Never smaller than the layout, and back at its size exactly as it was.
+        f.resize(600, 400);
+        QTRY_COMPARE(f.size(), QSize(841, 572));
+        QCOMPARE(f.Chart1->geometry(), QRect(368, 48, 400, 250));
+        QCOMPARE(f.Chart2->geometry(), QRect(376, 312, 400, 250));
+        QVERIFY(Geometries(controls) == before);
+    }
+
+    void everyFieldAndCaptionExplainsItsNumber() {
+        ShownWindow w;
+        TForm2& f = *w.form;
+        const std::vector<std::pair<QLabel*, QLineEdit*>> pairs = {
+            {f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3},  {f.Label4, f.Edit4},
+            {f.Label6, f.Edit7}, {f.Label7, f.Edit8}, {f.Label5, f.Edit6}, {f.Label10, f.Edit9}};
+        QStringList seen;
+        for (auto [caption, field] : pairs) {
+            QVERIFY(!field->toolTip().isEmpty());
+            QCOMPARE(caption->toolTip(), field->toolTip());
+            QVERIFY(!seen.contains(field->toolTip()));
+            seen << field->toolTip();
+        }
+        QVERIFY(f.Edit1->toolTip().contains(QStringLiteral("−k·v")));
+        QVERIFY(f.Edit9->toolTip().contains(QStringLiteral("T/N")));
+        QVERIFY(!f.RadioGroup1->toolTip().isEmpty());
+        // After a START the step's explanation names the accepted N.
+        w.Start();
+        QVERIFY(w.errors.empty());
+        QVERIFY(f.Edit9->toolTip().contains(QStringLiteral("N = ") + QLocale::system().toString(1280)));
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::WindowGrowthTest)
+#include "window_growth_test.moc"

@@ -1,8 +1,10 @@
 // Drives one START of the real window to its end, for /usr/bin/time -v:
-//   QT_QPA_PLATFORM=offscreen window_long_run TOLERANCE [CANCEL_AFTER_SECONDS]
+//   QT_QPA_PLATFORM=offscreen window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --no-pass-table]
 // The fields get the window's defaults written with the locale's separator.
-// With a second argument the run is cancelled after that many seconds and the
-// time from the cancel to the end of the run is printed.
+// With a number the run is cancelled after that many seconds and the time
+// from the cancel to the end of the run is printed. --pass-table shows the
+// pass table during the run; --no-pass-table cuts it off from the passes, so
+// the two compare what filling it live costs.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -11,13 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <cstring>
+
 #include "chart/line_series.h"
 #include "ui/app_title.h"
 #include "ui/main_window.h"
+#include "ui/result_commands.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: window_long_run TOLERANCE [CANCEL_AFTER_SECONDS]\n");
+        std::fprintf(stderr, "usage: window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --no-pass-table]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -30,10 +35,15 @@ int main(int argc, char** argv) {
     form->Edit2->setText(text("1.3"));
     form->Edit6->setText(text(argv[1]));
 
+    const bool tableMode = argc == 3 && std::strncmp(argv[2], "--", 2) == 0;
+    if (tableMode && std::strcmp(argv[2], "--pass-table") == 0) form->Results().ShowPassTable();
+    if (tableMode && std::strcmp(argv[2], "--no-pass-table") == 0)
+        QObject::disconnect(&form->Background(), &zevlon::BackgroundRun::PassFinished, nullptr, nullptr);
+
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    if (argc == 3) {
+    if (argc == 3 && !tableMode) {
         QTest::qWait(static_cast<int>(std::atof(argv[2]) * 1000));
         QElapsedTimer cancel;
         cancel.start();

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -216,6 +217,10 @@ QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const Ch
   return image;
 }
 
+void ChartWidget::PaintPanel(QPainter& painter) const {
+  Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+}
+
 void ChartWidget::paintEvent(QPaintEvent*) {
   repaintPending_ = false;
   QPainter painter(this);
@@ -353,12 +358,14 @@ void ChartWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   dragStart_ = dragNow_ = event->position().toPoint();
+  dragMoved_ = false;
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
   TrackPointer(event->buttons() == Qt::NoButton ? event->position() : QPointF(-1, -1));
   const QPoint position = event->position().toPoint();
   if (drag_ == Drag::Pan) PanBy(position - dragNow_);
+  if (position != dragStart_) dragMoved_ = true;
   dragNow_ = position;
   if (drag_ == Drag::Zoom) update();
 }
@@ -370,6 +377,10 @@ void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
   if (panning) PanBy(position - dragNow_);
   drag_ = Drag::None;
+  if (panning && !dragMoved_ && position == dragStart_) {
+    emit ContextMenuRequested(event->globalPosition().toPoint());
+    return;
+  }
   if (zooming) {
     const QPoint moved = position - dragStart_;
     if (moved.x() > 0 && moved.y() > 0) {
@@ -380,6 +391,13 @@ void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   InvalidateLayout();
   update();
+}
+
+// A mouse's right button is handled on its release, where a click is told
+// from a pan; only the keyboard's menu key comes through here.
+void ChartWidget::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) emit ContextMenuRequested(mapToGlobal(rect().center()));
 }
 
 void ChartWidget::ZoomTo(QPoint from, QPoint to) {

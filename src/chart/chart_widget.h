@@ -72,11 +72,20 @@ class ChartWidget : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  // Paints the panel as the widget shows it onto any device of the widget's
+  // size (a picture file, a vector drawing).
+  void PaintPanel(QPainter& painter) const;
+
+ signals:
+  // A right click that did not move (a moving one pans), or the menu key.
+  void ContextMenuRequested(QPoint globalPosition);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
@@ -138,6 +147,7 @@ class ChartWidget : public QWidget {
   std::optional<QPointF> pointer_;  // over the plot rectangle, no button held
   Drag drag_ = Drag::None;
   QPoint dragStart_, dragNow_;
+  bool dragMoved_ = false;
   bool repaintPending_ = false;
   mutable SeriesPainter seriesPainter_;
 };

@@ -1,52 +1,42 @@
 #include "cli/csv_sink.h"
 
-#include <charconv>
 #include <cstring>
+#include <utility>
 
-#include "platform/math_errors.h"
+#include "cli/checked_output.h"
+#include "simulation/point_csv.h"
 
 namespace zevlon::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-// Three shortest doubles (at most 24 characters each), two commas, a newline.
-constexpr std::size_t kMaxLine = 3 * 24 + 3;
 
 }  // namespace
 
-CsvSink::CsvSink(std::FILE* out) : out_(out), buffer_(kBufferSize) {
-    static constexpr char kHeader[] = "t,z,v\n";
-    std::memcpy(buffer_.data(), kHeader, sizeof kHeader - 1);
-    used_ = sizeof kHeader - 1;
+CsvSink::CsvSink(std::FILE* out, std::string destination)
+    : out_(out), destination_(std::move(destination)), buffer_(kBufferSize) {
+    std::memcpy(buffer_.data(), kPointCsvHeader.data(), kPointCsvHeader.size());
+    used_ = kPointCsvHeader.size();
 }
 
 CsvSink::~CsvSink() = default;
 
 void CsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     for (const TrajectoryPoint& point : points) {
-        if (buffer_.size() - used_ < kMaxLine) Flush();
-        char* cursor = buffer_.data() + used_;
-        char* const end = buffer_.data() + buffer_.size();
-        cursor = std::to_chars(cursor, end, point.T).ptr;
-        *cursor++ = ',';
-        cursor = std::to_chars(cursor, end, point.Z).ptr;
-        *cursor++ = ',';
-        cursor = std::to_chars(cursor, end, point.V).ptr;
-        *cursor++ = '\n';
+        if (buffer_.size() - used_ < kMaxPointCsvLine) Flush();
+        char* const cursor = WritePointCsvLine(buffer_.data() + used_, point);
         used_ = static_cast<std::size_t>(cursor - buffer_.data());
     }
 }
 
 void CsvSink::Flush() {
-    if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_) {
-        throw Error("Cannot write the points");
-    }
+    WriteText(out_, {buffer_.data(), used_}, destination_);
     used_ = 0;
 }
 
 void CsvSink::Finish() {
     Flush();
-    if (std::fflush(out_) != 0) throw Error("Cannot write the points");
+    FlushText(out_, destination_);
 }
 
 }  // namespace zevlon::cli

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "simulation/run.h"
 #include "simulation/run_errors.h"
 
 namespace zevlon {
@@ -11,13 +12,20 @@ namespace zevlon {
 // run's thread (which publishes progress and polls the request).
 class BackgroundRun::Observer : public RunObserver {
 public:
+    void ReportPassesTo(BackgroundRun* run, std::uint64_t generation) {
+        reportTo_ = run;
+        generation_ = generation;
+    }
+    void OnPassFinished(const PassReport& report) override {
+        history_.Add(report);
+        if (reportTo_) reportTo_->PostPassReport(report, generation_);
+    }
     void OnProgress(const RunProgress& progress) override {
         pass_.store(progress.Pass, std::memory_order_relaxed);
         stepCount_.store(progress.StepCount, std::memory_order_relaxed);
         stepsDone_.store(progress.StepsDone, std::memory_order_relaxed);
     }
     bool CancelRequested() const override { return cancel_.load(std::memory_order_relaxed); }
-    void OnPassFinished(const PassReport& report) override { history_.Add(report); }
 
     void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
     RunProgressSnapshot Snapshot() const {
@@ -26,6 +34,8 @@ public:
     }
 
 private:
+    BackgroundRun* reportTo_ = nullptr;
+    std::uint64_t generation_ = 0;
     std::atomic<bool> cancel_{false};
     std::atomic<int> pass_{0};
     std::atomic<std::int32_t> stepCount_{0};
@@ -39,32 +49,60 @@ BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
                           ValueOrder phaseOrder, FinishedHandler finished) {
+    const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
+        ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
+        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
+        outcome.Accepted = result.Accepted;
+        outcome.Points.reset(static_cast<ChartStoreSink*>(result.AcceptedSink.release()));
+    };
+    return Launch(std::move(finished), refine, true);
+}
+
+bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+                                TrajectorySink& sink, FinishedHandler finished) {
+    const auto replay = [params, settings, stepCount, &sink](RunObserver& observer, RunOutcome&) {
+        ReplayRun(params, settings, stepCount, sink, &observer);
+    };
+    return Launch(std::move(finished), replay, false);
+}
+
+bool BackgroundRun::Launch(FinishedHandler finished, std::function<void(RunObserver&, RunOutcome&)> work,
+                           bool reportPasses) {
     if (running_) return false;
     Join();
     running_ = true;
     finished_ = std::move(finished);
     observer_ = std::make_shared<Observer>();
     const std::uint64_t generation = ++generation_;
-    thread_ = std::thread([this, params, settings, timeOrder, phaseOrder, generation, observer = observer_] {
+    if (reportPasses) observer_->ReportPassesTo(this, generation);
+    thread_ = std::thread([this, work = std::move(work), generation, observer = observer_] {
         RunOutcome outcome;
         try {
-            ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
-            ConcurrentRefinementResult result = RefineConcurrently(params, settings, observer.get(), {0, kMaxStepCount, &sinks});
-            outcome.Accepted = result.Accepted;
-            outcome.Points.reset(static_cast<ChartStoreSink*>(result.AcceptedSink.release()));
+            work(*observer, outcome);
         } catch (...) {
             // Handed to the GUI thread, where the window's failure path shows it.
             outcome.Failure = std::current_exception();
         }
-        // Dropped by Qt if this object is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, outcome = std::make_shared<RunOutcome>(std::move(outcome))]() mutable {
-                if (generation == generation_) Deliver(std::move(*outcome));
-            },
-            Qt::QueuedConnection);
+        PostOutcome(generation, std::move(outcome));
     });
     return true;
+}
+
+// Called on the run's thread; the report is copied into the queued call.
+void BackgroundRun::PostPassReport(const PassReport& report, std::uint64_t generation) {
+    QMetaObject::invokeMethod(
+        this, [this, report, generation] { if (generation == generation_) emit PassFinished(report); },
+        Qt::QueuedConnection);
+}
+
+void BackgroundRun::PostOutcome(std::uint64_t generation, RunOutcome outcome) {
+    // Dropped by Qt if this object is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, outcome = std::make_shared<RunOutcome>(std::move(outcome))]() mutable {
+            if (generation == generation_) Deliver(std::move(*outcome));
+        },
+        Qt::QueuedConnection);
 }
 
 RunProgressSnapshot BackgroundRun::Progress() const {

@@ -42,6 +42,10 @@ public:
     // object's thread once the run has ended, whatever the outcome.
     bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
                ValueOrder phaseOrder, FinishedHandler finished);
+    // Replays `stepCount` steps into `sink` (which must outlive the run) with
+    // the same progress, cancellation and finished handler as a START.
+    bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+                     TrajectorySink& sink, FinishedHandler finished);
     bool Running() const { return running_; }
     RunProgressSnapshot Progress() const;
     // The run ends with ERunCancelled within a few tens of milliseconds.
@@ -49,8 +53,18 @@ public:
     // Cancels and waits for the thread; the finished handler is not called.
     void CancelAndWait();
 
+signals:
+    // Each pass of the running START as it is decided, in pass order, on
+    // this object's thread; queued, so the run never waits for the window.
+    void PassFinished(const zevlon::PassReport& report);
+
 private:
     class Observer;
+    // Runs `work` on a thread of its own with this run's observer; what it
+    // throws becomes the outcome's failure.
+    bool Launch(FinishedHandler finished, std::function<void(RunObserver&, RunOutcome&)> work, bool reportPasses);
+    void PostPassReport(const PassReport& report, std::uint64_t generation);
+    void PostOutcome(std::uint64_t generation, RunOutcome outcome);
     void Deliver(RunOutcome outcome);
     void Join();
 

@@ -13,6 +13,7 @@
 #include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
+#include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
 namespace zevlon {
@@ -43,6 +44,8 @@ void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
 
 void ShowStep(QLineEdit& output, double step, char separator) {
     output.setText(QString::fromStdString(FloatToText(step, separator)));
+    // setText leaves the view at the text's end; a long step reads from its start.
+    output.setCursorPosition(0);
 }
 
 void TForm2::Button2Click() {
@@ -51,18 +54,18 @@ void TForm2::Button2Click() {
     // The phase portrait joins its points in time order, whatever their X.
     Series2->SetXOrder(ValueOrder::loNone);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
+    results_->RunStarted(settings_, DecimalSeparator());
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
     run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), [this](RunOutcome outcome) {
         commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
     });
-    Button2->setEnabled(false);
-    progress_->Begin(settings_);
+    BeginRunDisplay(settings_);
 }
 
 void TForm2::FinishStart(RunOutcome outcome) {
-    progress_->End();
-    Button2->setEnabled(true);
+    EndRunDisplay();
+    results_->RunEnded(outcome.Accepted, outcome.Failure);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
@@ -71,7 +74,10 @@ void TForm2::FinishStart(RunOutcome outcome) {
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
-void TForm2::Button3Click() { ClearSeries(*Series1, *Series2); }
+void TForm2::Button3Click() {
+    ClearSeries(*Series1, *Series2);
+    results_->Cleared();
+}
 
 void TForm2::Button1Click() { close(); }
 

@@ -11,6 +11,7 @@
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
 #include "ui/radio_group.h"
+#include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 #include "ui/window_geometry.h"
 
@@ -89,6 +90,7 @@ TForm2::TForm2(QWidget* parent)
     ReadRegionalSettings();
     SetFieldTooltips(*this);
     progress_ = new RunProgressDialog(*this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
+    results_ = new ResultCommands(*this);
 }
 
 void TForm2::CreateInputs() {

@@ -22,6 +22,7 @@ namespace zevlon {
 
 class ChartWidget;
 class LineSeries;
+class ResultCommands;
 class RunProgressDialog;
 class TRadioGroup;
 
@@ -77,6 +78,15 @@ public:
     bool RunInProgress() const { return run_.Running(); }
     RunProgressDialog& Progress() { return *progress_; }
     void CancelRun() { run_.Cancel(); }
+    BackgroundRun& Background() { return run_; }
+
+    // What the window shows while a run (a START or a replay) goes on: START
+    // disabled, the focus kept off the fields, the progress dialog.
+    void BeginRunDisplay(const RunSettings& settings);
+    void EndRunDisplay();
+
+    // The pass table, pictures and points (shortcuts and context menus).
+    ResultCommands& Results() { return *results_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -104,6 +114,8 @@ private:
     CommandDispatcher commands_;
     BackgroundRun run_;
     RunProgressDialog* progress_;
+    ResultCommands* results_;
+    bool startHadFocus_ = false;
 };
 
 }  // namespace zevlon

@@ -226,6 +226,7 @@ void ChartWidgetTest::rightDragPans() {
   const double xPerPixel = 10.0 / (wall.right() - wall.left());
   const double yPerPixel = 4.0 / (wall.bottom() - wall.top());
   const QPoint from = wall.center();
+  QSignalSpy menus(&chart, &ChartWidget::ContextMenuRequested);
 
   Drag(chart, Qt::RightButton, from, from + QPoint(50, 20));
   QVERIFY(chart.IsZoomed());
@@ -237,6 +238,19 @@ void ChartWidgetTest::rightDragPans() {
   chart.Series().Clear();
   QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), x);
   Drag(chart, Qt::LeftButton, from, from - QPoint(10, 10));
+  QVERIFY(!chart.IsZoomed());
+
+  // A drag asks for no menu, even one back to where it started; a right click
+  // that does not move asks for the chart's menu and changes no range.
+  QTest::mousePress(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QTest::mouseMove(&chart, from + QPoint(5, 0));
+  QTest::mouseRelease(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, from);
+  QCOMPARE(menus.count(), 0);
+  chart.UndoZoom();
+  QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, from);
+  QCOMPARE(menus.count(), 1);
+  QCOMPARE(menus.at(0).at(0).toPoint(), chart.mapToGlobal(from));
   QVERIFY(!chart.IsZoomed());
 }
 

@@ -81,8 +81,10 @@ private slots:
     // layout gives it, and every control inside the client area.
     void everyControlFits() {
         ShownWindow w;
-        for (QWidget* child : w.form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* child : w.form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow()) continue;  // the pass table is a window of its own
             QVERIFY2(w.form->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        }
         for (const QLabel* label : w.form->findChildren<QLabel*>())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));

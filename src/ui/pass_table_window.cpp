@@ -1,0 +1,162 @@
+#include "ui/pass_table_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <string>
+
+#include "platform/number_text.h"
+
+namespace zevlon {
+namespace {
+
+const QString kAcceptedWord = QStringLiteral("принят");
+constexpr int kColumns = 9;
+
+QString Shortest(double value, char separator) {
+    std::string text = ShortestText(value);
+    for (char& c : text)
+        if (c == '.') c = separator;
+    return QString::fromStdString(text);
+}
+
+QString Optional(const std::optional<double>& value, char separator) {
+    return value ? Shortest(*value, separator) : QString();
+}
+
+}  // namespace
+
+QStringList PassTableHeaders() {
+    return {QStringLiteral("Проход"),
+            QStringLiteral("N"),
+            QStringLiteral("Шаг"),
+            QStringLiteral("z(T)"),
+            QStringLiteral("Оценка погрешности"),
+            QStringLiteral("|оценка| / точность"),
+            QStringLiteral("Порядок"),
+            QStringLiteral("Экстраполяция"),
+            QStringLiteral("Итог")};
+}
+
+QStringList PassRowCells(const PassTableRow& row, char separator, bool forFile) {
+    const QString step = forFile ? Shortest(row.Step, '.') : QString::fromStdString(FloatToText(row.Step, separator));
+    return {QString::number(row.Pass),
+            QString::number(row.StepCount),
+            step,
+            Shortest(row.EndZ, separator),
+            Optional(row.Error, separator),
+            Optional(row.ErrorToTolerance, separator),
+            Optional(row.ObservedOrder, separator),
+            Optional(row.Extrapolated, separator)};
+}
+
+PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window), table_(new QTableWidget(this)) {
+    setWindowTitle(QStringLiteral("Проходы"));
+    table_->setColumnCount(kColumns);
+    table_->setHorizontalHeaderLabels(PassTableHeaders());
+    table_->verticalHeader()->setVisible(false);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(table_);
+    resize(1120, 340);
+
+    // The copy works from the keyboard and from the table's context menu.
+    auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    connect(copy, &QAction::triggered, this, &PassTableWindow::CopyToClipboard);
+    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    table_->addAction(copy);
+    table_->installEventFilter(this);
+    // Escape closes the window from wherever the focus is in it.
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcut(Qt::Key_Escape);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+}
+
+// The table view would take Ctrl+C for its current cell alone and Escape for
+// itself; in this window they copy the whole table and close the window.
+bool PassTableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool copy = key->matches(QKeySequence::Copy);
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    if (!copy && !escape) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        if (copy) CopyToClipboard();
+        else close();
+    }
+    event->accept();
+    return true;
+}
+
+void PassTableWindow::Begin(const RunSettings& settings, char separator) {
+    passes_ = PassTable(settings);
+    separator_ = separator;
+    accepted_.reset();
+    endMessage_.clear();
+    table_->clearSpans();
+    table_->setRowCount(0);
+}
+
+void PassTableWindow::AddPass(const PassReport& report) { AppendRow(passes_.Add(report)); }
+
+void PassTableWindow::AppendRow(const PassTableRow& row) {
+    const int index = table_->rowCount();
+    table_->insertRow(index);
+    const QStringList cells = PassRowCells(row, separator_, false);
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table_->setItem(index, column, item);
+    }
+}
+
+void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
+    const auto rows = passes_.Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].StepCount != stepCount) continue;
+        const int row = static_cast<int>(i);
+        accepted_ = stepCount;
+        table_->setItem(row, kColumns - 1, new QTableWidgetItem(kAcceptedWord));
+        for (int column = 0; column < kColumns; ++column) {
+            QTableWidgetItem* item = table_->item(row, column);
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+        table_->scrollToItem(table_->item(row, 0));
+    }
+}
+
+void PassTableWindow::EndWithMessage(const QString& message) {
+    endMessage_ = message;
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+    table_->setItem(row, 0, new QTableWidgetItem(message));
+    table_->setSpan(row, 0, 1, kColumns);
+    table_->scrollToBottom();
+}
+
+QString PassTableWindow::TabSeparatedText() const {
+    QString text = PassTableHeaders().join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (const PassTableRow& row : passes_.Rows()) {
+        QStringList cells = PassRowCells(row, '.', true);
+        cells << (accepted_ == row.StepCount ? kAcceptedWord : QString());
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    if (!endMessage_.isEmpty()) text += endMessage_ + QLatin1Char('\n');
+    return text;
+}
+
+void PassTableWindow::CopyToClipboard() const { QApplication::clipboard()->setText(TabSeparatedText()); }
+
+}  // namespace zevlon

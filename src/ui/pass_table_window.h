@@ -1,0 +1,55 @@
+// The window "Проходы": the passes of the last START, one row a pass, filled
+// live as each pass is decided. It is not modal and outlives the STARTs; the
+// whole table copies as tab-separated text for a spreadsheet or a script.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "simulation/pass_table.h"
+
+class QTableWidget;
+
+namespace zevlon {
+
+// The cells of a row as the window shows them (the step by the field rule,
+// the other numbers shortest, with `separator`), or, with '.' and `forFile`,
+// as the copied table has them (every number shortest).
+QStringList PassRowCells(const PassTableRow& row, char separator, bool forFile);
+QStringList PassTableHeaders();
+
+class PassTableWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PassTableWindow(QWidget* parent = nullptr);
+
+    // A START has read its fields: the table starts again, empty.
+    void Begin(const RunSettings& settings, char separator);
+    void AddPass(const PassReport& report);
+    // How the START ended: the accepted row is marked, or a last row says
+    // why there is none.
+    void MarkAccepted(std::int32_t stepCount);
+    void EndWithMessage(const QString& message);
+
+    // The header line and every row, tab-separated, numbers with ".".
+    QString TabSeparatedText() const;
+    void CopyToClipboard() const;
+    QTableWidget& Table() const { return *table_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AppendRow(const PassTableRow& row);
+
+    QTableWidget* table_;
+    PassTable passes_;
+    char separator_ = '.';
+    std::optional<std::int32_t> accepted_;
+    QString endMessage_;
+};
+
+}  // namespace zevlon

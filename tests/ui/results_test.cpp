@@ -1,0 +1,414 @@
+// What leaves the window, under a comma locale: the pass table, its copy, the
+// pictures and the points, compared with the batch tool for the same inputs;
+// and the two mended faults of START (the focus and Edit9's view).
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <deque>
+
+#include "platform/number_text.h"
+#include "simulation/pass_table.h"
+#include "simulation/run.h"
+#include "ui/pass_table_window.h"
+#include "ui/radio_group.h"
+#include "ui/result_commands.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+struct ShownMessage {
+    QMessageBox::Icon Icon;
+    QString Text;
+};
+
+// Answers each file dialog with the next name given and keeps the messages.
+class ScriptedPrompts : public SavePrompts {
+public:
+    ScriptedPrompts(std::deque<QString>& names, std::vector<ShownMessage>& messages, QStringList& defaults)
+        : names_(names), messages_(messages), defaults_(defaults) {}
+    QString AskSaveFileName(QWidget*, const QString&, const QString& defaultName, const QString&) override {
+        defaults_ << defaultName;
+        if (names_.empty()) return {};
+        QString name = names_.front();
+        names_.pop_front();
+        return name;
+    }
+    void ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& text) override {
+        messages_.push_back({icon, text});
+    }
+
+private:
+    std::deque<QString>& names_;
+    std::vector<ShownMessage>& messages_;
+    QStringList& defaults_;
+};
+
+class ResultsWindow : public ShownWindow {
+public:
+    ResultsWindow() {
+        form->Results().SetPrompts(std::make_unique<ScriptedPrompts>(names, messages, defaultNames));
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+    }
+    ResultCommands& Results() { return form->Results(); }
+    PassTableWindow& Table() { return Results().PassTable(); }
+    // Ctrl+key where the focus is, as a user presses it.
+    void Key(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : form.data(), key, Qt::ControlModifier);
+    }
+    void Export(const QString& name) {
+        names.push_back(name);
+        Key(Qt::Key_E);
+        (void)QTest::qWaitFor([this] { return !Results().Exporting(); }, 60000);
+    }
+
+    std::deque<QString> names;
+    std::vector<ShownMessage> messages;
+    QStringList defaultNames;
+};
+
+// The inputs of a run, as the window's fields and as the batch tool's options.
+struct Inputs {
+    const char* Duration;
+    const char* Tolerance;
+    bool RungeKutta;
+    QStringList ToolArguments() const {
+        return {"--duration", QString(Duration).replace(',', '.'), "--tolerance", QString(Tolerance).replace(',', '.'),
+                "--method", RungeKutta ? "rk4" : "euler"};
+    }
+};
+
+void Enter(TForm2& form, const Inputs& inputs) {
+    form.Edit7->setText(inputs.Duration);
+    form.Edit6->setText(inputs.Tolerance);
+    form.RadioGroup1->SetItemIndex(inputs.RungeKutta ? 1 : 0);
+}
+
+QByteArray RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(ZEVLON_RUN_PATH), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+    return tool.readAllStandardOutput();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The passes RefineStepCount reports for the window's stored inputs.
+std::vector<PassReport> ReportedPasses(const TForm2& form) {
+    struct Recorder : RunObserver {
+        std::vector<PassReport> passes;
+        void OnPassFinished(const PassReport& report) override { passes.push_back(report); }
+    } recorder;
+    RefineStepCount(form.Params(), form.Settings(), &recorder);
+    return recorder.passes;
+}
+
+QStringList TableRow(const QTableWidget& table, int row) {
+    QStringList cells;
+    for (int column = 0; column < table.columnCount(); ++column)
+        cells << (table.item(row, column) ? table.item(row, column)->text() : QString());
+    return cells;
+}
+
+int CloseToEachOther(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            count += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) < 48;
+        }
+    return count;
+}
+
+int BluePixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.blue() > 150 && c.red() < 120 && c.green() < 120;
+        }
+    return count;
+}
+
+const Inputs kEuler{"10", "0,1", false};
+const Inputs kRungeKuttaBackwards{"-10", "0,000001", true};
+
+}  // namespace
+
+class ResultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(QFileInfo(QStringLiteral(ZEVLON_RUN_PATH)).isExecutable()); }
+
+    // A START by keyboard leaves the focus on START and every field as it was,
+    // even when Space is pressed again during the run; Edit9 shows its start.
+    void startByKeyboardKeepsFocusAndFields() {
+        ResultsWindow w;
+        TForm2& f = *w.form;
+        f.Edit6->setText(QStringLiteral("0,0001"));  // a run long enough to press a key during it
+        const QList<QLineEdit*> fields = f.findChildren<QLineEdit*>();
+        QStringList texts;
+        for (QLineEdit* field : fields) texts << field->text();
+        f.Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.Button2, Qt::Key_Space);
+        QVERIFY(f.RunInProgress());
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        w.WaitForRun();
+        QCOMPARE(QApplication::focusWidget(), f.Button2);
+        for (int i = 0; i < fields.size(); ++i) {
+            QVERIFY(!fields[i]->hasSelectedText());
+            if (fields[i] != f.Edit9) QCOMPARE(fields[i]->text(), texts[i]);
+        }
+        QVERIFY(f.Edit9->text().size() > 10);
+        QCOMPARE(f.Edit9->cursorPosition(), 0);
+    }
+
+    // Every pass RefineStepCount makes, in order, the accepted one marked;
+    // Euler's observed order tends to 1 and Runge-Kutta's to 4.
+    void tableRowsFollowTheRefinement_data() {
+        QTest::addColumn<bool>("rungeKutta");
+        QTest::addColumn<double>("order");
+        QTest::newRow("Euler") << false << 1.0;
+        QTest::newRow("Runge-Kutta") << true << 4.0;
+    }
+    void tableRowsFollowTheRefinement() {
+        QFETCH(bool, rungeKutta);
+        QFETCH(double, order);
+        ResultsWindow w;
+        Enter(*w.form, {"10", rungeKutta ? "0,0000001" : "0,01", rungeKutta});
+        w.Start();
+        const std::vector<PassReport> passes = ReportedPasses(*w.form);
+        const QTableWidget& table = w.Table().Table();
+        QCOMPARE(table.rowCount(), int(passes.size()));
+        PassTable expected(w.form->Settings());
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            const QStringList cells = TableRow(table, int(i));
+            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ',', false));
+            const bool accepted = i + 1 == passes.size();
+            QCOMPARE(cells[8], accepted ? QStringLiteral("принят") : QString());
+            QCOMPARE(table.item(int(i), 0)->font().bold(), accepted);
+        }
+        QCOMPARE(TableRow(table, 0)[2], QStringLiteral("1"));  // ten steps over 10
+        QVERIFY(TableRow(table, 0)[4].isEmpty());
+        const double last = expected.Rows().back().ObservedOrder.value();
+        QVERIFY2(std::fabs(last - order) < 0.1, qPrintable(QString::number(last)));
+        QCOMPARE(QString::fromStdString(FloatToText(expected.Rows().back().Step, ',')), w.form->Edit9->text());
+    }
+
+    // The table fills while the run goes on; a cancel keeps the passes done
+    // and says so; a failure says why; a field that does not read changes nothing.
+    void tableEndsWithCancelOrFailure() {
+        ResultsWindow w;
+        TForm2& f = *w.form;
+        const QTableWidget& table = w.Table().Table();
+        f.Edit6->setText(QStringLiteral("0,0000000001"));
+        w.Click(f.Button2);
+        QVERIFY(QTest::qWaitFor([&] { return table.rowCount() >= 4; }, 60000));
+        QVERIFY(f.RunInProgress());
+        f.CancelRun();
+        w.WaitForRun();
+        const int done = table.rowCount() - 1;
+        QVERIFY(done >= 4);
+        QCOMPARE(table.item(done, 0)->text(), QStringLiteral("Отменено"));
+        QCOMPARE(table.item(done - 1, 1)->text(), QString::number(10 << (done - 1)));
+
+        f.Edit6->setText(QStringLiteral("0,1"));
+        f.Edit8->setText(QStringLiteral("0"));
+        f.Edit3->setText(QStringLiteral("1"));
+        w.Start();
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Floating point division by zero."));
+        QCOMPARE(w.errors.size(), std::size_t{1});
+
+        f.Edit8->setText(QStringLiteral("2"));
+        f.Edit3->setText(QStringLiteral("0"));
+        w.Start();
+        const QString before = w.Table().TabSeparatedText();
+        f.Edit1->setText(QStringLiteral("x"));
+        w.Start();
+        QCOMPARE(w.errors.size(), std::size_t{2});
+        QCOMPARE(w.Table().TabSeparatedText(), before);
+    }
+
+    // Ctrl+T opens the table, Ctrl+C in it copies what the batch tool's
+    // --passes prints for the same inputs, Escape closes it.
+    void copiedTableMatchesTheBatchTool_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("Euler") << 0;
+        QTest::newRow("Runge-Kutta backwards") << 1;
+    }
+    void copiedTableMatchesTheBatchTool() {
+        QFETCH(int, which);
+        const Inputs& inputs = which == 0 ? kEuler : kRungeKuttaBackwards;
+        ResultsWindow w;
+        Enter(*w.form, inputs);
+        w.Start();
+        w.Key(Qt::Key_T);
+        PassTableWindow& window = w.Table();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Проходы"));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&window.Table(), Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+
+        const QStringList tool = QString::fromUtf8(RunTool(inputs.ToolArguments() << "--passes")).split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("Проход\tN\tШаг\tz(T)\tОценка погрешности\t|оценка| / точность\t"
+                                                "Порядок\tЭкстраполяция\tИтог"));
+        int rows = 0;
+        for (const QString& line : tool) {
+            if (!line.startsWith(QStringLiteral("pass "))) continue;
+            const QStringList printed = line.split(' ');
+            const QStringList copied = lines.value(++rows).split('\t');
+            QCOMPARE(copied.value(1), printed[1]);
+            QCOMPARE(copied.value(3), printed[2]);
+            QCOMPARE(copied.value(4), printed[3] == "-" ? QString() : printed[3]);
+            for (int column = 2; column < 8; ++column) {
+                bool isNumber = copied.value(column).isEmpty();
+                if (!isNumber) QLocale::c().toDouble(copied[column], &isNumber);
+                QVERIFY2(isNumber, qPrintable(copied.value(column)));
+            }
+        }
+        QVERIFY(rows >= 2);
+        QCOMPARE(lines.size(), rows + 1);
+        QVERIFY(lines.last().endsWith(QStringLiteral("\tпринят")));
+
+        QTest::keyClick(&window.Table(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    // Ctrl+E writes what the batch tool's --points writes, byte for byte.
+    void exportedPointsMatchTheBatchTool_data() { copiedTableMatchesTheBatchTool_data(); }
+    void exportedPointsMatchTheBatchTool() {
+        QFETCH(int, which);
+        const Inputs& inputs = which == 0 ? kEuler : kRungeKuttaBackwards;
+        QTemporaryDir folder;
+        ResultsWindow w;
+        Enter(*w.form, inputs);
+        w.Start();
+        // Under X11 a field takes Ctrl+E as the end of its line; the export wins there too.
+        w.form->Edit7->setFocus();
+        w.Export(folder.filePath("window.csv"));
+        QVERIFY(w.messages.empty());
+        const QTableWidget& table = w.Table().Table();
+        QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-%1-%2.csv")
+                                              .arg(which == 0 ? "euler" : "rk4")
+                                              .arg(table.item(table.rowCount() - 1, 1)->text()));
+        (void)RunTool(inputs.ToolArguments() << "--points" << folder.filePath("tool.csv"));
+        const QByteArray tool = ReadAll(folder.filePath("tool.csv"));
+        QVERIFY(tool.startsWith("t,z,v\n"));
+        QCOMPARE(ReadAll(folder.filePath("window.csv")), tool);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // A cancelled export and one whose target cannot be written leave no
+    // file behind and an existing file as it was; without points there is
+    // nothing to save.
+    void failedExportsLeaveNoFile() {
+        QTemporaryDir folder;
+        const QString existing = folder.filePath("kept.csv");
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+        file.close();
+        ResultsWindow w;
+        w.Export(existing);
+        QCOMPARE(w.messages.size(), std::size_t{1});
+        QCOMPARE(w.messages[0].Icon, QMessageBox::Information);
+        QCOMPARE(w.names.size(), std::size_t{1});  // no dialog was shown
+        w.names.clear();
+
+        w.form->Edit6->setText(QStringLiteral("0,0001"));
+        w.Start();
+        w.names.push_back(existing);
+        w.Key(Qt::Key_E);
+        w.form->CancelRun();
+        QVERIFY(QTest::qWaitFor([&] { return !w.Results().Exporting(); }, 60000));
+        QCOMPARE(w.messages.size(), std::size_t{1});
+
+        QVERIFY(QDir(folder.path()).mkdir("folder.csv"));
+        w.Export(folder.filePath("folder.csv"));
+        QCOMPARE(w.messages.size(), std::size_t{2});
+        QCOMPARE(w.messages[1].Icon, QMessageBox::Critical);
+        QVERIFY(w.messages[1].Text.contains(folder.filePath("folder.csv")));
+
+        QCOMPARE(ReadAll(existing), QByteArray("kept\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"kept.csv"});
+        QVERIFY(QFileInfo(folder.filePath("folder.csv")).isDir());
+
+        w.Click(w.form->Button3);
+        w.Export(existing);
+        QCOMPARE(w.messages.size(), std::size_t{3});
+        QCOMPARE(w.messages[2].Icon, QMessageBox::Information);
+    }
+
+    // A right click opens the chart's menu; its pictures are the chart as
+    // drawn (PNG) and a vector drawing of it (SVG); Ctrl+S saves the window.
+    void picturesAreWhatTheWindowShows() {
+        QTemporaryDir folder;
+        ResultsWindow w;
+        w.Start();
+        ChartWidget& chart = *w.form->Chart2;
+        QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, chart.PlotRect().center());
+        QMenu& menu = w.Results().ChartMenu(chart);
+        QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
+        QStringList items;
+        for (QAction* action : menu.actions()) items << action->text();
+        QCOMPARE(items, (QStringList{"Копировать изображение", "Сохранить изображение…", "Сохранить точки…",
+                                     "Таблица проходов"}));
+        menu.close();
+        const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        menu.actions()[0]->trigger();
+        QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
+        w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
+        menu.actions()[1]->trigger();
+        menu.actions()[1]->trigger();
+        QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
+        QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);
+        QSvgRenderer svg(folder.filePath("chart.svg"));
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), chart.size()));
+        QImage vector(chart.size(), QImage::Format_RGB32);
+        QPainter painter(&vector);
+        svg.render(&painter);
+        painter.end();
+        // Drawn alike, but for the smoothing of lines and text, which a
+        // view from further away evens out.
+        const QSize far = chart.size() / 4;
+        const auto seenFromFar = [&](const QImage& image) { return image.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+        const int close = CloseToEachOther(seenFromFar(vector), seenFromFar(drawn));
+        QVERIFY2(close > 0.95 * far.width() * far.height(), qPrintable(QString::number(close)));
+        // The curve is in it, not only the background.
+        QVERIFY2(BluePixels(vector) > BluePixels(drawn) / 2,
+                 qPrintable(QString("%1 %2").arg(BluePixels(vector)).arg(BluePixels(drawn))));
+
+        w.names = {folder.filePath("window.png")};
+        w.Key(Qt::Key_S);
+        QCOMPARE(QImage(folder.filePath("window.png")).convertToFormat(QImage::Format_RGB32),
+                 w.form->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(w.messages.empty());
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::ResultsTest)
+#include "results_test.moc"

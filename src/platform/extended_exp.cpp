@@ -14,8 +14,8 @@ namespace {
 using Quadruple = __float128;
 
 // The precise path's error in exp(r) 2^(j/512): the bound that decides the
-// hand-over to quadruple precision, 8 times the sum of the budget written
-// beside PreciseApproximation (2^-82.0).
+// hand-over to quadruple precision, 7.5 times the sum of the budget written
+// beside PreciseApproximation (2^-81.9).
 constexpr Extended kPreciseErrorBound = 0x1p-79L;
 
 // Beyond these the result rounds to +infinity (exp(x) > LDBL_MAX + half a
@@ -55,12 +55,12 @@ Halves Split(Extended x) {
 //   t RError + Tail (1 + r) (< 2^-62.9): roundings under 2^-127.
 //   crossTerms + (...) (< 2^-40.4): rounding 2^-105.
 //   r2, the series, t r2 and (t r2) series as in the fast path: 2^-86 for
-//     r2, 2^-83.5 for the series, 2^-87 for t r2, 2^-86 for the product.
+//     r2, 2^-83.5 for the series, 2^-86 for t r2, 2^-86 for the product.
 //   (...) + series (< 2^-20.9): rounding 2^-85.
 //   sError + (...) (< 2^-20.9): rounding 2^-85.
 //   y = s + rest, d = (s - y) + rest: exact (Fast2Sum).
-// Sum: 2^-83.5 + 2^-84.5 + 2 2^-85 + 2 2^-86 + 2^-87 + 2^-89.9 + 3 2^-105
-//    < 2^-82.0, so kPreciseErrorBound = 2^-79 holds with a factor 8.
+// Sum: 2^-83.5 + 2^-84.5 + 2 2^-85 + 3 2^-86 + 2^-89.9 + 3 2^-105
+//    < 2^-81.9, so kPreciseErrorBound = 2^-79 holds with a factor 7.5.
 Approximation PreciseApproximation(Extended x) {
     const Reduction reduction = Reduce(x);
     const Extended r = reduction.R;

@@ -132,7 +132,8 @@ struct Approximation {
 };
 
 // The error budget of the fast path, in absolute terms on Y + D (which lies
-// in [0.999, 1.999]; half a unit of Y is 2^-64 or 2^-65). Notation: |r| <= R =
+// in [0.999, 1.999]; half a unit of Y is 2^-64 or 2^-65; a rounding to a
+// result in [2^e, 2^(e+1)) is off by at most 2^(e-64)). Notation: |r| <= R =
 // 2^-10.52 (k is the rounding of an estimate of x 512/ln2, so r exceeds
 // ln2/1024 by at most 2^-19 of itself), t = High + Low in [1, 2), Tail <
 // 2^-64, every rounding to nearest, half a unit of its result.
@@ -152,12 +153,12 @@ struct Approximation {
 //     |t| >= |tr|; t - s exact by Sterbenz).
 //   t RError (< 2^-74) and Tail (1 + r) (< 2^-63.9): roundings under 2^-127.
 //   low = ((t - s) + tr) + (...): |low| < 2^-61.9, rounding 2^-126.
-//   t r2 (< 2^-20.04): rounding 2^-86, times series (< 0.5003): 2^-87.
+//   t r2 (< 2^-20.04): rounding 2^-85, times series (< 0.5003): 2^-86.
 //   (t r2) series (< 2^-21): rounding 2^-86.
 //   rest = low + (t r2) series (< 2^-20.9): rounding 2^-85.
 //   y = s + rest, d = (s - y) + rest: exact (Fast2Sum, |s| > |rest|).
-// Sum: 2^-74 + 2^-83.5 + 2^-84.5 + 2^-85 + 3 2^-86 + 2^-87 + 2^-89 + ...
-//    < 2^-74 (1 + 2^-9.5 + 2^-10.5 + 2^-11 + 3 2^-12 + 2^-13 + 2^-15)
+// Sum: 2^-74 + 2^-83.5 + 2^-84.5 + 2^-85 + 4 2^-86 + 2^-89 + ...
+//    < 2^-74 (1 + 2^-9.5 + 2^-10.5 + 2^-11 + 2^-10 + 2^-15)
 //    < 2^-73.99, so kFastErrorBound = 2^-73 holds with a factor 1.98.
 [[gnu::always_inline]] inline Approximation FastApproximation(const Reduction& reduction) {
     const Extended r = reduction.R;

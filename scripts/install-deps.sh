@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev librsvg2-bin
-  googletest libgtest-dev libbenchmark-dev libboost-dev
+  googletest libgtest-dev libbenchmark-dev libboost-dev libmpfr-dev
   fontconfig fonts-liberation fonts-dejavu-core
 )
 packages+=("$@")

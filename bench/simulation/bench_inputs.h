@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "simulation/model.h"
@@ -16,6 +18,12 @@ inline ModelParams DefaultModel() { return {.Drag = 0.1, .RelDensity = 1.3, .Sca
 
 inline RunSettings DefaultRun(IntegrationMethod method) {
     return {.InitialZ = 0, .InitialV = 0, .Duration = 10, .Tolerance = 0.1, .Method = method};
+}
+
+// An end state as bits, compared exactly: a repeated pass must repeat the
+// arithmetic bit for bit.
+inline std::array<std::uint64_t, 2> EndBits(const BallState& end) {
+    return {std::bit_cast<std::uint64_t>(end.Z), std::bit_cast<std::uint64_t>(end.V)};
 }
 
 // Hides a value from the optimiser: it must assume the value changed. (The

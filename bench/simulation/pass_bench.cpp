@@ -12,11 +12,6 @@
 namespace zevlon::bench {
 namespace {
 
-// Compared bit for bit: a repeated pass must repeat the arithmetic exactly.
-std::array<std::uint64_t, 2> EndBits(const BallState& end) {
-    return {std::bit_cast<std::uint64_t>(end.Z), std::bit_cast<std::uint64_t>(end.V)};
-}
-
 // The worked examples of the default run pin the arithmetic before it is timed,
 // so a fast but wrong build cannot report a figure.
 const char* WorkedExampleFault(IntegrationMethod method) {

@@ -1,8 +1,9 @@
 #include "cli/csv_sink.h"
 
 #include <cstring>
+#include <utility>
 
-#include "platform/math_errors.h"
+#include "cli/checked_output.h"
 #include "simulation/point_csv.h"
 
 namespace zevlon::cli {
@@ -12,7 +13,8 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 }  // namespace
 
-CsvSink::CsvSink(std::FILE* out) : out_(out), buffer_(kBufferSize) {
+CsvSink::CsvSink(std::FILE* out, std::string destination)
+    : out_(out), destination_(std::move(destination)), buffer_(kBufferSize) {
     std::memcpy(buffer_.data(), kPointCsvHeader.data(), kPointCsvHeader.size());
     used_ = kPointCsvHeader.size();
 }
@@ -28,15 +30,13 @@ void CsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
 }
 
 void CsvSink::Flush() {
-    if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_) {
-        throw Error("Cannot write the points");
-    }
+    WriteText(out_, {buffer_.data(), used_}, destination_);
     used_ = 0;
 }
 
 void CsvSink::Finish() {
     Flush();
-    if (std::fflush(out_) != 0) throw Error("Cannot write the points");
+    FlushText(out_, destination_);
 }
 
 }  // namespace zevlon::cli

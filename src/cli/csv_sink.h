@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "simulation/run_observer.h"
@@ -11,16 +12,19 @@ namespace zevlon::cli {
 
 class CsvSink : public TrajectorySink {
 public:
-    explicit CsvSink(std::FILE* out);  // writes the header at once
+    // Writes the header at once; failure messages name `destination`.
+    CsvSink(std::FILE* out, std::string destination);
     ~CsvSink() override;
     void OnPoints(std::span<const TrajectoryPoint> points) override;
-    // Throws zevlon::Error when the data could not be written.
-    void Finish();
+    // Throws zevlon::Error "Cannot write <destination>: <reason>" when the
+    // points could not be written.
+    void Finish() override;
 
 private:
     void Flush();
 
     std::FILE* out_;
+    std::string destination_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };

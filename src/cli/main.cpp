@@ -1,14 +1,20 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/checked_output.h"
 #include "cli/csv_sink.h"
 #include "cli/options.h"
-#include "platform/number_text.h"
+#include "cli/parallel_csv_sink.h"
+#include "cli/points_file.h"
 #include "cli/terminal_progress.h"
+#include "cli/terminal_text.h"
+#include "platform/number_text.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
@@ -27,8 +33,9 @@ public:
         if (!printPasses_) return;
         progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
-        std::printf("pass %d %s %s\n", report.StepCount, ShortestText(report.End.Z).c_str(), error.c_str());
-        std::fflush(stdout);
+        WriteText(stdout, "pass " + std::to_string(report.StepCount) + " " + ShortestText(report.End.Z) + " " + error + "\n",
+                  kStandardOutput);
+        FlushText(stdout, kStandardOutput);
     }
     void Finish() { progress_.Clear(); }
 
@@ -37,39 +44,52 @@ private:
     TerminalProgress progress_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-void WritePoints(const Options& options, std::int32_t stepCount) {
-    std::unique_ptr<std::FILE, FileCloser> file;
-    std::FILE* out = stdout;
-    if (*options.PointsPath != "-") {
-        file.reset(std::fopen(options.PointsPath->c_str(), "wb"));
-        if (!file) throw Error("Cannot create file '" + *options.PointsPath + "'");
-        out = file.get();
-    }
-    CsvSink sink(out);
+void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCount) {
+    CsvSink sink(file.Stream(), file.Destination());
     ReplayRun(options.Params, options.Settings, stepCount, sink);
     sink.Finish();
+    file.Commit();
+}
+
+// The CSV of a fixed pass to a file is written while the pass runs, on
+// threads of its own. Standard output gets it after the result lines, as
+// before, so it is made by a replay there.
+std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& points, const Options& options) {
+    if (!points || !options.FixedSteps || points->Stream() == stdout) return nullptr;
+    // One core runs the pass; the others format (lines are independent).
+    const int formatters = std::max(RefinementThreads(0, false) - 1, 1);
+    return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), formatters);
 }
 
 int Run(const Options& options) {
+    // Opened first, so that a path that cannot be written fails before the run.
+    std::optional<PointsFile> points;
+    if (options.PointsPath) points.emplace(*options.PointsPath);
+    std::unique_ptr<ParallelCsvSink> recorder = RecorderFor(points, options);
     RunReporter reporter(options.ReportPasses);
     RefinementResult result;
     if (options.FixedSteps) {
-        const PassResult pass = RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, nullptr});
+        const PassResult pass =
+            RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, recorder.get()});
         reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
         result = {pass.StepCount, pass.Step, pass.End};
     } else {
-        result = RefineConcurrently(options.Params, options.Settings, &reporter).Accepted;
+        ConcurrencyOptions concurrency;
+        concurrency.MaxStepCount = options.MaxStepCount;
+        result = RefineConcurrently(options.Params, options.Settings, &reporter, concurrency).Accepted;
     }
     reporter.Finish();
-    std::printf("steps %d\nstep %s\nend_z %s\nend_v %s\n", result.StepCount,
-                FloatToText(result.Step, '.').c_str(), ShortestText(result.End.Z).c_str(),
-                ShortestText(result.End.V).c_str());
-    std::fflush(stdout);
-    if (options.PointsPath) WritePoints(options, result.StepCount);
+    WriteText(stdout,
+              "steps " + std::to_string(result.StepCount) + "\nstep " + FloatToText(result.Step, '.') + "\nend_z " +
+                  ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
+              kStandardOutput);
+    FlushText(stdout, kStandardOutput);
+    if (recorder) {
+        points->Commit();
+    } else if (points) {
+        WritePoints(*points, options, result.StepCount);
+    }
+    CloseStandardOutput();
     return 0;
 }
 
@@ -82,20 +102,22 @@ int main(int argc, char** argv) {
     try {
         const cli::Options options = cli::ParseOptions(args);
         if (options.Help) {
-            std::fputs(cli::UsageText(), stdout);
+            cli::WriteText(stdout, cli::UsageText(), cli::kStandardOutput);
+            cli::CloseStandardOutput();
             return 0;
         }
         if (options.Version) {
-            std::printf("zevlon-run %s\n", kVersion);
+            cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n", cli::kStandardOutput);
+            cli::CloseStandardOutput();
             return 0;
         }
         return cli::Run(options);
     } catch (const cli::UsageError& error) {
-        std::fprintf(stderr, "zevlon-run: %s\n%s", error.what(), cli::UsageText());
+        std::fprintf(stderr, "zevlon-run: %s\n%s", cli::EscapeControls(error.what()).c_str(), cli::UsageText());
         return 2;
     } catch (const Error& error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", MessageWithPeriod(error.what()).c_str());
+        std::fprintf(stderr, "%s\n", cli::EscapeControls(MessageWithPeriod(error.what())).c_str());
         return 1;
     } catch (const std::exception& error) {
         // Not even the calling thread could go on (no memory left).

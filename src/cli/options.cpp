@@ -50,16 +50,36 @@ std::int32_t ParseStepCount(std::string_view text) {
     return value;
 }
 
-bool IsFlag(std::string_view name) {
-    return name == "--passes" || name == "--help" || name == "-h" || name == "--version";
+// A count of the doubling sequence that a compared pass can have: 20, 40, ... kMaxStepCount.
+std::int32_t ParseMaxStepCount(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    std::int32_t count = 2 * kInitialStepCount;
+    while (count < value && count < kMaxStepCount) count *= 2;
+    if (error != std::errc() || end != text.data() + text.size() || count != value) {
+        throw UsageError("--max-steps takes one of 20, 40, 80, ..., " + std::to_string(kMaxStepCount) + ", not '" +
+                         std::string(text) + "'");
+    }
+    return value;
 }
+
+bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
+bool IsFlag(std::string_view name) { return name == "--passes" || name == "--version" || IsHelp(name); }
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
         "--drag", "--density", "--scale-height", "--z0", "--v0", "--tolerance",
-        "--duration", "--method", "--steps", "--points"};
+        "--duration", "--method", "--steps", "--max-steps", "--points"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
+    }
+    return false;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (IsHelp(args[i])) return true;
+        if (TakesValue(args[i])) ++i;  // "--points --help" names a file
     }
     return false;
 }
@@ -68,6 +88,10 @@ bool TakesValue(std::string_view name) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options = Defaults();
+    if (AsksForHelp(args)) {
+        options.Help = true;
+        return options;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view name = args[i];
         std::string value;
@@ -91,6 +115,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.Settings.Method = ParseMethod(value);
         } else if (name == "--steps") {
             options.FixedSteps = ParseStepCount(value);
+        } else if (name == "--max-steps") {
+            options.MaxStepCount = ParseMaxStepCount(value);
         } else if (name == "--points") {
             if (value.empty()) throw UsageError("--points needs a file name or -");
             options.PointsPath = value;
@@ -117,6 +143,8 @@ const char* UsageText() {
            "  --scale-height H  height over which the density falls by e (default 2)\n"
            "  --method M        euler or rk4 (default euler)\n"
            "  --steps N         run one pass of exactly N steps instead of refining\n"
+           "  --max-steps N     give up after the pass of N steps, one of 20, 40, 80, ...\n"
+           "                    (default 1342177280)\n"
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --help            print this text\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulation/model.h"
+#include "simulation/run.h"
 
 namespace zevlon::cli {
 
@@ -15,6 +16,7 @@ struct Options {
     ModelParams Params;
     RunSettings Settings;
     std::optional<std::int32_t> FixedSteps;   // --steps: one pass instead of refining
+    std::int32_t MaxStepCount = kMaxStepCount;  // --max-steps: the last pass refinement tries
     std::optional<std::string> PointsPath;    // --points: "-" is standard output
     bool ReportPasses = false;                // --passes
     bool Help = false;
@@ -28,7 +30,8 @@ public:
 };
 
 // Numbers are read by the window's rule with "." as the separator, so a bad
-// number fails with the window's message (EConvertError, EOverflow).
+// number fails with the window's message (EConvertError, EOverflow). --help
+// anywhere (not as another option's value) wins over every other argument.
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();

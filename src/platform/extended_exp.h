@@ -9,10 +9,14 @@
 // 2^(k/512) = 2^(k div 512) * 2^(j/512) from a table, exp(r) from its series.
 // The fast path carries about nine bits beyond the 64 of the result; when
 // its value lies too close to a rounding boundary to decide, a path that
-// carries about fifteen bits takes over, and beyond that, quadruple
-// precision. The decision to hand over is taken by comparing the computed
-// distance to the boundary with a proven error bound, so the hand-over is
-// rare (about 1 call in 500, and 1 in 30,000) but never skipped.
+// carries about fifteen bits takes over, and beyond that the side of the
+// boundary is decided in quadruple precision (113 bits) or, closer still, in
+// pairs of quadruple numbers (about 205 bits). The decision to hand over is
+// taken by comparing the computed distance to the boundary with a proven
+// error bound, so the hand-over is rare (about 1 call in 500, and 1 in
+// 30,000) but never skipped. Where the result is subnormal the same
+// approximations are rounded once, to the coarser grid of the subnormals:
+// rounding first to 64 bits would round twice.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +36,9 @@ inline constexpr std::int32_t kTableSize = 1 << kTableBits;
 inline constexpr Extended kFastLowest = -11355;
 inline constexpr Extended kFastHighest = 11355;
 
-// The fast path's error in exp(r) 2^(j/512) is below 2^-73.9: the rounding
-// of t r (|t r| < 2^-9.5, half a unit 2^-74) dominates, the rest adds under
-// 2^-81.
+// The fast path's error in exp(r) 2^(j/512): the bound that decides the
+// hand-over, about twice the sum of the budget written beside
+// FastApproximation (2^-73.99).
 inline constexpr Extended kFastErrorBound = 0x1p-73L;
 
 struct Reduction {
@@ -43,10 +47,27 @@ struct Reduction {
     Extended RError;  // what the rounding of R left out
 };
 
-inline Reduction Reduce(Extended x) {
+// The budget of the reduction, for |x| <= 11400 (|k| < 2^23.01), with
+// `steps` the product x kTableStepsPerUnit or a caller's estimate of it
+// within 2^-20:
+//   kf: any integer will do, the rounding of `steps` only bounds |r|:
+//     kTableStepsPerUnit is off by 2^-53 of itself, the product by 2^-64,
+//     so |x 512/ln2 - kf| <= 1/2 + 2^-20 and |r| <= ln2/1024 (1 + 2^-19).
+//   reduced = x - kf kStepHigh: exact; kf kStepHigh has 24 + 40 bits, and
+//     the difference is below 2^-9.5 and a multiple of the unit of x (or of
+//     2^-49, the product's, when that is larger), so it has at most 64 bits
+//     (kf = 0 for |x| < 2^-11, where the difference is x).
+//   low = kf kStepLow: |low| < 2^-28.4, rounding 2^-93. The table's split
+//     of ln 2/512 is short by |kStepTail| < 2^-117.7, times k: 2^-94.
+//   r = reduced - low: rounding e, |e| <= 2^-75.
+//   RError = (reduced - r) - low recovers -e exactly when |reduced| >=
+//     |low| (Fast2Sum); otherwise both are below 2^-27.4 and so is r, whose
+//     rounding is then below 2^-92.
+// So r + RError lies within 2^-92 + 2^-93 + 2^-94 < 2^-91 of x - k ln2/512.
+[[gnu::always_inline]] inline Reduction ReduceBySteps(Extended x, Extended steps) {
     // Adding 1.5 * 2^63 leaves no fraction bits in the 64-bit mantissa.
     constexpr Extended kRounder = 0xCp60L;
-    const Extended kf = (x * kTableStepsPerUnit + kRounder) - kRounder;
+    const Extended kf = (steps + kRounder) - kRounder;
     // kf is an integer, so the rounding mode of the store does not matter;
     // a cast would switch the rounding mode twice.
     std::int32_t k;
@@ -56,6 +77,13 @@ inline Reduction Reduce(Extended x) {
     const Extended r = reduced - low;
     return {k, r, (reduced - r) - low};
 }
+
+[[gnu::always_inline]] inline Reduction Reduce(Extended x) { return ReduceBySteps(x, x * kTableStepsPerUnit); }
+
+// ln2/1024 (1 + 2^-19) < kReducedBound < 2^-10.52 = R of the budgets. A
+// double, as every constant of the fast path: an 80-bit load costs eight
+// times a 64-bit one.
+inline constexpr double kReducedBound = 6.8e-4;
 
 struct ScaleTables {
     Extended Coarse[512];  // 2^(64 (i - 256))
@@ -94,17 +122,45 @@ inline bool NearRoundingBoundary(Extended y, Extended d, Extended bound) {
     return half - fabsl(d) <= bound;
 }
 
-Extended ExpNearBoundary(Extended x);
-Extended ExpOutsideFastRange(Extended x);
+// exp(x) = (Y + D) 2^(K / 512 - j / 512) up to the path's error bound, with
+// j = K mod 512: Y is the rounded value of exp(r) 2^(j/512), D what its
+// rounding left out.
+struct Approximation {
+    std::int32_t K;
+    Extended Y;
+    Extended D;
+};
 
-}  // namespace exp_detail
-
-// Always inlined: a call would pass the argument through memory, an 80-bit
-// store and load that cost as much as a quarter of the function.
-[[gnu::always_inline]] inline Extended ExtendedExp(Extended x) {
-    using namespace exp_detail;
-    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]] return ExpOutsideFastRange(x);
-    const Reduction reduction = Reduce(x);
+// The error budget of the fast path, in absolute terms on Y + D (which lies
+// in [0.999, 1.999]; half a unit of Y is 2^-64 or 2^-65; a rounding to a
+// result in [2^e, 2^(e+1)) is off by at most 2^(e-64)). Notation: |r| <= R =
+// 2^-10.52 (k is the rounding of an estimate of x 512/ln2, so r exceeds
+// ln2/1024 by at most 2^-19 of itself), t = High + Low in [1, 2), Tail <
+// 2^-64, every rounding to nearest, half a unit of its result.
+//   Reduction (see ReduceBySteps): r + RError = x - k ln2/512 within 2^-91;
+//     times t exp(r): 2^-89.9.
+//   t exp(r + RError) = t exp(r) + t RError + t RError r + ...: the third
+//     term is left out, |t RError r| < 2 2^-75 R = 2^-84.5.
+//   t = High + Low: exact (64 bits). Tail: the table's rounding 2^-118.
+//   r2 = r r: |r2| < 2^-21.04, rounding 2^-86; in t r2 series: 2^-86.
+//   series: truncation after r^4/6! leaves R^5/7! < 2^-64.9; the double
+//     coefficients 1/6, 1/24, ... are off by 2^-56 r and less; the roundings
+//     of c0 + c1 r (2^-65) and of the final sum (2^-65) dominate the rest
+//     (2^-69 and below, times r2 or r): |error| < 1.2 2^-64 + 2^-65. Times
+//     t r2 < 2^-20.04: 2^-83.5.
+//   tr = t r: |tr| < 2^-9.52, rounding 2^-74. THE DOMINANT TERM.
+//   s = t + tr: its rounding is recovered exactly by (t - s) + tr (Fast2Sum,
+//     |t| >= |tr|; t - s exact by Sterbenz).
+//   t RError (< 2^-74) and Tail (1 + r) (< 2^-63.9): roundings under 2^-127.
+//   low = ((t - s) + tr) + (...): |low| < 2^-61.9, rounding 2^-126.
+//   t r2 (< 2^-20.04): rounding 2^-85, times series (< 0.5003): 2^-86.
+//   (t r2) series (< 2^-21): rounding 2^-86.
+//   rest = low + (t r2) series (< 2^-20.9): rounding 2^-85.
+//   y = s + rest, d = (s - y) + rest: exact (Fast2Sum, |s| > |rest|).
+// Sum: 2^-74 + 2^-83.5 + 2^-84.5 + 2^-85 + 4 2^-86 + 2^-89 + ...
+//    < 2^-74 (1 + 2^-9.5 + 2^-10.5 + 2^-11 + 2^-10 + 2^-15)
+//    < 2^-73.99, so kFastErrorBound = 2^-73 holds with a factor 1.98.
+[[gnu::always_inline]] inline Approximation FastApproximation(const Reduction& reduction) {
     const Extended r = reduction.R;
     const PowerOfTwoParts& parts = kPowersOfTwo[reduction.K & (kTableSize - 1)];
     const Extended t = static_cast<Extended>(parts.High) + parts.Low;  // exact
@@ -120,9 +176,45 @@ Extended ExpOutsideFastRange(Extended x);
     const Extended low = ((t - s) + tr) + (t * reduction.RError + parts.Tail * (1 + r));
     const Extended rest = low + (t * r2) * series;
     const Extended y = s + rest;
-    const Extended d = (s - y) + rest;
-    if (NearRoundingBoundary(y, d, kFastErrorBound)) [[unlikely]] return ExpNearBoundary(x);
-    return y * PowerOfTwo(reduction.K >> kTableBits);  // exact: the result is normal on the fast range
+    return {reduction.K, y, (s - y) + rest};
+}
+
+Extended ExpNearBoundary(Extended x);
+Extended ExpOutsideFastRange(Extended x);
+
+}  // namespace exp_detail
+
+// Always inlined: a call would pass the argument through memory, an 80-bit
+// store and load that cost as much as a quarter of the function.
+[[gnu::always_inline]] inline Extended ExtendedExp(Extended x) {
+    using namespace exp_detail;
+    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]] return ExpOutsideFastRange(x);
+    const Approximation approximation = FastApproximation(Reduce(x));
+    if (NearRoundingBoundary(approximation.Y, approximation.D, kFastErrorBound)) [[unlikely]] {
+        return ExpNearBoundary(x);
+    }
+    // exact: the result is normal on the fast range
+    return approximation.Y * PowerOfTwo(approximation.K >> kTableBits);
+}
+
+// The same value, with the table index taken from `steps`, an estimate of
+// x * exp_detail::kTableStepsPerUnit within 2^-20 that the caller has
+// computed beside x (the quotient -z/h as z times -512/(h ln 2), say): the
+// index then need not wait for x, which shortens the chain from the
+// argument to the result by three operations. An estimate that misses is
+// caught (the reduced argument comes out too large) and costs a slow call,
+// never a wrong result.
+[[gnu::always_inline]] inline Extended ExtendedExp(Extended x, Extended steps) {
+    using namespace exp_detail;
+    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]] return ExpOutsideFastRange(x);
+    const Reduction reduction = ReduceBySteps(x, steps);
+    if (!(fabsl(reduction.R) <= kReducedBound)) [[unlikely]] return ExpNearBoundary(x);
+    const Approximation approximation = FastApproximation(reduction);
+    if (NearRoundingBoundary(approximation.Y, approximation.D, kFastErrorBound)) [[unlikely]] {
+        return ExpNearBoundary(x);
+    }
+    // exact: the result is normal on the fast range
+    return approximation.Y * PowerOfTwo(approximation.K >> kTableBits);
 }
 
 }  // namespace zevlon

@@ -6,9 +6,11 @@ namespace zevlon::exp_detail {
 inline constexpr int kTableBits = 9;
 // 512 / ln 2, rounded to double: it only chooses k, which need not be the nearest.
 inline constexpr double kTableStepsPerUnit = 0x171547652B82FEp-43;
-// ln 2 / 512 = kStepHigh + kStepLow; kStepHigh has 40 bits.
+// ln 2 / 512 = kStepHigh + kStepLow + kStepTail; kStepHigh has 40 bits,
+// kStepTail (the rest, rounded to double) serves only quadruple precision.
 inline constexpr double kStepHigh = 0xB17217F7D2p-49;
 inline constexpr long double kStepLow = -0xC21950D871319FF0p-115L;
+inline constexpr double kStepTail = -0x1.a12a17e1979b3p-118;
 
 // 1/2!, 1/3!, ... 1/6!: the series of (exp(r) - 1 - r) / r^2.
 inline constexpr double kSeries[5] = {

@@ -2,46 +2,53 @@
 // their last stage, so a fault leaves the state as it was before the step.
 // Every intermediate is stored as a double, every formula is evaluated in
 // extended precision in the grouping written here.
+//
+// The steps are templates over the system they integrate, dZ/dt =
+// rates.Velocity(V), dV/dt = rates.Acceleration(V, Z), each rate returning a
+// double; the overloads taking ModelParams integrate the ball model. Once
+// inlined the system costs nothing, and its rounding points are its own.
 #pragma once
 
 #include "simulation/model.h"
 
 namespace zevlon {
 
-// Needs state.Accel == Acceleration(state.V, state.Z) on entry and leaves it
-// holding the acceleration at the new state, for the next step.
-inline void EulerStep(const ModelParams& params, BallState& state, double step) {
+// Needs state.Accel == rates.Acceleration(state.V, state.Z) on entry and
+// leaves it holding the acceleration at the new state, for the next step.
+template <typename Rates>
+inline void EulerStep(const Rates& rates, BallState& state, double step) {
     const double vNew = StoreDouble(static_cast<Extended>(step) * state.Accel + state.V);
     // The position moves with the velocity from before the step.
-    const double zNew = StoreDouble(static_cast<Extended>(Velocity(state.V)) * step + state.Z);
-    state.Accel = Acceleration(params, vNew, zNew);
+    const double zNew = StoreDouble(static_cast<Extended>(rates.Velocity(state.V)) * step + state.Z);
+    state.Accel = rates.Acceleration(vNew, zNew);
     state.Z = zNew;
     state.V = vNew;
 }
 
 // The classic fourth-order method; reads only Z and V.
-inline void RungeKutta4Step(const ModelParams& params, BallState& state, double step) {
+template <typename Rates>
+inline void RungeKutta4Step(const Rates& rates, BallState& state, double step) {
     const double z = state.Z;
     const double v = state.V;
     const Extended h = step;
 
     const double k1z = StoreDouble(static_cast<Extended>(v) * h);
-    const double k1v = StoreDouble(static_cast<Extended>(Acceleration(params, v, z)) * h);
+    const double k1v = StoreDouble(static_cast<Extended>(rates.Acceleration(v, z)) * h);
 
     const double v2 = StoreDouble(static_cast<Extended>(k1v) / 2 + v);
     const double z2 = StoreDouble(static_cast<Extended>(k1z) / 2 + z);
-    const double k2z = StoreDouble(static_cast<Extended>(Velocity(v2)) * h);
-    const double k2v = StoreDouble(static_cast<Extended>(Acceleration(params, v2, z2)) * h);
+    const double k2z = StoreDouble(static_cast<Extended>(rates.Velocity(v2)) * h);
+    const double k2v = StoreDouble(static_cast<Extended>(rates.Acceleration(v2, z2)) * h);
 
     const double v3 = StoreDouble(static_cast<Extended>(k2v) / 2 + v);
     const double z3 = StoreDouble(static_cast<Extended>(k2z) / 2 + z);
-    const double k3z = StoreDouble(static_cast<Extended>(Velocity(v3)) * h);
-    const double k3v = StoreDouble(static_cast<Extended>(Acceleration(params, v3, z3)) * h);
+    const double k3z = StoreDouble(static_cast<Extended>(rates.Velocity(v3)) * h);
+    const double k3v = StoreDouble(static_cast<Extended>(rates.Acceleration(v3, z3)) * h);
 
     const double v4 = StoreDouble(static_cast<Extended>(v) + k3v);
     const double z4 = StoreDouble(static_cast<Extended>(z) + k3z);
-    const double k4z = StoreDouble(static_cast<Extended>(Velocity(v4)) * h);
-    const double k4v = StoreDouble(static_cast<Extended>(Acceleration(params, v4, z4)) * h);
+    const double k4z = StoreDouble(static_cast<Extended>(rates.Velocity(v4)) * h);
+    const double k4v = StoreDouble(static_cast<Extended>(rates.Acceleration(v4, z4)) * h);
 
     const double dv = StoreDouble((((2 * static_cast<Extended>(k2v) + k1v) + 2 * static_cast<Extended>(k3v)) + k4v) / 6);
     const double dz = StoreDouble((((2 * static_cast<Extended>(k2z) + k1z) + 2 * static_cast<Extended>(k3z)) + k4z) / 6);
@@ -50,6 +57,14 @@ inline void RungeKutta4Step(const ModelParams& params, BallState& state, double 
     const double zNew = StoreDouble(static_cast<Extended>(z) + dz);
     state.V = vNew;
     state.Z = zNew;
+}
+
+inline void EulerStep(const ModelParams& params, BallState& state, double step) {
+    EulerStep(ModelRates(params), state, step);
+}
+
+inline void RungeKutta4Step(const ModelParams& params, BallState& state, double step) {
+    RungeKutta4Step(ModelRates(params), state, step);
 }
 
 }  // namespace zevlon

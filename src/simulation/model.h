@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/extended.h"
 #include "platform/extended_exp.h"
@@ -43,24 +44,54 @@ struct BallState {
 // rate function alike.
 inline double Velocity(double v) { return v; }
 
+// -512/(h ln 2), the factor that turns a height into the exponential's
+// table steps of -z/h. Computed once for a run of steps.
+// A double: the estimate needs 2^-20, and a double factor is read from
+// memory by the multiply instead of occupying an 80-bit slot.
+inline double TableStepsPerHeight(const ModelParams& params) {
+    if (params.ScaleHeight == 0) return 0;  // the acceleration faults before using it
+    return -exp_detail::kTableStepsPerUnit / params.ScaleHeight;
+}
+
 // Evaluated as one extended-precision expression and rounded once. The faults
 // are checked in evaluation order so that the first one decides the message,
-// as a processor with trapping exceptions would.
-inline double Acceleration(const ModelParams& params, double v, double z) {
+// as a processor with trapping exceptions would. `stepsPerHeight` is
+// TableStepsPerHeight(params).
+inline double Acceleration(const ModelParams& params, double v, double z, double stepsPerHeight) {
     if (params.ScaleHeight == 0) [[unlikely]] {
         if (z == 0) RaiseInvalidOp();  // 0/0
         RaiseZeroDivide();
     }
     const Extended q = (-static_cast<Extended>(z)) / params.ScaleHeight;
-    const Extended e = ExtendedExp(q);
+    // q 512/ln2 for the exponential's table index, from z rather than from q
+    // so that it does not wait for the division: within 2^-28 of it (the
+    // factor's rounding to double, 2^-53 of at most 2^23.01, the product's
+    // and q's, 2^-64 each), where the exponential needs 2^-20.
+    const Extended e = ExtendedExp(q, static_cast<Extended>(z) * stepsPerHeight);
     Extended b = Gravity * params.RelDensity;
     b = e * b;
     // An overflowing exponential, or its product with the density, is the
     // first fault; a NaN here can only be an overflowed exponential times 0.
-    if (!(fabsl(b) <= LDBL_MAX)) [[unlikely]] RaiseOverflow();
+    // (Compared with infinity as a float, not with LDBL_MAX, which would be
+    // an 80-bit load in every call: the same test.)
+    if (!(fabsl(b) < std::numeric_limits<float>::infinity())) [[unlikely]] RaiseOverflow();
     const Extended d = (-static_cast<Extended>(params.Drag)) * v;
     const Extended r = (b + d) - Gravity;
     return StoreDouble(r);
 }
+
+inline double Acceleration(const ModelParams& params, double v, double z) {
+    return Acceleration(params, v, z, TableStepsPerHeight(params));
+}
+
+// The model's two rate functions as the system the steps integrate; any type
+// with the same two members serves as well. Built once for a run of steps.
+struct ModelRates {
+    explicit ModelRates(const ModelParams& params) : Params(params), StepsPerHeight(TableStepsPerHeight(params)) {}
+    const ModelParams& Params;
+    double StepsPerHeight;
+    double Acceleration(double v, double z) const { return zevlon::Acceleration(Params, v, z, StepsPerHeight); }
+    double Velocity(double v) const { return zevlon::Velocity(v); }
+};
 
 }  // namespace zevlon

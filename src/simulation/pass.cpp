@@ -8,32 +8,42 @@
 namespace zevlon {
 namespace {
 
-using StepFunction = void (*)(const ModelParams&, BallState&, double);
+using StepFunction = void (*)(const ModelRates&, BallState&, double);
 
 // Points are handed to the sink in batches of this size so that the stepping
 // loop makes no call per step; the batch lives on the stack.
 constexpr std::int32_t kPointBatch = 1024;
 static_assert(kProgressInterval % kPointBatch == 0);
 
+// Flattened, so that the whole step (the acceleration and the exponential's
+// fast path included) is one loop body: a call inside it would spill every
+// extended value the x87 stack holds to 80-bit slots and load it back. The
+// state lives in locals for the same reason.
 template <StepFunction Step>
-void AdvanceSilently(const ModelParams& params, BallState& state, double step, std::int32_t count) {
+[[gnu::flatten]] void AdvanceSilently(const ModelParams& params, BallState& state, double step, std::int32_t count) {
+    const ModelRates rates(params);
+    BallState local = state;
     for (std::int32_t i = 0; i < count; ++i) {
-        Step(params, state, step);
+        Step(rates, local, step);
     }
+    state = local;
 }
 
 // Time is accumulated by repeated addition, as the points are plotted.
 template <StepFunction Step>
-void AdvanceRecording(const ModelParams& params, BallState& state, double step, std::int32_t count,
-                      double& time, TrajectorySink& sink) {
+[[gnu::flatten]] void AdvanceRecording(const ModelParams& params, BallState& state, double step, std::int32_t count,
+                                       double& time, TrajectorySink& sink) {
+    const ModelRates rates(params);
     std::array<TrajectoryPoint, kPointBatch> batch;
     while (count > 0) {
         const std::int32_t n = count < kPointBatch ? count : kPointBatch;
+        BallState local = state;
         for (std::int32_t i = 0; i < n; ++i) {
-            Step(params, state, step);
+            Step(rates, local, step);
             time = StoreDouble(static_cast<Extended>(time) + step);
-            batch[i] = {time, state.Z, state.V};
+            batch[i] = {time, local.Z, local.V};
         }
+        state = local;
         sink.OnPoints(std::span<const TrajectoryPoint>(batch.data(), n));
         count -= n;
     }
@@ -81,9 +91,9 @@ PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::
     state.Accel = Acceleration(params, state.V, state.Z);
     if (hooks.Observer && hooks.Observer->CancelRequested()) throw ERunCancelled();
     if (settings.Method == IntegrationMethod::RungeKutta4) {
-        Integrate<RungeKutta4Step>(params, state, step, stepCount, hooks);
+        Integrate<RungeKutta4Step<ModelRates>>(params, state, step, stepCount, hooks);
     } else {
-        Integrate<EulerStep>(params, state, step, stepCount, hooks);
+        Integrate<EulerStep<ModelRates>>(params, state, step, stepCount, hooks);
     }
     if (hooks.Sink) hooks.Sink->Finish();
     return {stepCount, step, state};

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,18 +30,58 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Arguments are fixed strings of these tests, never user input; `prefix`
+std::string TestName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// Arguments are fixed strings of these tests, never user input. Standard
+// output goes to a file unless `output` redirects it elsewhere; `prefix`
 // goes before the command (assignments to the environment, a ulimit).
-Outcome RunToolWith(const std::string& prefix, const std::string& arguments) {
-    const std::string base = testing::TempDir() + "zevlon_run_" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string command =
-        prefix + std::string(ZEVLON_RUN_PATH) + " " + arguments + " >" + base + ".out 2>" + base + ".err";
+Outcome RunToolWith(const std::string& prefix, const std::string& arguments, const std::string& output = "") {
+    const std::string base = testing::TempDir() + "zevlon_run_" + TestName();
+    const std::string command = prefix + std::string(ZEVLON_RUN_PATH) + " " + arguments + " " +
+                                (output.empty() ? ">" + base + ".out" : output) + " 2>" + base + ".err";
+    std::remove((base + ".out").c_str());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(base + ".out"), ReadFile(base + ".err")};
 }
 
-Outcome RunTool(const std::string& arguments) { return RunToolWith("", arguments); }
+Outcome RunTool(const std::string& arguments, const std::string& output = "") {
+    return RunToolWith("", arguments, output);
+}
+
+// A fresh empty folder of the test's own.
+std::string MakeFolder(const std::string& name) {
+    const std::string folder = testing::TempDir() + "zevlon_" + TestName() + "_" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+// A small tmpfs over `folder` for the test's lifetime, where the machine lets
+// the tests mount one (as root, outside a locked-down container).
+class Tmpfs {
+public:
+    Tmpfs(const std::string& folder, const std::string& options) : folder_(folder) {
+        mounted_ = std::system(("mount -t tmpfs -o " + options + " zevlon-test " + folder + " 2>/dev/null").c_str()) == 0;
+    }
+    ~Tmpfs() {
+        if (mounted_) (void)std::system(("umount " + folder_).c_str());
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+const std::string kThreeStepsCsv =
+    "t,z,v\n3.3333333333333335,0,9.810000000000002\n6.666666666666667,32.70000000000001,16.35\n"
+    "10,87.20000000000002,-21.799996628863592\n";
 
 TEST(BatchTool, DefaultsRefineToTheWorkedExample) {
     const Outcome run = RunTool("");
@@ -58,9 +103,105 @@ TEST(BatchTool, FixedStepsWritePointsAsCsv) {
     const Outcome run = RunTool("--steps 3 --duration=10 --points " + csv);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("steps 3\nstep 3.33333333333333\nend_z 87.20000000000002\n"), std::string::npos);
-    EXPECT_EQ(ReadFile(csv),
-              "t,z,v\n3.3333333333333335,0,9.810000000000002\n6.666666666666667,32.70000000000001,16.35\n"
-              "10,87.20000000000002,-21.799996628863592\n");
+    EXPECT_EQ(ReadFile(csv), kThreeStepsCsv);
+}
+
+// The points of a fixed pass written to a file while it runs (over several
+// chunks, on threads) are byte for byte those its replay writes to standard output.
+TEST(BatchTool, RecordedPointsEqualTheReplay) {
+    const std::string csv = testing::TempDir() + "zevlon_recorded.csv";
+    for (const char* arguments : {"--steps 70001", "--steps 40000 --method rk4 --z0 1 --v0 -3"}) {
+        const Outcome recorded = RunTool(std::string(arguments) + " --points " + csv);
+        const Outcome replayed = RunTool(std::string(arguments) + " --points -");
+        ASSERT_EQ(recorded.exitCode, 0) << arguments;
+        EXPECT_EQ(recorded.out + ReadFile(csv), replayed.out) << arguments;
+    }
+}
+
+// A FIFO is written in place, not replaced by a file.
+TEST(BatchTool, PointsToAFifoReachItsReader) {
+    const std::string folder = MakeFolder("fifo");
+    ASSERT_EQ(mkfifo((folder + "/points").c_str(), 0600), 0);
+    const Outcome run = RunTool("--steps 3 --points " + folder + "/points >/dev/null & cat " + folder + "/points > " + folder +
+                                "/copy; wait $!");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(folder + "/copy"), kThreeStepsCsv);
+}
+
+// Every way the output can be lost ends with exit 1 and a message naming
+// what could not be written and why; a bad --points path fails before the
+// run prints anything.
+TEST(BatchTool, LostOutputFailsWithTheReason) {
+    const std::string folder = MakeFolder("out");
+    struct Case { std::string arguments, output, message; bool printsNothing; };
+    const std::string full = "Cannot write standard output: No space left on device.\n";
+    const Case cases[] = {
+        {"", ">/dev/full", full, false},
+        {"--passes", ">/dev/full", full, false},
+        {"--help", ">/dev/full", full, false},
+        {"--steps 3 --points -", ">/dev/full", full, false},
+        {"", ">&-", "Cannot write standard output: Bad file descriptor.\n", false},
+        {"--steps 3 --points /dev/full", "", "Cannot write file '/dev/full': No space left on device.\n", false},
+        {"--points " + folder, "", "Cannot create file '" + folder + "': Is a directory.\n", true},
+        {"--points " + folder + "/missing/p.csv", "",
+         "Cannot create file '" + folder + "/missing/p.csv': No such file or directory.\n", true},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunTool(c.arguments, c.output);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments << " " << c.output;
+        EXPECT_EQ(run.err, c.message) << c.arguments << " " << c.output;
+        if (c.printsNothing) {
+            EXPECT_EQ(run.out, "") << c.arguments;
+        }
+    }
+    EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST(BatchTool, ReadOnlyFolderFailsBeforeTheRun) {
+    const std::string folder = MakeFolder("ro");
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // Root writes into any folder whatever its mode: a read-only mount then.
+    std::optional<Tmpfs> readOnly;
+    if (access(folder.c_str(), W_OK) == 0) {
+        readOnly.emplace(folder, "size=64k,ro");
+        if (!readOnly->Mounted()) GTEST_SKIP() << "root ignores the folder's mode and no read-only tmpfs can be mounted";
+    }
+    const Outcome run = RunTool("--points " + folder + "/p.csv");
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string reason = readOnly ? "Read-only file system" : "Permission denied";
+    EXPECT_EQ(run.err, "Cannot create file '" + folder + "/p.csv': " + reason + ".\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+// A disk that fills during the write leaves no partial file, and a file that
+// was there before stays as it was.
+TEST(BatchTool, FullDiskLeavesNoPartialFile) {
+    const std::string folder = MakeFolder("full");
+    const Tmpfs small(folder, "size=64k");
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root outside a container)";
+    std::ofstream(folder + "/old.csv") << "old\n";
+    for (const std::string name : {"old.csv", "new.csv"}) {
+        const Outcome run = RunTool("--steps 100000 --points " + folder + "/" + name);
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.err, "Cannot write file '" + folder + "/" + name + "': No space left on device.\n");
+    }
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"old.csv"});
+    EXPECT_EQ(ReadFile(folder + "/old.csv"), "old\n");
+    // Points that fit replace the old file whole.
+    EXPECT_EQ(RunTool("--steps 3 --points " + folder + "/old.csv").exitCode, 0);
+    EXPECT_EQ(ReadFile(folder + "/old.csv"), kThreeStepsCsv);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"old.csv"});
+}
+
+TEST(BatchTool, MaxStepsBoundsTheRefinement) {
+    const Outcome bounded = RunTool("--max-steps 40 --tolerance 1e-9");
+    EXPECT_EQ(bounded.exitCode, 1);
+    EXPECT_EQ(bounded.err, "Tolerance not reached with 40 steps.\n");
+    EXPECT_EQ(bounded.out, "");
+    const Outcome enough = RunTool("--max-steps 1280");
+    EXPECT_EQ(enough.exitCode, 0);
+    EXPECT_EQ(enough.out.substr(0, enough.out.find('\n')), "steps 1280");
 }
 
 TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
@@ -71,6 +212,12 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
         {"--tolerance 0", "Tolerance must be greater than 0.\n"},
         {"--z0 1 --scale-height 0", "Floating point division by zero.\n"},
         {"--scale-height 0", "Invalid floating point operation.\n"},
+        // A quoted value cannot send escape sequences to the terminal; other
+        // text, letters of any script included, is quoted as it is.
+        {"--drag '\x1b[2J\x1b]0;title\x07'", "'\\x1b[2J\\x1b]0;title\\x07' is not a valid floating point value.\n"},
+        {"--drag '\xc2\x9b" "31m'", "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
+        {"--drag '\xff'", "'\\xff' is not a valid floating point value.\n"},
+        {"--drag 'Привет\\n'", "'Привет\\n' is not a valid floating point value.\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = RunTool(c.arguments);
@@ -81,14 +228,22 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
 }
 
 TEST(BatchTool, UsageErrorsExitTwo) {
-    for (const char* arguments : {"--bogus", "--method midpoint", "--steps 0", "--steps x", "--drag", "--passes=1"}) {
+    for (const char* arguments : {"--bogus", "--method midpoint", "--steps 0", "--steps x", "--drag", "--passes=1",
+                                  "--max-steps 10", "--max-steps 41", "--max-steps 2684354560", "--max-steps 20x"}) {
         const Outcome run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_NE(run.err.find("usage: zevlon-run"), std::string::npos) << arguments;
     }
-    const Outcome help = RunTool("--help");
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--scale-height"), std::string::npos);
+    // --help wins over anything else on the line, but is a file name after --points.
+    for (const char* arguments : {"--help", "--help --drag abc", "--bogus -h", "--steps 0 --help"}) {
+        const Outcome help = RunTool(arguments);
+        EXPECT_EQ(help.exitCode, 0) << arguments;
+        EXPECT_NE(help.out.find("--max-steps"), std::string::npos) << arguments;
+        EXPECT_EQ(help.err, "") << arguments;
+    }
+    EXPECT_EQ(RunTool("--points --help --bogus").exitCode, 2);
+    const Outcome escaped = RunTool("--method '\x1b[31m'");
+    EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n')), "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
 }
 
 TEST(BatchTool, VersionIsTheRelease) {

@@ -1,15 +1,13 @@
-// The extended exponential against quadruple precision on arbitrary
-// arguments: any difference is a result that is not correctly rounded (or a
-// true value within 2^-112 of a rounding boundary, none of which is known).
+// The extended exponential against MPFR on arbitrary arguments: any
+// difference is a result that is not correctly rounded.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "exp_oracle.h"
 #include "platform/extended_exp.h"
-
-extern "C" __float128 expq(__float128 x) noexcept;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint64_t mantissa;
@@ -25,9 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long double unit = std::ldexp(static_cast<long double>(mantissa | (1ULL << 63)), -63);
     const long double x = (negative ? -1 : 1) * std::ldexp(unit, exponent);
     const long double got = zevlon::ExtendedExp(x);
-    const long double expected = static_cast<long double>(expq(static_cast<__float128>(x)));
-    if (!(got == expected)) {
-        std::fprintf(stderr, "exp(%La) = %La, expected %La\n", x, got, expected);
+    static zevlon::testing::ExtendedExpOracle oracle;
+    const long double expected = oracle(x);
+    // The same with the table index from an estimate that misses by 2^-20.
+    const long double estimated = zevlon::ExtendedExp(x, x * zevlon::exp_detail::kTableStepsPerUnit + 0x1p-20L);
+    if (!(got == expected) || !(estimated == expected)) {
+        std::fprintf(stderr, "exp(%La) = %La (estimated index %La), expected %La\n", x, got, estimated, expected);
         std::abort();
     }
     return 0;

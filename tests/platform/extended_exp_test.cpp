@@ -8,14 +8,26 @@
 #include <random>
 #include <string>
 
-extern "C" __float128 expq(__float128 x) noexcept;
+#include "exp_oracle.h"
 
 namespace zevlon {
 namespace {
 
-// exp in 113 bits rounded to the extended type: the correctly rounded value
-// unless the true one lies within 2^-112 of a rounding boundary.
-Extended Reference(Extended x) { return static_cast<Extended>(expq(static_cast<__float128>(x))); }
+struct HardCase {
+    Extended X;
+    Extended Expected;
+};
+
+// Arguments whose true value lies within 2^-13 to 2^-67 of a unit from a
+// rounding boundary, found with MPFR by scripts/generate_exp_hard_cases.cpp.
+constexpr HardCase kHardCases[] = {
+#include "extended_exp_hard_cases.inc"
+};
+
+Extended Reference(Extended x) {
+    static testing::ExtendedExpOracle oracle;
+    return oracle(x);
+}
 
 std::string Hex(Extended x) {
     char text[64];
@@ -59,14 +71,39 @@ struct Range {
 // wrong hand-over shows up as a mismatch.
 constexpr Range kRanges[] = {
     {-5, 1},          {-800, 800},   {-11300, 11355}, {-0x1p-40L, 0x1p-40L}, {-0x1p-62L, 0x1p-62L},
-    {11355, 11357.5}, {-11410, -11290},
+    {11355, 11357.5}, {-11410, -11290},  {-11400, -11355},     {-11355.2L, -11354.9L},
 };
+
+// Each case lies so close to a boundary that the fast path hands over, and
+// most of them the precise path too; the subnormal ones were rounded twice.
+TEST(ExtendedExp, IsCorrectlyRoundedOnHardCases) {
+    for (const HardCase& hard : kHardCases) {
+        EXPECT_TRUE(SameValue(Reference(hard.X), hard.Expected)) << "the table disagrees with MPFR at " << Hex(hard.X);
+        EXPECT_TRUE(SameValue(ExtendedExp(hard.X), hard.Expected))
+            << "exp(" << Hex(hard.X) << ") = " << Hex(ExtendedExp(hard.X)) << ", expected " << Hex(hard.Expected);
+    }
+}
 
 TEST(ExtendedExp, IsCorrectlyRoundedOnRandomArguments) {
     std::uint64_t seed = 1;
     for (const Range& range : kRanges) {
         ExpectCorrectlyRounded([](Extended x) { return ExtendedExp(x); }, range.Lowest, range.Highest, 200000,
                                seed++);
+    }
+}
+
+// The table index may come from the caller's estimate of x 512/ln2: one
+// that misses by up to 2^-20 (k may then be the neighbour of the nearest)
+// changes no result, and one that misses altogether costs a slow call only.
+TEST(ExtendedExp, IsCorrectlyRoundedWithAnEstimatedTableIndex) {
+    const Extended steps = exp_detail::kTableStepsPerUnit;
+    for (Extended miss : {0.0L, 0x1p-20L, -0x1p-20L, 0.75L, -3.0L, 1e6L}) {
+        ExpectCorrectlyRounded([&](Extended x) { return ExtendedExp(x, x * steps + miss); }, -5, 1, 20000, 21);
+        ExpectCorrectlyRounded([&](Extended x) { return ExtendedExp(x, x * steps + miss); }, exp_detail::kFastLowest,
+                               exp_detail::kFastHighest, 20000, 22);
+    }
+    for (const HardCase& hard : kHardCases) {
+        EXPECT_TRUE(SameValue(ExtendedExp(hard.X, hard.X * steps + 0x1p-20L), hard.Expected)) << Hex(hard.X);
     }
 }
 
@@ -87,6 +124,8 @@ TEST(ExtendedExp, SpecialAndBoundaryArguments) {
         exp_detail::kFastLowest, exp_detail::kFastHighest,
         // where the result overflows, becomes subnormal, and rounds to 0
         11356.523406294143949492L, -11355.137111933024058873L, -11399.498531488860558676L, -11400, -11400.5L,
+        // quadruple precision rounds these to the midpoint 2^-16446 and then to 0
+        -0xb21dfe7f09e2baa8p-50L, -0xb21dfe7f09e2baa9p-50L,
         1e-4000L, -1e-4000L, LDBL_MAX, -LDBL_MAX, kInf, -kInf,
     };
     for (Extended x : cases) {
@@ -99,6 +138,7 @@ TEST(ExtendedExp, SpecialAndBoundaryArguments) {
     EXPECT_EQ(ExtendedExp(kInf), kInf);
     EXPECT_TRUE(std::isnan(ExtendedExp(std::numeric_limits<Extended>::quiet_NaN())));
     EXPECT_EQ(ExtendedExp(11357), kInf);
+    EXPECT_EQ(ExtendedExp(-0xb21dfe7f09e2baa8p-50L), 0x1p-16445L);
     EXPECT_GT(ExtendedExp(11356.52L), 1e4932L);
 }
 

@@ -1,0 +1,71 @@
+// The CSV of a pass written while the pass runs: the pass only copies its
+// points into chunks; formatter threads turn chunks into text side by side
+// (lines are independent) and whichever holds the oldest finished chunk
+// writes it, so the file is byte for byte what CsvSink writes. Memory stays
+// at a few chunks whatever the pass's length.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulation/point_csv.h"
+#include "simulation/run_observer.h"
+
+namespace zevlon::cli {
+
+class ParallelCsvSink : public TrajectorySink {
+public:
+    // Writes the header at once. Uses up to `formatters` threads; with none
+    // to be had, formats on the calling thread. Failure messages name `destination`.
+    ParallelCsvSink(std::FILE* out, std::string destination, int formatters);
+    ~ParallelCsvSink() override;  // stops the formatters; unwritten points are dropped
+    ParallelCsvSink(const ParallelCsvSink&) = delete;
+    ParallelCsvSink& operator=(const ParallelCsvSink&) = delete;
+
+    // Blocks while every chunk is in use; rethrows a failure to write.
+    void OnPoints(std::span<const TrajectoryPoint> points) override;
+    // Waits until every point is written and flushed; rethrows a failure.
+    void Finish() override;
+
+private:
+    static constexpr std::size_t kChunkPoints = 16384;
+    // Its buffers are allocated on first use, so short outputs stay small.
+    struct Chunk {
+        std::vector<TrajectoryPoint> points;
+        std::size_t size = 0;
+        std::vector<char> text;
+        std::size_t textSize = 0;
+        bool formatted = false;
+    };
+
+    Chunk& ChunkOf(std::uint64_t sequence) { return chunks_[sequence % chunks_.size()]; }
+    void Publish();
+    void Work();
+    static void Format(Chunk& chunk);
+    // Under the lock: writes the finished chunks in order unless another
+    // thread already does.
+    void WriteInOrder(std::unique_lock<std::mutex>& lock);
+    void RethrowFailure();
+
+    std::FILE* out_;
+    std::string destination_;
+    std::vector<Chunk> chunks_;
+    bool holding_ = false;            // the producer fills ChunkOf(published_)
+    std::uint64_t published_ = 0;     // chunks handed to the formatters
+    std::uint64_t taken_ = 0;         // chunks a formatter has taken
+    std::uint64_t written_ = 0;       // chunks written, in order
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> formatters_;
+};
+
+}  // namespace zevlon::cli

@@ -51,7 +51,7 @@ public:
     // A sink made of parts that each take every point and share nothing
     // lists them, so that they may be filled side by side; by default it is
     // a single part.
-    virtual std::vector<TrajectorySink*> IndependentParts() { return {this}; }
+    virtual std::vector<TrajectorySink*> IndependentParts();
 };
 
 }  // namespace zevlon

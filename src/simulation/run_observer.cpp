@@ -1,0 +1,8 @@
+#include "simulation/run_observer.h"
+
+namespace zevlon {
+
+// Out of line, so the pool's threads all run the library's one copy.
+std::vector<TrajectorySink*> TrajectorySink::IndependentParts() { return {this}; }
+
+}  // namespace zevlon

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -144,9 +147,29 @@ TEST(ErrorForecast, FollowsASteadyFallAndNotAnErraticOne) {
 }
 
 TEST(ConcurrentRefinementSinks, OnlyAFailureThatTheOrderReachesCounts) {
+    // The accepted pass (7, 1280 steps) holds back its sink until a later
+    // pass has failed, so the failure surely happened before the decision.
+    struct HoldingFactory : SinkFactoryOf<CountingSink> {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool laterPassFailed = false;
+        HoldingFactory()
+            : SinkFactoryOf([this](int pass, std::int32_t) {
+                  std::unique_lock lock(mutex);
+                  if (pass >= 8) {
+                      laterPassFailed = true;
+                      changed.notify_all();
+                      throw EOverflow();
+                  }
+                  if (pass == 7) changed.wait_for(lock, std::chrono::seconds(10), [this] { return laterPassFailed; });
+                  return std::make_unique<CountingSink>();
+              }) {}
+    };
+    HoldingFactory holding;
+    EXPECT_EQ(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &holding)).Accepted.StepCount, 1280);
+    EXPECT_TRUE(holding.laterPassFailed);
+
     Factory factory;
-    factory.failFrom = 8;  // the passes after the accepted 1280-step one (pass 7)
-    EXPECT_EQ(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &factory)).Accepted.StepCount, 1280);
     factory.failFrom = 3;
     EXPECT_THROW(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &factory)), EOverflow);
 }

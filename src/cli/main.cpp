@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,8 +120,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", cli::EscapeControls(MessageWithPeriod(error.what())).c_str());
         return 1;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zevlon-run: not enough memory\n");
+        return 1;
     } catch (const std::exception& error) {
-        // Not even the calling thread could go on (no memory left).
+        // Not even the calling thread could go on.
         std::fflush(stdout);
         std::fprintf(stderr, "zevlon-run: %s\n", error.what());
         return 1;

@@ -90,8 +90,20 @@ void ParallelCsvSink::Work() {
         if (stopping_ || failure_) return;
         Chunk& chunk = ChunkOf(taken_++);
         lock.unlock();
-        Format(chunk);
+        std::exception_ptr failure;
+        try {
+            Format(chunk);
+        } catch (...) {
+            // Out of memory for the chunk's text: the pass fails with it at
+            // its next batch, as it would have on the calling thread.
+            failure = std::current_exception();
+        }
         lock.lock();
+        if (failure) {
+            if (!failure_) failure_ = failure;
+            changed_.notify_all();
+            return;
+        }
         chunk.formatted = true;
         WriteInOrder(lock);
     }

@@ -286,17 +286,29 @@ TEST(BatchToolThreads, RefinesWithTheThreadsItCanHave) {
     }
 }
 
-TEST(BatchToolThreads, RefinesInLittleMemory) {
+TEST(BatchToolThreads, RunsInLittleMemory) {
     if (ZEVLON_SANITIZED) GTEST_SKIP() << "the sanitizers' shadow memory does not fit in a small address space";
-    const Outcome expected = RunTool(kPooledRun);
-    const Outcome run = RunToolWith("ulimit -v 20000; ", kPooledRun);
-    // Either the result, or (when not even one pass fits) one line and exit 1.
-    if (run.exitCode == 0) {
-        EXPECT_EQ(run.out, expected.out);
-    } else {
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    const std::string points = testing::TempDir() + "zevlon_little_memory.csv";
+    // A refinement on pooled threads, and a pass whose points are formatted
+    // on threads of their own.
+    for (const std::string& args : {std::string(kPooledRun), "--steps 400000 --points " + points}) {
+        std::remove(points.c_str());
+        const Outcome expected = RunTool(args);
+        const std::string expectedPoints = ReadFile(points);
+        std::remove(points.c_str());
+        const Outcome run = RunToolWith("ulimit -v 20000; ", args);
+        // Either the result, or (when not even that fits) one line, exit 1
+        // and no file.
+        if (run.exitCode == 0) {
+            EXPECT_EQ(run.out, expected.out) << args;
+            EXPECT_EQ(ReadFile(points), expectedPoints) << args;
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << args;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
+            EXPECT_FALSE(std::ifstream(points).good()) << args;
+        }
     }
+    std::remove(points.c_str());
 }
 
 }  // namespace

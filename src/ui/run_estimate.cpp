@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "simulation/concurrent_refinement.h"
+#include "simulation/run.h"
 
 namespace zevlon {
 
@@ -38,6 +39,13 @@ RunEstimate EstimateRun(const DecidedPasses& decided, int pass, std::int32_t ste
     RunEstimate estimate;
     estimate.Pass = pass;
     estimate.StepCount = stepCount;
+    if (pass == kReplayPass) {
+        // One pass, known in advance: the time left is its steps still to run.
+        if (elapsedSeconds > 0 && stepsDone > 0) {
+            estimate.SecondsLeft = static_cast<double>(stepCount - stepsDone) * elapsedSeconds / stepsDone;
+        }
+        return estimate;
+    }
     const ErrorForecast forecast = ErrorForecast::From(decided.Errors, method);
     if (!forecast.Known()) return estimate;
     const int last = kLastPass;
@@ -61,7 +69,8 @@ QString DurationText(double seconds) {
 
 QString ProgressText(const RunEstimate& estimate) {
     const QString steps = QLocale::system().toString(estimate.StepCount);
-    QString text = estimate.ExpectedPass >= 0
+    QString text = estimate.Pass == kReplayPass ? QStringLiteral("Запись точек… шагов: %1").arg(steps)
+                   : estimate.ExpectedPass >= 0
                        ? QStringLiteral("Расчёт… Проход %1 из ≈%2, шагов: %3")
                              .arg(estimate.Pass + 1)
                              .arg(estimate.ExpectedPass + 1)

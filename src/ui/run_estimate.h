@@ -32,7 +32,7 @@ private:
 };
 
 struct RunEstimate {
-    int Pass = 0;                 // under way, 0 for the opening pass
+    int Pass = 0;                 // under way, 0 for the opening pass, kReplayPass for a replay
     std::int32_t StepCount = 0;   // of the pass under way
     int ExpectedPass = -1;        // expected to be accepted; -1 while the forecast knows nothing
     double SecondsLeft = -1;      // until that pass is decided; -1 while unknown
@@ -43,7 +43,8 @@ RunEstimate EstimateRun(const DecidedPasses& decided, int pass, std::int32_t ste
                         IntegrationMethod method, double tolerance, double elapsedSeconds);
 
 // "Проход 24 из ≈26, шагов: 83 886 080" and "Осталось ≈ 1 мин 20 с" on the
-// next line; passes are counted from 1, as people count them.
+// next line; passes are counted from 1, as people count them. The replay that
+// writes the points out is "Запись точек… шагов: 1 280".
 QString ProgressText(const RunEstimate& estimate);
 
 // "12 с", "3 мин 05 с", "2 ч 10 мин".

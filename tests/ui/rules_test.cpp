@@ -9,6 +9,7 @@
 #include "ui/app_title.h"
 #include "ui/decimal_separator.h"
 #include "ui/dialog_placement.h"
+#include "simulation/run.h"
 #include "ui/run_estimate.h"
 #include "ui/window_geometry.h"
 
@@ -110,6 +111,15 @@ TEST_P(WholeRunProgress, ShowsThePassOfTheExpectedTotalAndTheTimeLeft) {
     const RunEstimate estimate = EstimateRun(decided, c.pass, stepCount, c.stepsDone, c.method, c.tolerance,
                                              c.elapsedSeconds);
     EXPECT_EQ(ProgressText(estimate).toStdString(), c.text.arg(QLocale::system().toString(stepCount)).toStdString());
+}
+
+TEST(WholeRunProgress, AReplayShowsItsStepsAndTheTimeLeft) {
+    const RunEstimate estimate =
+        EstimateRun({}, kReplayPass, 167772160, 41943040, IntegrationMethod::Euler, 1e-6, 2.0);
+    EXPECT_EQ(ProgressText(estimate).toStdString(),
+              QStringLiteral("Запись точек… шагов: %1\nОсталось ≈ 6 с")
+                  .arg(QLocale::system().toString(167772160))
+                  .toStdString());
 }
 
 // Euler's errors halving from 0.1 reach 0.01 at pass 8 (the ninth); 4640

@@ -80,7 +80,8 @@ long double CorrectlyRounded(long double x) {
 
 void TinyArguments(std::vector<Case>& cases) {
     for (int odd = 1; odd < 16; odd += 2) {
-        for (long double x : {std::ldexp(static_cast<long double>(odd), -64), std::ldexp(static_cast<long double>(-odd), -65)}) {
+        for (long double x :
+             {std::ldexp(static_cast<long double>(odd), -64), std::ldexp(static_cast<long double>(-odd), -65)}) {
             cases.push_back({x, DistanceToMidpoint(x)});
         }
     }
@@ -111,8 +112,8 @@ void SubnormalMidpoints(std::vector<Case>& cases) {
 // The `keep` closest among `count` random arguments within `width` of
 // `center`. (Consecutive arguments would not do: near x = n ln 2 each step
 // moves the value by almost a whole number of units.)
-void RandomWindow(std::vector<Case>& cases, std::mt19937_64& random, long double center, long double width,
-                  int count, std::size_t keep) {
+void RandomWindow(std::vector<Case>& cases, std::mt19937_64& random, long double center, long double width, int count,
+                  std::size_t keep) {
     std::vector<Case> window;
     for (int i = 0; i < count; ++i) {
         const long double unit = static_cast<long double>(random() >> 11) * 0x1p-53L - 0.5L;

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Two more builds CI makes besides the tested one: everything in Release with
-# every warning an error (the optimiser's analyses run only there), and the
-# core without Qt, which must build and pass its tests on its own.
+# What CI checks besides the tested build: the code style of .clang-format,
+# everything in Release with every warning an error (the optimiser's analyses
+# run only there), and the core without Qt, which must build and pass its
+# tests on its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" clang-format
+
+echo "== code style"
+# The generated table and the generated hard cases keep the generators' layout.
+cd "$root"
+git ls-files '*.cpp' '*.h' | grep -v -x 'src/platform/extended_exp_table.h' |
+  xargs clang-format --dry-run --Werror
 
 echo "== Release build, warnings are errors"
 cmake -S "$root" -B "$root/build-werror" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror

@@ -33,112 +33,117 @@ bool FeedsPath(Feed feed) { return feed == Feed::Path || feed == Feed::PassForwa
 bool Backward(Feed feed) { return feed == Feed::TimePrepend || feed == Feed::PassBackward; }
 
 const char* Name(Feed feed) {
-  switch (feed) {
-    case Feed::TimeAppend: return "time series appending";
-    case Feed::TimePrepend: return "time series prepending (negative duration)";
-    case Feed::Path: return "path";
-    case Feed::PassForward: return "a pass: time series appending + path";
-    case Feed::PassBackward: return "a pass: time series prepending + path";
-  }
-  return "";
+    switch (feed) {
+        case Feed::TimeAppend:
+            return "time series appending";
+        case Feed::TimePrepend:
+            return "time series prepending (negative duration)";
+        case Feed::Path:
+            return "path";
+        case Feed::PassForward:
+            return "a pass: time series appending + path";
+        case Feed::PassBackward:
+            return "a pass: time series prepending + path";
+    }
+    return "";
 }
 
 // A damped oscillation over ten seconds of time (or minus ten, for a
 // negative duration) sampled n times.
 struct Trajectory {
-  std::vector<double> t, z, v;
+    std::vector<double> t, z, v;
 
-  void Compute(std::int64_t from, std::int64_t count, std::int64_t n, double direction) {
-    t.resize(std::size_t(count));
-    z.resize(std::size_t(count));
-    v.resize(std::size_t(count));
-    for (std::int64_t k = 0; k < count; ++k) {
-      const double time = 10.0 * double(from + k) / double(n);
-      const double decay = std::exp(-0.1 * time);
-      t[k] = direction * time;
-      z[k] = 0.5 + 0.5 * decay * std::sin(3 * time);
-      v[k] = decay * std::cos(3 * time);
+    void Compute(std::int64_t from, std::int64_t count, std::int64_t n, double direction) {
+        t.resize(std::size_t(count));
+        z.resize(std::size_t(count));
+        v.resize(std::size_t(count));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const double time = 10.0 * double(from + k) / double(n);
+            const double decay = std::exp(-0.1 * time);
+            t[k] = direction * time;
+            z[k] = 0.5 + 0.5 * decay * std::sin(3 * time);
+            v[k] = decay * std::cos(3 * time);
+        }
     }
-  }
 };
 
 struct Expected {
-  std::int64_t count = 0;
-  Extent extent{};
-  ChartPoint first{}, last{};  // in list order
+    std::int64_t count = 0;
+    Extent extent{};
+    ChartPoint first{}, last{};  // in list order
 
-  void Note(const ChartPoint& p, bool prepends) {
-    if (count == 0) {
-      extent = {p.x, p.x, p.y, p.y};
-      first = last = p;
+    void Note(const ChartPoint& p, bool prepends) {
+        if (count == 0) {
+            extent = {p.x, p.x, p.y, p.y};
+            first = last = p;
+        }
+        extent.minX = std::min(extent.minX, p.x);
+        extent.maxX = std::max(extent.maxX, p.x);
+        extent.minY = std::min(extent.minY, p.y);
+        extent.maxY = std::max(extent.maxY, p.y);
+        (prepends ? first : last) = p;
+        ++count;
     }
-    extent.minX = std::min(extent.minX, p.x);
-    extent.maxX = std::max(extent.maxX, p.x);
-    extent.minY = std::min(extent.minY, p.y);
-    extent.maxY = std::max(extent.maxY, p.y);
-    (prepends ? first : last) = p;
-    ++count;
-  }
 };
 
 bool Same(const ChartPoint& a, const ChartPoint& b) { return a.x == b.x && a.y == b.y && a.rgb == b.rgb; }
 
 bool Matches(const PointStore& store, const Expected& want) {
-  if (store.Count() != want.count || store.StoredCount() == 0 || store.StoredCount() > store.CapacityPoints())
-    return false;
-  const Extent& got = store.Bounds();
-  return got.minX == want.extent.minX && got.maxX == want.extent.maxX && got.minY == want.extent.minY &&
-         got.maxY == want.extent.maxY && Same(store.Stored(0), want.first) &&
-         Same(store.Stored(store.StoredCount() - 1), want.last);
+    if (store.Count() != want.count || store.StoredCount() == 0 || store.StoredCount() > store.CapacityPoints())
+        return false;
+    const Extent& got = store.Bounds();
+    return got.minX == want.extent.minX && got.maxX == want.extent.maxX && got.minY == want.extent.minY &&
+           got.maxY == want.extent.maxY && Same(store.Stored(0), want.first) &&
+           Same(store.Stored(store.StoredCount() - 1), want.last);
 }
 
 // Arguments: the feed (see Feed) and the number of steps.
 void BM_StoreAdd(benchmark::State& state) {
-  const Feed feed = static_cast<Feed>(state.range(0));
-  const std::int64_t n = state.range(1);
-  const double direction = Backward(feed) ? -1.0 : 1.0;
-  Trajectory block;
-  double seconds = 0, startSeconds = 0;
-  bool exact = true;
-  std::size_t storedTime = 0, storedPath = 0, bytes = 0;
-  for (auto _ : state) {
-    PointStore time(Thinning::TimeSeries), path(Thinning::Path);
-    Expected wantTime, wantPath;
-    double elapsed = 0;
-    for (std::int64_t from = 1; from <= n; from += kBlock) {
-      const std::int64_t count = std::min(kBlock, n + 1 - from);
-      block.Compute(from, count, n, direction);
-      for (std::int64_t k = 0; k < count; ++k) {
-        if (FeedsTime(feed)) wantTime.Note({block.t[k], block.z[k], kRed}, Backward(feed));
-        if (FeedsPath(feed)) wantPath.Note({block.z[k], block.v[k], kBlue}, false);
-      }
-      const auto started = std::chrono::steady_clock::now();
-      for (std::int64_t k = 0; k < count; ++k) {
-        ChartPoint timePoint{block.t[k], block.z[k], kRed};
-        ChartPoint pathPoint{block.z[k], block.v[k], kBlue};
-        asm volatile("" : "+m"(timePoint), "+m"(pathPoint));
-        if (FeedsTime(feed)) time.Add(timePoint, ValueOrder::loAscending);
-        if (FeedsPath(feed)) path.Add(pathPoint, ValueOrder::loNone);
-      }
-      elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      if (from + count - 1 == std::min(n, kStartSteps)) startSeconds += elapsed;
+    const Feed feed = static_cast<Feed>(state.range(0));
+    const std::int64_t n = state.range(1);
+    const double direction = Backward(feed) ? -1.0 : 1.0;
+    Trajectory block;
+    double seconds = 0, startSeconds = 0;
+    bool exact = true;
+    std::size_t storedTime = 0, storedPath = 0, bytes = 0;
+    for (auto _ : state) {
+        PointStore time(Thinning::TimeSeries), path(Thinning::Path);
+        Expected wantTime, wantPath;
+        double elapsed = 0;
+        for (std::int64_t from = 1; from <= n; from += kBlock) {
+            const std::int64_t count = std::min(kBlock, n + 1 - from);
+            block.Compute(from, count, n, direction);
+            for (std::int64_t k = 0; k < count; ++k) {
+                if (FeedsTime(feed)) wantTime.Note({block.t[k], block.z[k], kRed}, Backward(feed));
+                if (FeedsPath(feed)) wantPath.Note({block.z[k], block.v[k], kBlue}, false);
+            }
+            const auto started = std::chrono::steady_clock::now();
+            for (std::int64_t k = 0; k < count; ++k) {
+                ChartPoint timePoint{block.t[k], block.z[k], kRed};
+                ChartPoint pathPoint{block.z[k], block.v[k], kBlue};
+                asm volatile("" : "+m"(timePoint), "+m"(pathPoint));
+                if (FeedsTime(feed)) time.Add(timePoint, ValueOrder::loAscending);
+                if (FeedsPath(feed)) path.Add(pathPoint, ValueOrder::loNone);
+            }
+            elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (from + count - 1 == std::min(n, kStartSteps)) startSeconds += elapsed;
+        }
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        if (FeedsTime(feed)) exact = exact && Matches(time, wantTime);
+        if (FeedsPath(feed)) exact = exact && Matches(path, wantPath);
+        storedTime = time.StoredCount();
+        storedPath = path.StoredCount();
+        bytes = time.AllocatedBytes() + path.AllocatedBytes();
     }
-    state.SetIterationTime(elapsed);
-    seconds += elapsed;
-    if (FeedsTime(feed)) exact = exact && Matches(time, wantTime);
-    if (FeedsPath(feed)) exact = exact && Matches(path, wantPath);
-    storedTime = time.StoredCount();
-    storedPath = path.StoredCount();
-    bytes = time.AllocatedBytes() + path.AllocatedBytes();
-  }
-  if (!exact) state.SkipWithError("the store lost its count, its bounds, or its first or last point");
-  const double runs = double(state.iterations());
-  state.SetLabel(Name(feed));
-  state.counters["ns_per_step"] = 1e9 * seconds / runs / double(n);
-  state.counters["ns_per_step_first_2^19"] = 1e9 * startSeconds / runs / double(std::min(n, kStartSteps));
-  if (FeedsTime(feed)) state.counters["stored_time"] = double(storedTime);
-  if (FeedsPath(feed)) state.counters["stored_path"] = double(storedPath);
-  state.counters["bytes"] = double(bytes);
+    if (!exact) state.SkipWithError("the store lost its count, its bounds, or its first or last point");
+    const double runs = double(state.iterations());
+    state.SetLabel(Name(feed));
+    state.counters["ns_per_step"] = 1e9 * seconds / runs / double(n);
+    state.counters["ns_per_step_first_2^19"] = 1e9 * startSeconds / runs / double(std::min(n, kStartSteps));
+    if (FeedsTime(feed)) state.counters["stored_time"] = double(storedTime);
+    if (FeedsPath(feed)) state.counters["stored_path"] = double(storedPath);
+    state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_StoreAdd)
     ->ArgsProduct({{int(Feed::TimeAppend), int(Feed::TimePrepend), int(Feed::Path), int(Feed::PassForward),

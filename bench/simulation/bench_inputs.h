@@ -35,9 +35,9 @@ inline void Opaque(T& value) {
 
 // Reports the mean CPU time of one step (or one call), printed as e.g. "87.1ns".
 inline void ReportTimePerItem(benchmark::State& state, std::int64_t itemsPerIteration) {
-    state.counters["per_item"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(itemsPerIteration),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(itemsPerIteration),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Times `run` and checks every result against `expected`, which the caller

@@ -65,7 +65,7 @@ long double ChainOfExponentials(long double q) {
     constexpr long double kScale = (kHighest - kLowest) / 2.7182818284590452354L;
     Opaque(q);
     for (int i = 0; i < kCallCount; ++i) {
-        q = kLowest + Exp{}(q) * kScale;
+        q = kLowest + Exp{}(q)*kScale;
     }
     return q;
 }

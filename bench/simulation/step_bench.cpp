@@ -55,9 +55,7 @@ void BM_BareLoop(benchmark::State& state) {
     ReportTimePerItem(state, kStepCount);
 }
 BENCHMARK(BM_BareLoop<IntegrationMethod::Euler>)->Name("BM_BareLoop/Euler")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareLoop<IntegrationMethod::RungeKutta4>)
-    ->Name("BM_BareLoop/RungeKutta4")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLoop<IntegrationMethod::RungeKutta4>)->Name("BM_BareLoop/RungeKutta4")->Unit(benchmark::kMillisecond);
 
 // Latencies: chains of 100 dependent instructions, repeated, so that the
 // time per instruction is its latency.
@@ -150,7 +148,7 @@ double MeasuredLatency(void (*chain)()) {
 }
 
 struct Latencies {
-    double Add;    // fadd, fsub (and fmul, which is as fast here)
+    double Add;  // fadd, fsub (and fmul, which is as fast here)
     double Mul;
     double Div;
     double Chs;
@@ -173,17 +171,17 @@ AccelerationLatency AccelerationChain(const Latencies& l, bool indexFromDivision
     // kf = (steps + rounder) - rounder, steps = q c or z F
     const double kf = (indexFromDivision ? quotient : 0) + m + a + a;
     const double reduced = std::max(quotient, kf + m) + a;  // x - kf kStepHigh
-    const double r = reduced + a;                            // - kf kStepLow
-    const double t = kf + l.Index + a;                       // High + Low
+    const double r = reduced + a;                           // - kf kStepLow
+    const double t = kf + l.Index + a;                      // High + Low
     const double r2 = r + m;
     const double series = r2 + m + a + m + a;  // c4 r2, + (c2 + c3 r), times r2, + (c0 + c1 r)
     const double tr2Series = std::max(std::max(t, r2) + m, series) + m;
-    const double s = std::max(t, r) + m + a;              // t + t r
-    const double low = s + a + a + a;                      // ((t - s) + tr) + (...)
+    const double s = std::max(t, r) + m + a;  // t + t r
+    const double low = s + a + a + a;         // ((t - s) + tr) + (...)
     const double y = std::max(s, std::max(low, tr2Series) + a) + a;
-    const double e = y + m;                                // times 2^(k div 512)
-    const double fromZ = e + m + a + a + l.Store;          // e b, + d, - g, stored
-    const double fromV = m + a + a + l.Store;              // -k v, + b, - g
+    const double e = y + m;                        // times 2^(k div 512)
+    const double fromZ = e + m + a + a + l.Store;  // e b, + d, - g, stored
+    const double fromV = m + a + a + l.Store;      // -k v, + b, - g
     return {fromZ, fromV};
 }
 
@@ -268,7 +266,7 @@ void BM_ChainBound(benchmark::State& state) {
     Latencies l{};
     double acceleration = 0;
     for (auto _ : state) {
-        l = {MeasuredLatency(FaddChain), MeasuredLatency(FmulChain), MeasuredLatency(FdivChain),
+        l = {MeasuredLatency(FaddChain), MeasuredLatency(FmulChain),        MeasuredLatency(FdivChain),
              MeasuredLatency(FchsChain), MeasuredLatency(StoreDoubleChain), MeasuredLatency(TableIndexChain)};
         acceleration = MeasuredLatency(AccelerationChain);
     }

@@ -22,7 +22,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --no-pass-table]\n");
+        std::fprintf(stderr,
+                     "usage: window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --no-pass-table]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
     auto* form = new zevlon::TForm2;
     form->show();
     const QChar separator = QLatin1Char(form->DecimalSeparator());
-    const auto text = [&](const char* plain) { return QString::fromLatin1(plain).replace(QLatin1Char('.'), separator); };
+    const auto text = [&](const char* plain) {
+        return QString::fromLatin1(plain).replace(QLatin1Char('.'), separator);
+    };
     form->Edit1->setText(text("0.1"));
     form->Edit2->setText(text("1.3"));
     form->Edit6->setText(text(argv[1]));

@@ -17,41 +17,40 @@ constexpr double kFinestRelativeStep = 0x1p-44;
 // powers of ten are denormal and only approximate, which labels that are
 // written with a few digits do not show.
 double StepAtLeast(double atLeast) {
-  atLeast = std::max(atLeast, 1e-323);
-  double decade = std::pow(10.0, std::floor(std::log10(atLeast)));
-  for (;;) {
-    for (double factor : {1.0, 2.0, 5.0})
-      if (factor * decade >= atLeast * (1 - 1e-12)) return factor * decade;
-    decade *= 10;
-  }
+    atLeast = std::max(atLeast, 1e-323);
+    double decade = std::pow(10.0, std::floor(std::log10(atLeast)));
+    for (;;) {
+        for (double factor : {1.0, 2.0, 5.0})
+            if (factor * decade >= atLeast * (1 - 1e-12)) return factor * decade;
+        decade *= 10;
+    }
 }
 
 double NextStep(double step) {
-  const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-  const double factor = std::round(step / decade);
-  if (factor < 1.5) return 2 * decade;
-  if (factor < 3.5) return 5 * decade;
-  return 10 * decade;
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double factor = std::round(step / decade);
+    if (factor < 1.5) return 2 * decade;
+    if (factor < 3.5) return 5 * decade;
+    return 10 * decade;
 }
 
-std::vector<AxisTick> TicksAt(double lo, double hi, double step, double maxAbs,
-                              NumberSeparators separators) {
-  const TickLabelFormat format(step, maxAbs, separators);
-  std::vector<AxisTick> ticks;
-  const double first = std::ceil(lo / step - 1e-9);
-  const double last = std::floor(hi / step + 1e-9);
-  for (double k = first; k <= last; ++k) {
-    const double value = k * step;
-    ticks.push_back({value, format(value)});
-  }
-  return ticks;
+std::vector<AxisTick> TicksAt(double lo, double hi, double step, double maxAbs, NumberSeparators separators) {
+    const TickLabelFormat format(step, maxAbs, separators);
+    std::vector<AxisTick> ticks;
+    const double first = std::ceil(lo / step - 1e-9);
+    const double last = std::floor(hi / step + 1e-9);
+    for (double k = first; k <= last; ++k) {
+        const double value = k * step;
+        ticks.push_back({value, format(value)});
+    }
+    return ticks;
 }
 
 bool LabelsKeepClear(const std::vector<AxisTick>& ticks, double pixelsPerStep,
                      const std::function<int(const QString&)>& extent, int gapPixels) {
-  int widest = 0;
-  for (const AxisTick& tick : ticks) widest = std::max(widest, extent(tick.label));
-  return pixelsPerStep >= widest + gapPixels;
+    int widest = 0;
+    for (const AxisTick& tick : ticks) widest = std::max(widest, extent(tick.label));
+    return pixelsPerStep >= widest + gapPixels;
 }
 
 }  // namespace
@@ -59,24 +58,24 @@ bool LabelsKeepClear(const std::vector<AxisTick>& ticks, double pixelsPerStep,
 std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
                                   const std::function<int(const QString&)>& extent, int gapPixels,
                                   NumberSeparators separators, double* chosenStep) {
-  // Halved, the span of any two finite doubles is finite.
-  const double halfSpan = 0.5 * hi - 0.5 * lo;
-  if (!(halfSpan > 0) || !std::isfinite(halfSpan) || !std::isfinite(lo) || !std::isfinite(hi)) return {};
-  const double maxAbs = std::max(std::fabs(lo), std::fabs(hi));
-  const double pixels = std::max(1, lengthPixels);
-  double step = StepAtLeast(std::max(halfSpan / pixels * (2 * kMinPixelsPerLabel), maxAbs * kFinestRelativeStep));
-  std::vector<AxisTick> ticks = TicksAt(lo, hi, step, maxAbs, separators);
-  for (;;) {
-    if (chosenStep) *chosenStep = step;
-    if (ticks.size() <= 1 || LabelsKeepClear(ticks, step / halfSpan * pixels / 2, extent, gapPixels)) return ticks;
-    const double next = NextStep(step);
-    // Steps near the top of the double range: keep the last finite one.
-    if (!std::isfinite(next)) return ticks;
-    std::vector<AxisTick> coarser = TicksAt(lo, hi, next, maxAbs, separators);
-    if (coarser.empty()) return ticks;
-    ticks = std::move(coarser);
-    step = next;
-  }
+    // Halved, the span of any two finite doubles is finite.
+    const double halfSpan = 0.5 * hi - 0.5 * lo;
+    if (!(halfSpan > 0) || !std::isfinite(halfSpan) || !std::isfinite(lo) || !std::isfinite(hi)) return {};
+    const double maxAbs = std::max(std::fabs(lo), std::fabs(hi));
+    const double pixels = std::max(1, lengthPixels);
+    double step = StepAtLeast(std::max(halfSpan / pixels * (2 * kMinPixelsPerLabel), maxAbs * kFinestRelativeStep));
+    std::vector<AxisTick> ticks = TicksAt(lo, hi, step, maxAbs, separators);
+    for (;;) {
+        if (chosenStep) *chosenStep = step;
+        if (ticks.size() <= 1 || LabelsKeepClear(ticks, step / halfSpan * pixels / 2, extent, gapPixels)) return ticks;
+        const double next = NextStep(step);
+        // Steps near the top of the double range: keep the last finite one.
+        if (!std::isfinite(next)) return ticks;
+        std::vector<AxisTick> coarser = TicksAt(lo, hi, next, maxAbs, separators);
+        if (coarser.empty()) return ticks;
+        ticks = std::move(coarser);
+        step = next;
+    }
 }
 
 }  // namespace zevlon

@@ -11,8 +11,8 @@
 namespace zevlon {
 
 struct AxisTick {
-  double value;
-  QString label;
+    double value;
+    QString label;
 };
 
 // `extent` is a label's size along the axis in pixels (its width on a

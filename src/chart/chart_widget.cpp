@@ -1,8 +1,8 @@
 #include "chart/chart_widget.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLinearGradient>
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -26,32 +26,34 @@ constexpr int kMinZoomPixels = 3;
 constexpr QSize kLayoutSize(400, 250);
 
 QFont DefaultFont(int pixelSize, bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
 }
 
 // An axis over a single value still needs a width: a tenth of the value on
 // either side, or 1 around zero; at the ends of the double range the width
 // lies on the side that stays finite.
 AxisRange Widened(double value) {
-  const double half = value != 0 ? std::fabs(value) / 10 : 1;
-  AxisRange range{value - half, value + half};
-  if (!std::isfinite(range.hi)) range = {value - 2 * half, value};
-  if (!std::isfinite(range.lo)) range = {value, value + 2 * half};
-  if (!(range.lo < range.hi)) range = {value - 1, value + 1};
-  return range;
+    const double half = value != 0 ? std::fabs(value) / 10 : 1;
+    AxisRange range{value - half, value + half};
+    if (!std::isfinite(range.hi)) range = {value - 2 * half, value};
+    if (!std::isfinite(range.lo)) range = {value, value + 2 * half};
+    if (!(range.lo < range.hi)) range = {value - 1, value + 1};
+    return range;
 }
 
 }  // namespace
 
 ChartWidget::ChartWidget(Thinning thinning, QWidget* parent)
-    : QWidget(parent), series_(thinning, [this] { StoreChanged(); }), titleFont_(DefaultFont(15, true)),
+    : QWidget(parent),
+      series_(thinning, [this] { StoreChanged(); }),
+      titleFont_(DefaultFont(15, true)),
       labelFont_(DefaultFont(11, false)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
 }
 
 QSize ChartWidget::sizeHint() const { return kLayoutSize; }
@@ -59,60 +61,60 @@ QSize ChartWidget::sizeHint() const { return kLayoutSize; }
 QSize ChartWidget::minimumSizeHint() const { return kLayoutSize / 2; }
 
 void ChartWidget::SetTitle(const QString& text) {
-  title_ = text;
-  InvalidateLayout();
-  update();
+    title_ = text;
+    InvalidateLayout();
+    update();
 }
 
 void ChartWidget::SetTitleFont(const QFont& font) {
-  titleFont_ = font;
-  InvalidateLayout();
-  update();
+    titleFont_ = font;
+    InvalidateLayout();
+    update();
 }
 
 void ChartWidget::SetTitleColor(const QColor& color) {
-  titleColor_ = color;
-  update();
+    titleColor_ = color;
+    update();
 }
 
 void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QColor& end) {
-  gradientStyle_ = style;
-  gradientStart_ = start;
-  gradientEnd_ = end;
-  update();
+    gradientStyle_ = style;
+    gradientStart_ = start;
+    gradientEnd_ = end;
+    update();
 }
 
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
-  separators_ = {decimal, group};
-  InvalidateLayout();
-  update();
+    separators_ = {decimal, group};
+    InvalidateLayout();
+    update();
 }
 
 void ChartWidget::StoreChanged() {
-  InvalidateLayout();
-  MarkForRepaint();
+    InvalidateLayout();
+    MarkForRepaint();
 }
 
 void ChartWidget::MarkForRepaint() {
-  if (repaintPending_) return;
-  repaintPending_ = true;
-  update();
+    if (repaintPending_) return;
+    repaintPending_ = true;
+    update();
 }
 
 void ChartWidget::UndoZoom() {
-  fixedRanges_.reset();
-  InvalidateLayout();
-  update();
+    fixedRanges_.reset();
+    InvalidateLayout();
+    update();
 }
 
 AxisRange ChartWidget::Range(Axis axis) const {
-  const Layout& layout = CurrentLayout();
-  return axis == Axis::Bottom ? layout.x : layout.y;
+    const Layout& layout = CurrentLayout();
+    return axis == Axis::Bottom ? layout.x : layout.y;
 }
 
 std::vector<AxisTick> ChartWidget::AxisTicks(Axis axis) const {
-  const Layout& layout = CurrentLayout();
-  return axis == Axis::Bottom ? layout.xTicks : layout.yTicks;
+    const Layout& layout = CurrentLayout();
+    return axis == Axis::Bottom ? layout.xTicks : layout.yTicks;
 }
 
 QRect ChartWidget::PlotRect() const { return CurrentLayout().wall; }
@@ -120,124 +122,123 @@ QRect ChartWidget::PlotRect() const { return CurrentLayout().wall; }
 // A hidden widget is resized without a resize event, so the size is part
 // of what the layout is kept for.
 const ChartWidget::Layout& ChartWidget::CurrentLayout() const {
-  if (!layoutValid_ || layoutSize_ != size()) {
-    layout_ = ComputeLayout();
-    layoutSize_ = size();
-    layoutValid_ = true;
-  }
-  return layout_;
+    if (!layoutValid_ || layoutSize_ != size()) {
+        layout_ = ComputeLayout();
+        layoutSize_ = size();
+        layoutValid_ = true;
+    }
+    return layout_;
 }
 
 AxisRange ChartWidget::CurrentRange(Axis axis) const {
-  if (fixedRanges_) return (*fixedRanges_)[axis == Axis::Bottom ? 0 : 1];
-  return AutomaticRange(axis);
+    if (fixedRanges_) return (*fixedRanges_)[axis == Axis::Bottom ? 0 : 1];
+    return AutomaticRange(axis);
 }
 
 AxisRange ChartWidget::AutomaticRange(Axis axis) const {
-  const PointStore& store = series_.Store();
-  if (store.Empty()) return {-1, 1};
-  const Extent& extent = store.Bounds();
-  AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX}
-                                         : AxisRange{extent.minY, extent.maxY};
-  if (range.lo == range.hi) range = Widened(range.lo);
-  if (!(range.lo < range.hi)) range = {-1, 1};
-  return range;
+    const PointStore& store = series_.Store();
+    if (store.Empty()) return {-1, 1};
+    const Extent& extent = store.Bounds();
+    AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
+    if (range.lo == range.hi) range = Widened(range.lo);
+    if (!(range.lo < range.hi)) range = {-1, 1};
+    return range;
 }
 
 std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int lengthPixels, double& step) const {
-  const QFontMetrics metrics(labelFont_);
-  std::vector<AxisTick> ticks;
-  if (axis == Axis::Bottom) {
-    ticks = ChooseTicks(range.lo, range.hi, lengthPixels,
-                        [&](const QString& label) { return metrics.horizontalAdvance(label); },
-                        kHorizontalLabelSpacing, separators_, &step);
-  } else {
-    ticks = ChooseTicks(range.lo, range.hi, lengthPixels, [&](const QString&) { return metrics.height(); },
-                        kVerticalLabelSpacing, separators_, &step);
-  }
-  // An empty chart shows one "0" in the middle of each axis; the step
-  // still gives the pointer readout its precision.
-  if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
-  return ticks;
+    const QFontMetrics metrics(labelFont_);
+    std::vector<AxisTick> ticks;
+    if (axis == Axis::Bottom) {
+        ticks = ChooseTicks(
+            range.lo, range.hi, lengthPixels, [&](const QString& label) { return metrics.horizontalAdvance(label); },
+            kHorizontalLabelSpacing, separators_, &step);
+    } else {
+        ticks = ChooseTicks(
+            range.lo, range.hi, lengthPixels, [&](const QString&) { return metrics.height(); }, kVerticalLabelSpacing,
+            separators_, &step);
+    }
+    // An empty chart shows one "0" in the middle of each axis; the step
+    // still gives the pointer readout its precision.
+    if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+    return ticks;
 }
 
 ChartWidget::Layout ChartWidget::ComputeLayout() const {
-  Layout layout;
-  const int sideMargin = static_cast<int>(std::lround(kSideMargin * width()));
-  const int endMargin = static_cast<int>(std::lround(kEndMargin * height()));
-  QRect inner = rect().adjusted(sideMargin, endMargin, -sideMargin, -endMargin);
-  if (!title_.isEmpty()) {
-    const int titleHeight = QFontMetrics(titleFont_).height();
-    layout.title = QRect(inner.left(), inner.top(), inner.width(), titleHeight);
-    inner.setTop(inner.top() + titleHeight + kTitleGap);
-  }
-  const QFontMetrics labels(labelFont_);
-  const int top = inner.top() + labels.height() / 2;
-  const int bottom = std::max(top + 1, inner.bottom() - labels.height() - kTickLength - kLabelGap);
+    Layout layout;
+    const int sideMargin = static_cast<int>(std::lround(kSideMargin * width()));
+    const int endMargin = static_cast<int>(std::lround(kEndMargin * height()));
+    QRect inner = rect().adjusted(sideMargin, endMargin, -sideMargin, -endMargin);
+    if (!title_.isEmpty()) {
+        const int titleHeight = QFontMetrics(titleFont_).height();
+        layout.title = QRect(inner.left(), inner.top(), inner.width(), titleHeight);
+        inner.setTop(inner.top() + titleHeight + kTitleGap);
+    }
+    const QFontMetrics labels(labelFont_);
+    const int top = inner.top() + labels.height() / 2;
+    const int bottom = std::max(top + 1, inner.bottom() - labels.height() - kTickLength - kLabelGap);
 
-  // The left labels' width sets where the plot starts, so they come first.
-  layout.y = CurrentRange(Axis::Left);
-  layout.yTicks = TicksFor(Axis::Left, layout.y, bottom - top, layout.yStep);
-  int labelWidth = 0;
-  for (const AxisTick& tick : layout.yTicks)
-    labelWidth = std::max(labelWidth, labels.horizontalAdvance(tick.label));
-  const int left = inner.left() + labelWidth + kTickLength + kLabelGap;
-  const int right = std::max(left + 1, inner.right());
+    // The left labels' width sets where the plot starts, so they come first.
+    layout.y = CurrentRange(Axis::Left);
+    layout.yTicks = TicksFor(Axis::Left, layout.y, bottom - top, layout.yStep);
+    int labelWidth = 0;
+    for (const AxisTick& tick : layout.yTicks) labelWidth = std::max(labelWidth, labels.horizontalAdvance(tick.label));
+    const int left = inner.left() + labelWidth + kTickLength + kLabelGap;
+    const int right = std::max(left + 1, inner.right());
 
-  layout.x = CurrentRange(Axis::Bottom);
-  layout.xTicks = TicksFor(Axis::Bottom, layout.x, right - left, layout.xStep);
-  layout.wall = QRect(QPoint(left, top), QPoint(right, bottom));
-  return layout;
+    layout.x = CurrentRange(Axis::Bottom);
+    layout.xTicks = TicksFor(Axis::Bottom, layout.x, right - left, layout.xStep);
+    layout.wall = QRect(QPoint(left, top), QPoint(right, bottom));
+    return layout;
 }
 
 PlotMapping ChartWidget::AxisMapping(const Layout& layout) {
-  return PlotMapping(layout.wall, layout.x, layout.y, Lattice(), Lattice());
+    return PlotMapping(layout.wall, layout.x, layout.y, Lattice(), Lattice());
 }
 
 QImage ChartWidget::RenderToImage(double devicePixelRatio) const {
-  return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece(), EffectiveRatio(devicePixelRatio));
+    return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece(), EffectiveRatio(devicePixelRatio));
 }
 
 QImage ChartWidget::RenderToImage(std::span<const ChartPoint> points, double devicePixelRatio) const {
-  return Render(points, {}, EffectiveRatio(devicePixelRatio));
+    return Render(points, {}, EffectiveRatio(devicePixelRatio));
 }
 
 double ChartWidget::EffectiveRatio(double devicePixelRatio) const {
-  return devicePixelRatio > 0 ? devicePixelRatio : devicePixelRatioF();
+    return devicePixelRatio > 0 ? devicePixelRatio : devicePixelRatioF();
 }
 
 QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second,
                            double devicePixelRatio) const {
-  const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
-                     static_cast<int>(std::ceil(height() * devicePixelRatio)));
-  QImage image(pixels, QImage::Format_RGB32);
-  image.setDevicePixelRatio(devicePixelRatio);
-  QPainter painter(&image);
-  Paint(painter, first, second);
-  return image;
+    const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)),
+                       static_cast<int>(std::ceil(height() * devicePixelRatio)));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    Paint(painter, first, second);
+    return image;
 }
 
 void ChartWidget::PaintPanel(QPainter& painter) const {
-  Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
-  repaintPending_ = false;
-  QPainter painter(this);
-  Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
-  if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
-  PaintPointerReadout(painter);
+    repaintPending_ = false;
+    QPainter painter(this);
+    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+    if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
+    PaintPointerReadout(painter);
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
                         std::span<const ChartPoint> second) const {
-  const Layout& layout = CurrentLayout();
-  PaintBackground(painter);
-  PaintTitle(painter, layout);
-  PaintGrid(painter, layout);
-  PaintSeries(painter, layout, first, second);
-  PaintAxes(painter, layout);
-  PaintSunkenEdge(painter);
+    const Layout& layout = CurrentLayout();
+    PaintBackground(painter);
+    PaintTitle(painter, layout);
+    PaintGrid(painter, layout);
+    PaintSeries(painter, layout, first, second);
+    PaintAxes(painter, layout);
+    PaintSunkenEdge(painter);
 }
 
 // The curve goes on the device's own pixels: on a screen of two device
@@ -247,211 +248,211 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
 // any plot of up to PointStore::kResolution device pixels.
 void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
                               std::span<const ChartPoint> second) const {
-  const double ratio = painter.device()->devicePixelRatioF();
-  const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
-  const QRect& wall = layout.wall;
-  const QRect deviceWall(QPoint(device(wall.left()), device(wall.top())),
-                         QPoint(device(wall.right()), device(wall.bottom())));
-  const PointStore& store = series_.Store();
-  const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
-  painter.save();
-  painter.setClipRect(wall);
-  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
-  seriesPainter_.Paint(painter, mapping, first, second);
-  painter.restore();
+    const double ratio = painter.device()->devicePixelRatioF();
+    const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+    const QRect& wall = layout.wall;
+    const QRect deviceWall(QPoint(device(wall.left()), device(wall.top())),
+                           QPoint(device(wall.right()), device(wall.bottom())));
+    const PointStore& store = series_.Store();
+    const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
+    painter.save();
+    painter.setClipRect(wall);
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    seriesPainter_.Paint(painter, mapping, first, second);
+    painter.restore();
 }
 
 void ChartWidget::PaintBackground(QPainter& painter) const {
-  const QRectF area = rect();
-  if (gradientStyle_ == GradientStyle::Rings) {
-    const double radius = std::hypot(area.width(), area.height()) / 2;
-    QRadialGradient gradient(area.center(), radius);
-    gradient.setColorAt(0, gradientEnd_);
-    gradient.setColorAt(1, gradientStart_);
-    painter.fillRect(area, gradient);
-  } else {
-    QLinearGradient gradient(area.topLeft(), area.bottomRight());
-    gradient.setColorAt(0, gradientStart_);
-    gradient.setColorAt(1, gradientEnd_);
-    painter.fillRect(area, gradient);
-  }
+    const QRectF area = rect();
+    if (gradientStyle_ == GradientStyle::Rings) {
+        const double radius = std::hypot(area.width(), area.height()) / 2;
+        QRadialGradient gradient(area.center(), radius);
+        gradient.setColorAt(0, gradientEnd_);
+        gradient.setColorAt(1, gradientStart_);
+        painter.fillRect(area, gradient);
+    } else {
+        QLinearGradient gradient(area.topLeft(), area.bottomRight());
+        gradient.setColorAt(0, gradientStart_);
+        gradient.setColorAt(1, gradientEnd_);
+        painter.fillRect(area, gradient);
+    }
 }
 
 void ChartWidget::PaintTitle(QPainter& painter, const Layout& layout) const {
-  if (title_.isEmpty()) return;
-  painter.setFont(titleFont_);
-  painter.setPen(titleColor_);
-  painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title_);
+    if (title_.isEmpty()) return;
+    painter.setFont(titleFont_);
+    painter.setPen(titleColor_);
+    painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title_);
 }
 
 void ChartWidget::PaintGrid(QPainter& painter, const Layout& layout) const {
-  const PlotMapping mapping = AxisMapping(layout);
-  const QRect& wall = layout.wall;
-  QPen pen(Qt::gray);
-  pen.setStyle(Qt::DotLine);
-  pen.setCosmetic(true);
-  painter.setPen(pen);
-  for (const AxisTick& tick : layout.xTicks) {
-    const int x = mapping.ToPixel(tick.value, layout.y.lo).x();
-    if (x > wall.left() && x < wall.right()) painter.drawLine(x, wall.top() + 1, x, wall.bottom() - 1);
-  }
-  for (const AxisTick& tick : layout.yTicks) {
-    const int y = mapping.ToPixel(layout.x.lo, tick.value).y();
-    if (y > wall.top() && y < wall.bottom()) painter.drawLine(wall.left() + 1, y, wall.right() - 1, y);
-  }
+    const PlotMapping mapping = AxisMapping(layout);
+    const QRect& wall = layout.wall;
+    QPen pen(Qt::gray);
+    pen.setStyle(Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    for (const AxisTick& tick : layout.xTicks) {
+        const int x = mapping.ToPixel(tick.value, layout.y.lo).x();
+        if (x > wall.left() && x < wall.right()) painter.drawLine(x, wall.top() + 1, x, wall.bottom() - 1);
+    }
+    for (const AxisTick& tick : layout.yTicks) {
+        const int y = mapping.ToPixel(layout.x.lo, tick.value).y();
+        if (y > wall.top() && y < wall.bottom()) painter.drawLine(wall.left() + 1, y, wall.right() - 1, y);
+    }
 }
 
 void ChartWidget::PaintAxes(QPainter& painter, const Layout& layout) const {
-  const PlotMapping mapping = AxisMapping(layout);
-  const QRect& wall = layout.wall;
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(Qt::NoBrush);
-  // The back wall is not filled: the gradient shows through its frame.
-  painter.drawRect(wall.adjusted(0, 0, -1, -1));
+    const PlotMapping mapping = AxisMapping(layout);
+    const QRect& wall = layout.wall;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    // The back wall is not filled: the gradient shows through its frame.
+    painter.drawRect(wall.adjusted(0, 0, -1, -1));
 
-  painter.setFont(labelFont_);
-  const QFontMetrics metrics(labelFont_);
-  for (const AxisTick& tick : layout.xTicks) {
-    const int x = mapping.ToPixel(tick.value, layout.y.lo).x();
-    if (x < wall.left() || x > wall.right()) continue;
-    painter.drawLine(x, wall.bottom() + 1, x, wall.bottom() + kTickLength);
-    const int width = metrics.horizontalAdvance(tick.label);
-    const QRect box(x - width / 2, wall.bottom() + kTickLength + kLabelGap, width, metrics.height());
-    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, tick.label);
-  }
-  for (const AxisTick& tick : layout.yTicks) {
-    const int y = mapping.ToPixel(layout.x.lo, tick.value).y();
-    if (y < wall.top() || y > wall.bottom()) continue;
-    painter.drawLine(wall.left() - kTickLength, y, wall.left() - 1, y);
-    const int right = wall.left() - kTickLength - kLabelGap;
-    const QRect box(QPoint(rect().left(), y - metrics.height() / 2),
-                    QPoint(right, y - metrics.height() / 2 + metrics.height() - 1));
-    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, tick.label);
-  }
+    painter.setFont(labelFont_);
+    const QFontMetrics metrics(labelFont_);
+    for (const AxisTick& tick : layout.xTicks) {
+        const int x = mapping.ToPixel(tick.value, layout.y.lo).x();
+        if (x < wall.left() || x > wall.right()) continue;
+        painter.drawLine(x, wall.bottom() + 1, x, wall.bottom() + kTickLength);
+        const int width = metrics.horizontalAdvance(tick.label);
+        const QRect box(x - width / 2, wall.bottom() + kTickLength + kLabelGap, width, metrics.height());
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, tick.label);
+    }
+    for (const AxisTick& tick : layout.yTicks) {
+        const int y = mapping.ToPixel(layout.x.lo, tick.value).y();
+        if (y < wall.top() || y > wall.bottom()) continue;
+        painter.drawLine(wall.left() - kTickLength, y, wall.left() - 1, y);
+        const int right = wall.left() - kTickLength - kLabelGap;
+        const QRect box(QPoint(rect().left(), y - metrics.height() / 2),
+                        QPoint(right, y - metrics.height() / 2 + metrics.height() - 1));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, tick.label);
+    }
 }
 
 void ChartWidget::PaintSunkenEdge(QPainter& painter) const {
-  const QRect area = rect();
-  painter.setPen(QColor(128, 128, 128));
-  painter.drawLine(area.topLeft(), area.topRight());
-  painter.drawLine(area.topLeft(), area.bottomLeft());
-  painter.setPen(Qt::white);
-  painter.drawLine(area.bottomLeft(), area.bottomRight());
-  painter.drawLine(area.topRight(), area.bottomRight());
+    const QRect area = rect();
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(Qt::white);
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
 }
 
 void ChartWidget::PaintZoomRectangle(QPainter& painter) const {
-  QPen pen(Qt::black);
-  pen.setStyle(Qt::DashLine);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRect(dragStart_, dragNow_).normalized());
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(dragStart_, dragNow_).normalized());
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* event) {
-  if (drag_ != Drag::None) return;
-  if (event->button() == Qt::LeftButton) {
-    drag_ = Drag::Zoom;
-  } else if (event->button() == Qt::RightButton) {
-    drag_ = Drag::Pan;
-  } else {
-    return;
-  }
-  dragStart_ = dragNow_ = event->position().toPoint();
-  dragMoved_ = false;
+    if (drag_ != Drag::None) return;
+    if (event->button() == Qt::LeftButton) {
+        drag_ = Drag::Zoom;
+    } else if (event->button() == Qt::RightButton) {
+        drag_ = Drag::Pan;
+    } else {
+        return;
+    }
+    dragStart_ = dragNow_ = event->position().toPoint();
+    dragMoved_ = false;
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
-  TrackPointer(event->buttons() == Qt::NoButton ? event->position() : QPointF(-1, -1));
-  const QPoint position = event->position().toPoint();
-  if (drag_ == Drag::Pan) PanBy(position - dragNow_);
-  if (position != dragStart_) dragMoved_ = true;
-  dragNow_ = position;
-  if (drag_ == Drag::Zoom) update();
+    TrackPointer(event->buttons() == Qt::NoButton ? event->position() : QPointF(-1, -1));
+    const QPoint position = event->position().toPoint();
+    if (drag_ == Drag::Pan) PanBy(position - dragNow_);
+    if (position != dragStart_) dragMoved_ = true;
+    dragNow_ = position;
+    if (drag_ == Drag::Zoom) update();
 }
 
 void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const bool zooming = drag_ == Drag::Zoom && event->button() == Qt::LeftButton;
-  const bool panning = drag_ == Drag::Pan && event->button() == Qt::RightButton;
-  if (!zooming && !panning) return;
-  const QPoint position = event->position().toPoint();
-  if (panning) PanBy(position - dragNow_);
-  drag_ = Drag::None;
-  if (panning && !dragMoved_ && position == dragStart_) {
-    emit ContextMenuRequested(event->globalPosition().toPoint());
-    return;
-  }
-  if (zooming) {
-    const QPoint moved = position - dragStart_;
-    if (moved.x() > 0 && moved.y() > 0) {
-      if (moved.x() >= kMinZoomPixels && moved.y() >= kMinZoomPixels) ZoomTo(dragStart_, position);
-    } else if (!moved.isNull()) {
-      fixedRanges_.reset();
+    const bool zooming = drag_ == Drag::Zoom && event->button() == Qt::LeftButton;
+    const bool panning = drag_ == Drag::Pan && event->button() == Qt::RightButton;
+    if (!zooming && !panning) return;
+    const QPoint position = event->position().toPoint();
+    if (panning) PanBy(position - dragNow_);
+    drag_ = Drag::None;
+    if (panning && !dragMoved_ && position == dragStart_) {
+        emit ContextMenuRequested(event->globalPosition().toPoint());
+        return;
     }
-  }
-  InvalidateLayout();
-  update();
+    if (zooming) {
+        const QPoint moved = position - dragStart_;
+        if (moved.x() > 0 && moved.y() > 0) {
+            if (moved.x() >= kMinZoomPixels && moved.y() >= kMinZoomPixels) ZoomTo(dragStart_, position);
+        } else if (!moved.isNull()) {
+            fixedRanges_.reset();
+        }
+    }
+    InvalidateLayout();
+    update();
 }
 
 // A mouse's right button is handled on its release, where a click is told
 // from a pan; only the keyboard's menu key comes through here.
 void ChartWidget::contextMenuEvent(QContextMenuEvent* event) {
-  event->accept();
-  if (event->reason() == QContextMenuEvent::Keyboard) emit ContextMenuRequested(mapToGlobal(rect().center()));
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) emit ContextMenuRequested(mapToGlobal(rect().center()));
 }
 
 void ChartWidget::ZoomTo(QPoint from, QPoint to) {
-  const PlotMapping mapping = AxisMapping(CurrentLayout());
-  fixedRanges_ = {AxisRange{mapping.XAt(from.x()), mapping.XAt(to.x())},
-                  AxisRange{mapping.YAt(to.y()), mapping.YAt(from.y())}};
-  InvalidateLayout();
+    const PlotMapping mapping = AxisMapping(CurrentLayout());
+    fixedRanges_ = {AxisRange{mapping.XAt(from.x()), mapping.XAt(to.x())},
+                    AxisRange{mapping.YAt(to.y()), mapping.YAt(from.y())}};
+    InvalidateLayout();
 }
 
 void ChartWidget::PanBy(QPoint delta) {
-  if (delta.isNull()) return;
-  const PlotMapping mapping = AxisMapping(CurrentLayout());
-  // Dragging moves the picture with the mouse: the ranges move the other way.
-  const double dx = mapping.XAt(0) - mapping.XAt(delta.x());
-  const double dy = mapping.YAt(0) - mapping.YAt(delta.y());
-  const AxisRange x = mapping.XRange(), y = mapping.YRange();
-  fixedRanges_ = {AxisRange{x.lo + dx, x.hi + dx}, AxisRange{y.lo + dy, y.hi + dy}};
-  InvalidateLayout();
-  update();
+    if (delta.isNull()) return;
+    const PlotMapping mapping = AxisMapping(CurrentLayout());
+    // Dragging moves the picture with the mouse: the ranges move the other way.
+    const double dx = mapping.XAt(0) - mapping.XAt(delta.x());
+    const double dy = mapping.YAt(0) - mapping.YAt(delta.y());
+    const AxisRange x = mapping.XRange(), y = mapping.YRange();
+    fixedRanges_ = {AxisRange{x.lo + dx, x.hi + dx}, AxisRange{y.lo + dy, y.hi + dy}};
+    InvalidateLayout();
+    update();
 }
 
 // --- the pointer readout -------------------------------------------------------
 
 void ChartWidget::TrackPointer(QPointF position) {
-  std::optional<QPointF> over;
-  if (CurrentLayout().wall.contains(position.toPoint())) over = position;
-  if (over == pointer_) return;
-  pointer_ = over;
-  update();
+    std::optional<QPointF> over;
+    if (CurrentLayout().wall.contains(position.toPoint())) over = position;
+    if (over == pointer_) return;
+    pointer_ = over;
+    update();
 }
 
 void ChartWidget::leaveEvent(QEvent* event) {
-  TrackPointer(QPointF(-1, -1));
-  QWidget::leaveEvent(event);
+    TrackPointer(QPointF(-1, -1));
+    QWidget::leaveEvent(event);
 }
 
 QString ChartWidget::PointerReadout() const {
-  if (!pointer_) return {};
-  const Layout& layout = CurrentLayout();
-  const PlotMapping mapping = AxisMapping(layout);
-  const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
-  const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));
-  return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
-                            TickLabelFormat(layout.xStep, maxAbsX, separators_),
-                            TickLabelFormat(layout.yStep, maxAbsY, separators_));
+    if (!pointer_) return {};
+    const Layout& layout = CurrentLayout();
+    const PlotMapping mapping = AxisMapping(layout);
+    const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
+    const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));
+    return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
+                              TickLabelFormat(layout.xStep, maxAbsX, separators_),
+                              TickLabelFormat(layout.yStep, maxAbsY, separators_));
 }
 
 void ChartWidget::PaintPointerReadout(QPainter& painter) const {
-  const QString text = PointerReadout();
-  if (text.isEmpty()) return;
-  const QFontMetrics metrics(labelFont_);
-  const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
-  const QRect box = PointerReadoutBox(CurrentLayout().wall, textSize, pointer_->toPoint());
-  zevlon::PaintPointerReadout(painter, box, text, labelFont_);
+    const QString text = PointerReadout();
+    if (text.isEmpty()) return;
+    const QFontMetrics metrics(labelFont_);
+    const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+    const QRect box = PointerReadoutBox(CurrentLayout().wall, textSize, pointer_->toPoint());
+    zevlon::PaintPointerReadout(painter, box, text, labelFont_);
 }
 
 }  // namespace zevlon

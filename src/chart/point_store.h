@@ -34,127 +34,140 @@ enum class Thinning { TimeSeries, Path };
 
 // The exact ranges of every point added since the last clear.
 struct Extent {
-  double minX, maxX, minY, maxY;
+    double minX, maxX, minY, maxY;
 };
 
 class PointStore {
- public:
-  // A time series keeps at most four points a cell, so 2^16 points (1.6 MB)
-  // keep it exact at kResolution whatever the count added. A path keeps a
-  // point for every cell it enters, however long it winds: it gets 2^19
-  // (12.6 MB) before its cells have to grow coarse.
-  static constexpr std::size_t kMinimumCapacity = std::size_t{1} << 16;
-  static constexpr std::size_t kPathCapacity = std::size_t{1} << 19;
-  static constexpr std::size_t DefaultCapacity(Thinning thinning) {
-    return thinning == Thinning::TimeSeries ? kMinimumCapacity : kPathCapacity;
-  }
-  static constexpr int kResolution = 4096;
+public:
+    // A time series keeps at most four points a cell, so 2^16 points (1.6 MB)
+    // keep it exact at kResolution whatever the count added. A path keeps a
+    // point for every cell it enters, however long it winds: it gets 2^19
+    // (12.6 MB) before its cells have to grow coarse.
+    static constexpr std::size_t kMinimumCapacity = std::size_t{1} << 16;
+    static constexpr std::size_t kPathCapacity = std::size_t{1} << 19;
+    static constexpr std::size_t DefaultCapacity(Thinning thinning) {
+        return thinning == Thinning::TimeSeries ? kMinimumCapacity : kPathCapacity;
+    }
+    static constexpr int kResolution = 4096;
 
-  explicit PointStore(Thinning thinning) : PointStore(thinning, DefaultCapacity(thinning)) {}
-  PointStore(Thinning thinning, std::size_t capacity);
-  // A store handed on (to a series, from a worker) leaves an empty one behind.
-  PointStore(PointStore&& other) noexcept;
-  PointStore& operator=(PointStore&& other) noexcept;
+    explicit PointStore(Thinning thinning) : PointStore(thinning, DefaultCapacity(thinning)) {}
+    PointStore(Thinning thinning, std::size_t capacity);
+    // A store handed on (to a series, from a worker) leaves an empty one behind.
+    PointStore(PointStore&& other) noexcept;
+    PointStore& operator=(PointStore&& other) noexcept;
 
-  // The point goes on in registers: a copy of the whole struct read back
-  // from the caller's separate stores of its fields costs more than the rest
-  // of an Add.
-  void Add(ChartPoint point, ValueOrder order) { Add(point.x, point.y, point.rgb, order); }
-  void Clear();
+    // The point goes on in registers: a copy of the whole struct read back
+    // from the caller's separate stores of its fields costs more than the rest
+    // of an Add.
+    void Add(ChartPoint point, ValueOrder order) { Add(point.x, point.y, point.rgb, order); }
+    void Clear();
 
-  Thinning Mode() const { return thinning_; }
-  // Points added since the last clear, stored or thinned away.
-  std::int64_t Count() const { return count_; }
-  bool Empty() const { return count_ == 0; }
-  // Meaningful only when not empty.
-  const Extent& Bounds() const { return extent_; }
+    Thinning Mode() const { return thinning_; }
+    // Points added since the last clear, stored or thinned away.
+    std::int64_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    // Meaningful only when not empty.
+    const Extent& Bounds() const { return extent_; }
 
-  std::size_t StoredCount() const { return ring_.Size(); }
-  const ChartPoint& Stored(std::size_t i) const { return ring_[i]; }
-  // The stored points in list order, as at most two contiguous pieces.
-  std::span<const ChartPoint> FirstPiece() const { return ring_.FirstPiece(); }
-  std::span<const ChartPoint> SecondPiece() const { return ring_.SecondPiece(); }
-  std::vector<ChartPoint> StoredPoints() const;
+    std::size_t StoredCount() const { return ring_.Size(); }
+    const ChartPoint& Stored(std::size_t i) const { return ring_[i]; }
+    // The stored points in list order, as at most two contiguous pieces.
+    std::span<const ChartPoint> FirstPiece() const { return ring_.FirstPiece(); }
+    std::span<const ChartPoint> SecondPiece() const { return ring_.SecondPiece(); }
+    std::vector<ChartPoint> StoredPoints() const;
 
-  const Lattice& XLattice() const { return xLattice_; }
-  const Lattice& YLattice() const { return yLattice_; }
+    const Lattice& XLattice() const { return xLattice_; }
+    const Lattice& YLattice() const { return yLattice_; }
 
-  std::size_t CapacityPoints() const { return ring_.MaxCapacity(); }
-  // What the points occupy now; never more than CapacityPoints() points.
-  std::size_t AllocatedBytes() const { return ring_.Capacity() * sizeof(ChartPoint); }
+    std::size_t CapacityPoints() const { return ring_.MaxCapacity(); }
+    // What the points occupy now; never more than CapacityPoints() points.
+    std::size_t AllocatedBytes() const { return ring_.Capacity() * sizeof(ChartPoint); }
 
- private:
-  // The cell of a point; points in one cell in a row form a run.
-  struct CellKey {
-    double x = 0, y = 0;
-    std::uint32_t rgb = 0;
-    bool operator==(const CellKey&) const = default;
-  };
-  // The run of one cell at an end of the list, where points arrive, kept as
-  // the points it needs. Offsets count from that end: 0 is the newest point,
-  // size - 1 the oldest. A time series run of four keeps between them the
-  // lowest (offset 2) and the highest (offset 1) of the others.
-  struct EndRun {
-    bool known = false;
-    std::size_t size = 0;
-    CellKey key;
-    // key + 1 on each axis: a point is in the cell when its scaled
-    // coordinates lie in [key, key + 1), with no floor taken.
-    double xEnd = 0, yEnd = 0;
-  };
-  enum class End { Back, Front };
+private:
+    // The cell of a point; points in one cell in a row form a run.
+    struct CellKey {
+        double x = 0, y = 0;
+        std::uint32_t rgb = 0;
+        bool operator==(const CellKey&) const = default;
+    };
+    // The run of one cell at an end of the list, where points arrive, kept as
+    // the points it needs. Offsets count from that end: 0 is the newest point,
+    // size - 1 the oldest. A time series run of four keeps between them the
+    // lowest (offset 2) and the highest (offset 1) of the others.
+    struct EndRun {
+        bool known = false;
+        std::size_t size = 0;
+        CellKey key;
+        // key + 1 on each axis: a point is in the cell when its scaled
+        // coordinates lie in [key, key + 1), with no floor taken.
+        double xEnd = 0, yEnd = 0;
+    };
+    enum class End { Back, Front };
 
-  std::size_t GroupLimit() const { return thinning_ == Thinning::TimeSeries ? 4 : 2; }
-  CellKey KeyOf(const ChartPoint& p) const;
-  bool SameCell(const ChartPoint& a, const ChartPoint& b) const;
-  bool InRunCell(const EndRun& run, const ChartPoint& p) const;
-  static void Begin(EndRun& run, const CellKey& key, std::size_t size);
-  std::size_t InsertionIndex(const ChartPoint& point) const;
-  std::size_t UpperBoundByX(double x) const;
+    std::size_t GroupLimit() const { return thinning_ == Thinning::TimeSeries ? 4 : 2; }
+    CellKey KeyOf(const ChartPoint& p) const;
+    bool SameCell(const ChartPoint& a, const ChartPoint& b) const;
+    bool InRunCell(const EndRun& run, const ChartPoint& p) const;
+    static void Begin(EndRun& run, const CellKey& key, std::size_t size);
+    std::size_t InsertionIndex(const ChartPoint& point) const;
+    std::size_t UpperBoundByX(double x) const;
 
-  template <End end> EndRun& RunAt() { return end == End::Back ? back_ : front_; }
-  template <End end> ChartPoint& At(std::size_t offset);
-  template <End end> void Push(const ChartPoint& point);
-  template <End end> void Pop(std::size_t count);
-  void Add(double x, double y, std::uint32_t rgb, ValueOrder order);
-  void Note(const ChartPoint& point);
-  template <End end> void AddAtEnd(const ChartPoint& point);
-  template <End end> void ExtendRun(EndRun& run, const ChartPoint& point);
-  template <End end> void FoldIntoTimeRun(const ChartPoint& point);
-  template <End end> bool PathRunGrows(const EndRun& run) const;
-  template <End end> void AddBesideRun(const ChartPoint& point);
-  template <End end> void CloseRun(EndRun& run);
-  template <End end> void ScanRun(EndRun& run);
+    template <End end>
+    EndRun& RunAt() {
+        return end == End::Back ? back_ : front_;
+    }
+    template <End end>
+    ChartPoint& At(std::size_t offset);
+    template <End end>
+    void Push(const ChartPoint& point);
+    template <End end>
+    void Pop(std::size_t count);
+    void Add(double x, double y, std::uint32_t rgb, ValueOrder order);
+    void Note(const ChartPoint& point);
+    template <End end>
+    void AddAtEnd(const ChartPoint& point);
+    template <End end>
+    void ExtendRun(EndRun& run, const ChartPoint& point);
+    template <End end>
+    void FoldIntoTimeRun(const ChartPoint& point);
+    template <End end>
+    bool PathRunGrows(const EndRun& run) const;
+    template <End end>
+    void AddBesideRun(const ChartPoint& point);
+    template <End end>
+    void CloseRun(EndRun& run);
+    template <End end>
+    void ScanRun(EndRun& run);
 
-  void ReduceAround(std::size_t index);
-  std::size_t ReduceRun(std::size_t from, std::size_t to);
-  std::size_t Representatives(std::size_t from, std::size_t to, ChartPoint* out) const;
-  // staying[d]: the points that thinning keeps unless the cells double d
-  // times or more; Never() stands for more doublings than are of use.
-  struct Doublings {
-    std::array<std::size_t, 64> staying{};
-    int xSteps = 0, ySteps = 0;
-    int Never() const { return std::max(xSteps, ySteps) + 1; }
-    std::size_t Kept(int doublings) const;
-  };
+    void ReduceAround(std::size_t index);
+    std::size_t ReduceRun(std::size_t from, std::size_t to);
+    std::size_t Representatives(std::size_t from, std::size_t to, ChartPoint* out) const;
+    // staying[d]: the points that thinning keeps unless the cells double d
+    // times or more; Never() stands for more doublings than are of use.
+    struct Doublings {
+        std::array<std::size_t, 64> staying{};
+        int xSteps = 0, ySteps = 0;
+        int Never() const { return std::max(xSteps, ySteps) + 1; }
+        std::size_t Kept(int doublings) const;
+    };
 
-  void MakeRoom();
-  void ActivateCells();
-  Doublings CountDoublings() const;
-  void Compact();
-  void ThinAll();
-  void CoarsenToCurrentRanges();
-  void CoarsenToFit(std::size_t room);
-  bool CoarsenOneStep();
+    void MakeRoom();
+    void ActivateCells();
+    Doublings CountDoublings() const;
+    void Compact();
+    void ThinAll();
+    void CoarsenToCurrentRanges();
+    void CoarsenToFit(std::size_t room);
+    bool CoarsenOneStep();
 
-  Thinning thinning_;
-  PointRing ring_;
-  std::int64_t count_ = 0;
-  Extent extent_{};
-  bool sortedByX_ = true;
-  Lattice xLattice_;
-  Lattice yLattice_;
-  EndRun back_, front_;
+    Thinning thinning_;
+    PointRing ring_;
+    std::int64_t count_ = 0;
+    Extent extent_{};
+    bool sortedByX_ = true;
+    Lattice xLattice_;
+    Lattice yLattice_;
+    EndRun back_, front_;
 };
 
 }  // namespace zevlon

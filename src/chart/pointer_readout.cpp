@@ -12,26 +12,26 @@ constexpr int kInset = 4;
 }  // namespace
 
 QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, const TickLabelFormat& yFormat) {
-  return QStringLiteral("x = %1; y = %2").arg(xFormat(x), yFormat(y));
+    return QStringLiteral("x = %1; y = %2").arg(xFormat(x), yFormat(y));
 }
 
 QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer) {
-  const QSize size = textSize + QSize(2 * kPadding, 2 * kPadding);
-  QRect box(QPoint(wall.right() - kInset - size.width() + 1, wall.top() + kInset), size);
-  if (box.adjusted(-kInset, -kInset, kInset, kInset).contains(pointer))
-    box.moveBottomLeft(QPoint(wall.left() + kInset, wall.bottom() - kInset));
-  return box;
+    const QSize size = textSize + QSize(2 * kPadding, 2 * kPadding);
+    QRect box(QPoint(wall.right() - kInset - size.width() + 1, wall.top() + kInset), size);
+    if (box.adjusted(-kInset, -kInset, kInset, kInset).contains(pointer))
+        box.moveBottomLeft(QPoint(wall.left() + kInset, wall.bottom() - kInset));
+    return box;
 }
 
 void PaintPointerReadout(QPainter& painter, const QRect& box, const QString& text, const QFont& font) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(QColor(255, 255, 225));
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setFont(font);
-  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
-  painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(255, 255, 225));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.restore();
 }
 
 }  // namespace zevlon

@@ -21,33 +21,33 @@ class QPainter;
 namespace zevlon {
 
 class SeriesPainter {
- public:
-  // `first` then `second` are the points in list order; the painter is
-  // expected to be clipped to the plot, and its coordinates to be the
-  // device pixels `mapping` maps to.
-  void Paint(QPainter& painter, const PlotMapping& mapping, std::span<const ChartPoint> first,
-             std::span<const ChartPoint> second = {});
+public:
+    // `first` then `second` are the points in list order; the painter is
+    // expected to be clipped to the plot, and its coordinates to be the
+    // device pixels `mapping` maps to.
+    void Paint(QPainter& painter, const PlotMapping& mapping, std::span<const ChartPoint> first,
+               std::span<const ChartPoint> second = {});
 
- private:
-  struct ColumnRun {
-    QPoint first, last;
-    int top = 0, bottom = 0;
-    std::uint32_t rgb = 0;
-  };
+private:
+    struct ColumnRun {
+        QPoint first, last;
+        int top = 0, bottom = 0;
+        std::uint32_t rgb = 0;
+    };
 
-  void Visit(const PlotMapping& mapping, std::span<const ChartPoint> points);
-  void StartRun(QPoint pixel, std::uint32_t rgb);
-  void FlushRun();
-  void Emit(QPoint pixel, std::uint32_t rgb);
-  void DrawPolyline();
+    void Visit(const PlotMapping& mapping, std::span<const ChartPoint> points);
+    void StartRun(QPoint pixel, std::uint32_t rgb);
+    void FlushRun();
+    void Emit(QPoint pixel, std::uint32_t rgb);
+    void DrawPolyline();
 
-  QPainter* painter_ = nullptr;
-  bool runOpen_ = false;
-  ColumnRun run_;
-  // The polyline of one colour being collected; kept between paints so
-  // that painting allocates nothing once it has grown.
-  std::vector<QPoint> polyline_;
-  std::uint32_t polylineRgb_ = 0;
+    QPainter* painter_ = nullptr;
+    bool runOpen_ = false;
+    ColumnRun run_;
+    // The polyline of one colour being collected; kept between paints so
+    // that painting allocates nothing once it has grown.
+    std::vector<QPoint> polyline_;
+    std::uint32_t polylineRgb_ = 0;
 };
 
 }  // namespace zevlon

@@ -9,8 +9,8 @@
 namespace zevlon {
 
 struct NumberSeparators {
-  QChar decimal = u'.';
-  QChar group = u',';
+    QChar decimal = u'.';
+    QChar group = u',';
 };
 
 // "#,##0.###" with up to `maxDecimals` decimals (3 is the pattern itself):
@@ -26,15 +26,15 @@ QString FormatScientific(double value, int decimals, NumberSeparators separators
 // three decimals tell the labels apart, more decimals (up to nine) for finer
 // steps, scientific beyond that and from 1E15 on.
 class TickLabelFormat {
- public:
-  TickLabelFormat(double step, double maxAbs, NumberSeparators separators);
-  QString operator()(double value) const;
+public:
+    TickLabelFormat(double step, double maxAbs, NumberSeparators separators);
+    QString operator()(double value) const;
 
- private:
-  NumberSeparators separators_;
-  bool scientific_ = false;
-  int decimals_ = 3;
-  int stepDecade_ = 0;
+private:
+    NumberSeparators separators_;
+    bool scientific_ = false;
+    int decimals_ = 3;
+    int stepDecade_ = 0;
 };
 
 }  // namespace zevlon

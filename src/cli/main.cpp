@@ -34,7 +34,8 @@ public:
         if (!printPasses_) return;
         progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
-        WriteText(stdout, "pass " + std::to_string(report.StepCount) + " " + ShortestText(report.End.Z) + " " + error + "\n",
+        WriteText(stdout,
+                  "pass " + std::to_string(report.StepCount) + " " + ShortestText(report.End.Z) + " " + error + "\n",
                   kStandardOutput);
         FlushText(stdout, kStandardOutput);
     }

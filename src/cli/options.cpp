@@ -67,9 +67,9 @@ bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
 bool IsFlag(std::string_view name) { return name == "--passes" || name == "--version" || IsHelp(name); }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view kValueOptions[] = {
-        "--drag", "--density", "--scale-height", "--z0", "--v0", "--tolerance",
-        "--duration", "--method", "--steps", "--max-steps", "--points"};
+    static constexpr std::string_view kValueOptions[] = {"--drag",  "--density",   "--scale-height", "--z0",
+                                                         "--v0",    "--tolerance", "--duration",     "--method",
+                                                         "--steps", "--max-steps", "--points"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
     }

@@ -15,12 +15,12 @@ namespace zevlon::cli {
 struct Options {
     ModelParams Params;
     RunSettings Settings;
-    std::optional<std::int32_t> FixedSteps;   // --steps: one pass instead of refining
+    std::optional<std::int32_t> FixedSteps;     // --steps: one pass instead of refining
     std::int32_t MaxStepCount = kMaxStepCount;  // --max-steps: the last pass refinement tries
-    std::optional<std::string> PointsPath;    // --points: "-" is standard output
-    bool ReportPasses = false;                // --passes
+    std::optional<std::string> PointsPath;      // --points: "-" is standard output
+    bool ReportPasses = false;                  // --passes
     bool Help = false;
-    bool Version = false;                     // --version
+    bool Version = false;  // --version
 };
 
 // A command line that cannot be understood; the tool prints the usage text.

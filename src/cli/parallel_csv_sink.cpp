@@ -9,7 +9,8 @@
 namespace zevlon::cli {
 
 ParallelCsvSink::ParallelCsvSink(std::FILE* out, std::string destination, int formatters)
-    : out_(out), destination_(std::move(destination)),
+    : out_(out),
+      destination_(std::move(destination)),
       chunks_(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4)) {
     WriteText(out_, kPointCsvHeader, destination_);
     try {

@@ -56,10 +56,10 @@ private:
     std::FILE* out_;
     std::string destination_;
     std::vector<Chunk> chunks_;
-    bool holding_ = false;            // the producer fills ChunkOf(published_)
-    std::uint64_t published_ = 0;     // chunks handed to the formatters
-    std::uint64_t taken_ = 0;         // chunks a formatter has taken
-    std::uint64_t written_ = 0;       // chunks written, in order
+    bool holding_ = false;         // the producer fills ChunkOf(published_)
+    std::uint64_t published_ = 0;  // chunks handed to the formatters
+    std::uint64_t taken_ = 0;      // chunks a formatter has taken
+    std::uint64_t written_ = 0;    // chunks written, in order
     bool writing_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;

@@ -31,7 +31,7 @@ private:
 
     std::FILE* stream_ = nullptr;
     std::string destination_;
-    std::string target_;      // the file the temporary replaces; empty when written directly
+    std::string target_;  // the file the temporary replaces; empty when written directly
     std::string temporary_;
 };
 

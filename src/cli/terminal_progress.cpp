@@ -12,8 +12,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
-TerminalProgress::TerminalProgress()
-    : enabled_(isatty(STDERR_FILENO) == 1), start_(Clock::now()), lastDrawn_(start_) {}
+TerminalProgress::TerminalProgress() : enabled_(isatty(STDERR_FILENO) == 1), start_(Clock::now()), lastDrawn_(start_) {}
 
 TerminalProgress::~TerminalProgress() { Clear(); }
 

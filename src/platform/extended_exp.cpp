@@ -76,12 +76,10 @@ Approximation PreciseApproximation(Extended x) {
     const Extended r2 = r * r;
     const Extended series = (t * r2) * SeriesBeyondLinear(r, r2);
     const Extended crossTerms = high * rHalves.Low + low * r;
-    const Extended rest =
-        sError + ((crossTerms + (t * reduction.RError + parts.Tail * (1 + r))) + series);
+    const Extended rest = sError + ((crossTerms + (t * reduction.RError + parts.Tail * (1 + r))) + series);
     const Extended y = s + rest;
     return {reduction.K, y, (s - y) + rest};
 }
-
 
 // t exp(r) in quadruple precision, with an argument reduction of its own
 // that is exact to 2^-120: k kStepHigh and k kStepLow are exact in 113 bits
@@ -90,9 +88,9 @@ Approximation PreciseApproximation(Extended x) {
 // table value is good to 2^-117) and of the product: below 2^-109.
 Quadruple ScaledExpInQuadruple(Extended x, std::int32_t k) {
     const Quadruple kq = k;
-    const Quadruple r = ((static_cast<Quadruple>(x) - kq * static_cast<Quadruple>(kStepHigh)) -
-                         kq * static_cast<Quadruple>(kStepLow)) -
-                        kq * static_cast<Quadruple>(kStepTail);
+    const Quadruple r =
+        ((static_cast<Quadruple>(x) - kq * static_cast<Quadruple>(kStepHigh)) - kq * static_cast<Quadruple>(kStepLow)) -
+        kq * static_cast<Quadruple>(kStepTail);
     const PowerOfTwoParts& parts = kPowersOfTwo[k & (kTableSize - 1)];
     const Quadruple t = (static_cast<Quadruple>(parts.High) + parts.Low) + parts.Tail;
     return t * expq(r);
@@ -232,7 +230,7 @@ Rounding RoundScaled(const Approximation& approximation, Extended bound) {
     // rounding is the true value's. When it is one, D decides the side.
     const Extended z = Scale(y, m);
     const Extended half = PowerOfTwo(kSubnormalExponent - 1 - m);
-    if (fabsl(y - ScaleUp(z, m)) != half) return {true, z, 0, 0};  // the difference is exact
+    if (fabsl(y - ScaleUp(z, m)) != half) return {true, z, 0, 0};                      // the difference is exact
     if (fabsl(d) > bound) return {true, Scale(d > 0 ? y + half : y - half, m), 0, 0};  // exact: on the grid
     return {false, 0, y - half, y + half};
 }

@@ -188,7 +188,8 @@ Extended ExpOutsideFastRange(Extended x);
 // store and load that cost as much as a quarter of the function.
 [[gnu::always_inline]] inline Extended ExtendedExp(Extended x) {
     using namespace exp_detail;
-    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]] return ExpOutsideFastRange(x);
+    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]]
+        return ExpOutsideFastRange(x);
     const Approximation approximation = FastApproximation(Reduce(x));
     if (NearRoundingBoundary(approximation.Y, approximation.D, kFastErrorBound)) [[unlikely]] {
         return ExpNearBoundary(x);
@@ -206,9 +207,11 @@ Extended ExpOutsideFastRange(Extended x);
 // never a wrong result.
 [[gnu::always_inline]] inline Extended ExtendedExp(Extended x, Extended steps) {
     using namespace exp_detail;
-    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]] return ExpOutsideFastRange(x);
+    if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]]
+        return ExpOutsideFastRange(x);
     const Reduction reduction = ReduceBySteps(x, steps);
-    if (!(fabsl(reduction.R) <= kReducedBound)) [[unlikely]] return ExpNearBoundary(x);
+    if (!(fabsl(reduction.R) <= kReducedBound)) [[unlikely]]
+        return ExpNearBoundary(x);
     const Approximation approximation = FastApproximation(reduction);
     if (NearRoundingBoundary(approximation.Y, approximation.D, kFastErrorBound)) [[unlikely]] {
         return ExpNearBoundary(x);

@@ -104,8 +104,8 @@ private:
         if (first == std::string::npos) return;  // zero: empty digits
         const std::size_t last = mantissaDigits_.find_last_not_of('0');
         number.digits = mantissaDigits_.substr(first, last - first + 1);
-        number.exponent = static_cast<long long>(integerDigitCount_) -
-                          static_cast<long long>(first) - 1 + typedExponent;
+        number.exponent =
+            static_cast<long long>(integerDigitCount_) - static_cast<long long>(first) - 1 + typedExponent;
     }
 
     std::string_view text_;
@@ -135,8 +135,8 @@ RangeOutcome ToExtended(const DecimalNumber& number, Extended& magnitude) {
 
     std::fenv_t callerEnvironment;
     std::feholdexcept(&callerEnvironment);
-    const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
-                                        magnitude, std::chars_format::scientific);
+    const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), magnitude,
+                                        std::chars_format::scientific);
     std::fesetenv(&callerEnvironment);
 
     if (result.ec == std::errc::result_out_of_range) {
@@ -239,9 +239,13 @@ double TextToFloat(std::string_view text, char separator) {
     Extended magnitude = 0;
     if (!number.digits.empty()) {
         switch (ToExtended(number, magnitude)) {
-            case RangeOutcome::BeyondExtended: throw EConvertError(text);
-            case RangeOutcome::BelowExtended: magnitude = 0; break;
-            case RangeOutcome::Value: break;
+            case RangeOutcome::BeyondExtended:
+                throw EConvertError(text);
+            case RangeOutcome::BelowExtended:
+                magnitude = 0;
+                break;
+            case RangeOutcome::Value:
+                break;
         }
     }
     return StoreDouble(number.negative ? -magnitude : magnitude);

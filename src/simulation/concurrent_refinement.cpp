@@ -50,8 +50,8 @@ struct PassSlot {
     std::atomic<bool> cancelled{false};
     std::optional<PassResult> result;
     std::exception_ptr failure;
-    std::unique_ptr<TrajectorySink> sink;       // the factory's, when the pass records
-    std::unique_ptr<PipelinedSink> pipeline;    // fills `sink` on a thread of its own
+    std::unique_ptr<TrajectorySink> sink;     // the factory's, when the pass records
+    std::unique_ptr<PipelinedSink> pipeline;  // fills `sink` on a thread of its own
 };
 
 // Lets a pass on the pool publish its progress and be stopped from outside.
@@ -83,7 +83,9 @@ bool IsCancellation(const std::exception_ptr& failure) {
 class Refinement {
 public:
     Refinement(const ModelParams& params, const RunSettings& settings, const ConcurrencyOptions& options)
-        : params_(params), settings_(settings), options_(options),
+        : params_(params),
+          settings_(settings),
+          options_(options),
           threads_(RefinementThreads(options.Threads, options.Sinks != nullptr)),
           policy_(PolicyFor(options, LastPassFor(std::min(options.MaxStepCount, kMaxStepCount)), threads_)),
           // A pass beyond the prediction is worth a thread only when one is
@@ -273,8 +275,8 @@ private:
         // Only a close call is worth a hedge: a pass forecast well below the
         // tolerance is accepted as forecast, and the hedge would take its
         // thread for nothing.
-        state_.Hedge = hedging_ && state_.Predicted >= 0 &&
-                       forecast.ErrorOf(state_.Predicted) > kHedgeShare * settings_.Tolerance;
+        state_.Hedge =
+            hedging_ && state_.Predicted >= 0 && forecast.ErrorOf(state_.Predicted) > kHedgeShare * settings_.Tolerance;
         state_.RecordFrom = 0;
         if (forecast.Known()) {
             const int from = forecast.AcceptancePass(options_.RecordMargin * settings_.Tolerance, policy_.LastPass);
@@ -326,8 +328,8 @@ private:
     bool poolChanged_ = false;
     bool stopping_ = false;
     std::mutex mutex_;
-    std::condition_variable changed_;   // a pass on the pool has ended
-    std::condition_variable work_;      // a pass waits for the pool
+    std::condition_variable changed_;  // a pass on the pool has ended
+    std::condition_variable work_;     // a pass waits for the pool
 };
 
 }  // namespace
@@ -352,9 +354,7 @@ ErrorForecast ErrorForecast::From(std::span<const double> errors, IntegrationMet
     return forecast;
 }
 
-double ErrorForecast::ErrorOf(int pass) const {
-    return lastError_ * std::pow(ratio_, pass - lastPass_);
-}
+double ErrorForecast::ErrorOf(int pass) const { return lastError_ * std::pow(ratio_, pass - lastPass_); }
 
 int ErrorForecast::AcceptancePass(double tolerance, int lastPass) const {
     if (!Known() || !(tolerance > 0)) return -1;

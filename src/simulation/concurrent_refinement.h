@@ -27,7 +27,7 @@ public:
 
 struct ConcurrentRefinementResult {
     RefinementResult Accepted;
-    std::unique_ptr<TrajectorySink> AcceptedSink;   // null without a factory
+    std::unique_ptr<TrajectorySink> AcceptedSink;  // null without a factory
     int AcceptedPass = 0;
 };
 
@@ -48,7 +48,8 @@ public:
     // Takes the accepted sink out of the result.
     std::unique_ptr<Sink> Adopt(ConcurrentRefinementResult& result) {
         Sink* sink = latest_.at(static_cast<std::size_t>(result.AcceptedPass));
-        if (!result.AcceptedSink || result.AcceptedSink.get() != sink) throw std::logic_error("not this factory's sink");
+        if (!result.AcceptedSink || result.AcceptedSink.get() != sink)
+            throw std::logic_error("not this factory's sink");
         result.AcceptedSink.release();
         return std::unique_ptr<Sink>(sink);
     }
@@ -108,7 +109,6 @@ int RefinementThreads(int requested, bool recording);
 // pass not yet decided, every pass's report in pass order, and polled for
 // cancellation at least every 10 ms. A pass is decided as soon as it ends.
 ConcurrentRefinementResult RefineConcurrently(const ModelParams& params, const RunSettings& settings,
-                                              RunObserver* observer = nullptr,
-                                              const ConcurrencyOptions& options = {});
+                                              RunObserver* observer = nullptr, const ConcurrencyOptions& options = {});
 
 }  // namespace zevlon

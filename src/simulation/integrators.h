@@ -50,8 +50,10 @@ inline void RungeKutta4Step(const Rates& rates, BallState& state, double step) {
     const double k4z = StoreDouble(static_cast<Extended>(rates.Velocity(v4)) * h);
     const double k4v = StoreDouble(static_cast<Extended>(rates.Acceleration(v4, z4)) * h);
 
-    const double dv = StoreDouble((((2 * static_cast<Extended>(k2v) + k1v) + 2 * static_cast<Extended>(k3v)) + k4v) / 6);
-    const double dz = StoreDouble((((2 * static_cast<Extended>(k2z) + k1z) + 2 * static_cast<Extended>(k3z)) + k4z) / 6);
+    const double dv =
+        StoreDouble((((2 * static_cast<Extended>(k2v) + k1v) + 2 * static_cast<Extended>(k3v)) + k4v) / 6);
+    const double dz =
+        StoreDouble((((2 * static_cast<Extended>(k2z) + k1z) + 2 * static_cast<Extended>(k3z)) + k4z) / 6);
 
     const double vNew = StoreDouble(static_cast<Extended>(v) + dv);
     const double zNew = StoreDouble(static_cast<Extended>(z) + dz);

@@ -74,7 +74,8 @@ inline double Acceleration(const ModelParams& params, double v, double z, double
     // first fault; a NaN here can only be an overflowed exponential times 0.
     // (Compared with infinity as a float, not with LDBL_MAX, which would be
     // an 80-bit load in every call: the same test.)
-    if (!(fabsl(b) < std::numeric_limits<float>::infinity())) [[unlikely]] RaiseOverflow();
+    if (!(fabsl(b) < std::numeric_limits<float>::infinity())) [[unlikely]]
+        RaiseOverflow();
     const Extended d = (-static_cast<Extended>(params.Drag)) * v;
     const Extended r = (b + d) - Gravity;
     return StoreDouble(r);

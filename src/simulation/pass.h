@@ -12,14 +12,14 @@ namespace zevlon {
 
 struct PassResult {
     std::int32_t StepCount = 0;
-    double Step = 0;       // Duration / StepCount
+    double Step = 0;  // Duration / StepCount
     BallState End;
 };
 
 struct PassHooks {
-    int Pass = 0;                         // reported with the progress
-    RunObserver* Observer = nullptr;      // progress and cancellation
-    TrajectorySink* Sink = nullptr;       // receives (T, Z, V) after every step
+    int Pass = 0;                     // reported with the progress
+    RunObserver* Observer = nullptr;  // progress and cancellation
+    TrajectorySink* Sink = nullptr;   // receives (T, Z, V) after every step
 };
 
 // Steps between two progress reports (and cancellation checks).
@@ -27,7 +27,7 @@ inline constexpr std::int32_t kProgressInterval = 4096;
 
 // Runs `stepCount` steps of the settings' method (none when stepCount <= 0).
 // Throws the floating-point faults, or ERunCancelled.
-PassResult RunPass(const ModelParams& params, const RunSettings& settings,
-                   std::int32_t stepCount, const PassHooks& hooks = {});
+PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
+                   const PassHooks& hooks = {});
 
 }  // namespace zevlon

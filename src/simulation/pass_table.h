@@ -14,16 +14,16 @@
 namespace zevlon {
 
 struct PassTableRow {
-    int Pass = 0;                              // 0 for the opening pass
+    int Pass = 0;  // 0 for the opening pass
     std::int32_t StepCount = 0;
-    double Step = 0;                           // Duration / StepCount, as the pass steps
+    double Step = 0;  // Duration / StepCount, as the pass steps
     double EndZ = 0;
-    std::optional<double> Error;               // Runge's estimate; none for the opening pass
-    std::optional<double> ErrorToTolerance;    // |Error| / Tolerance
+    std::optional<double> Error;             // Runge's estimate; none for the opening pass
+    std::optional<double> ErrorToTolerance;  // |Error| / Tolerance
     // log2(|d_prev| / |d|), d the difference between this pass's end and the
     // previous pass's end; none where either difference is 0 or not finite.
     std::optional<double> ObservedOrder;
-    std::optional<double> Extrapolated;        // EndZ + Error (Richardson)
+    std::optional<double> Extrapolated;  // EndZ + Error (Richardson)
 };
 
 class PassTable {

@@ -58,7 +58,7 @@ private:
     // Buffers are counted from the start: number k lives in buffers_[k % kBuffers].
     std::uint64_t published_ = 0;          // handed over by the producer
     std::vector<std::uint64_t> consumed_;  // taken by each part
-    bool holding_ = false;     // the producer holds buffer number published_
+    bool holding_ = false;                 // the producer holds buffer number published_
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::mutex mutex_;

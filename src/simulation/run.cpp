@@ -15,8 +15,8 @@ double RungeErrorEstimate(IntegrationMethod method, double endZ, double previous
     return StoreDouble(difference);
 }
 
-RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings,
-                                 RunObserver* observer, std::int32_t maxStepCount) {
+RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings, RunObserver* observer,
+                                 std::int32_t maxStepCount) {
     // A tolerance that is not positive can never be met; say so at once
     // rather than doubling up to the bound.
     if (!(settings.Tolerance > 0)) throw ERefinementFailed("Tolerance must be greater than 0");
@@ -45,8 +45,8 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     }
 }
 
-double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                 TrajectorySink& sink, RunObserver* observer) {
+double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount, TrajectorySink& sink,
+                 RunObserver* observer) {
     return RunPass(params, settings, stepCount, {kReplayPass, observer, &sink}).Step;
 }
 

@@ -16,14 +16,13 @@ inline constexpr int kReplayPass = -1;
 inline constexpr std::int32_t kInitialStepCount = 10;
 // 10 * 2^27: the last count before doubling leaves the signed 32-bit range.
 inline constexpr std::int32_t kMaxStepCount = 1342177280;
-static_assert(kMaxStepCount == kInitialStepCount << 27 &&
-              static_cast<std::int64_t>(kMaxStepCount) * 2 > INT32_MAX,
+static_assert(kMaxStepCount == kInitialStepCount << 27 && static_cast<std::int64_t>(kMaxStepCount) * 2 > INT32_MAX,
               "the bound is the last doubled count inside the signed 32-bit range");
 
 struct RefinementResult {
-    std::int32_t StepCount = 0;   // the accepted pass's count (at least 20)
+    std::int32_t StepCount = 0;  // the accepted pass's count (at least 20)
     double Step = 0;
-    BallState End;                // the accepted pass's end state
+    BallState End;  // the accepted pass's end state
 };
 
 // The error estimate of a pass against the pass with half its steps.
@@ -32,12 +31,11 @@ double RungeErrorEstimate(IntegrationMethod method, double endZ, double previous
 // Throws ERefinementFailed when the tolerance is not positive or is not met
 // by the pass of `maxStepCount` steps, a floating-point fault, or ERunCancelled.
 RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings,
-                                 RunObserver* observer = nullptr,
-                                 std::int32_t maxStepCount = kMaxStepCount);
+                                 RunObserver* observer = nullptr, std::int32_t maxStepCount = kMaxStepCount);
 
 // Repeats the pass of `stepCount` steps and hands every state after a step to
 // the sink; returns the step. The last point equals the pass's end exactly.
-double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                 TrajectorySink& sink, RunObserver* observer = nullptr);
+double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount, TrajectorySink& sink,
+                 RunObserver* observer = nullptr);
 
 }  // namespace zevlon

@@ -18,8 +18,8 @@ struct TrajectoryPoint {
 };
 
 struct RunProgress {
-    int Pass = 0;                  // 0 for the 10-step pass that opens a refinement
-    std::int32_t StepCount = 0;    // steps of the pass under way
+    int Pass = 0;                // 0 for the 10-step pass that opens a refinement
+    std::int32_t StepCount = 0;  // steps of the pass under way
     std::int32_t StepsDone = 0;
 };
 
@@ -27,7 +27,7 @@ struct PassReport {
     int Pass = 0;
     std::int32_t StepCount = 0;
     BallState End;
-    std::optional<double> Error;   // none for the opening pass, which has nothing to compare with
+    std::optional<double> Error;  // none for the opening pass, which has nothing to compare with
 };
 
 // Called from the thread that runs the pass, at most every few thousand steps.

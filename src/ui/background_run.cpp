@@ -99,7 +99,10 @@ bool BackgroundRun::Launch(FinishedHandler finished, std::function<void(RunObser
 // Called on the run's thread; the report is copied into the queued call.
 void BackgroundRun::PostPassReport(const PassReport& report, std::uint64_t generation) {
     QMetaObject::invokeMethod(
-        this, [this, report, generation] { if (generation == generation_) emit PassFinished(report); },
+        this,
+        [this, report, generation] {
+            if (generation == generation_) emit PassFinished(report);
+        },
         Qt::QueuedConnection);
 }
 

@@ -18,8 +18,8 @@ namespace zevlon {
 
 struct RunOutcome {
     std::optional<RefinementResult> Accepted;
-    std::unique_ptr<ChartStoreSink> Points;   // the accepted pass's points
-    std::exception_ptr Failure;               // ERunCancelled when cancelled
+    std::unique_ptr<ChartStoreSink> Points;  // the accepted pass's points
+    std::exception_ptr Failure;              // ERunCancelled when cancelled
 };
 
 // What the progress display shows.
@@ -27,7 +27,7 @@ struct RunProgressSnapshot {
     int Pass = 0;
     std::int32_t StepCount = 0;
     std::int32_t StepsDone = 0;
-    DecidedPasses Decided;   // what the whole START's estimate goes by
+    DecidedPasses Decided;  // what the whole START's estimate goes by
 };
 
 class BackgroundRun : public QObject {
@@ -40,8 +40,8 @@ public:
 
     // Starts a run unless one is under way; `finished` is called on this
     // object's thread once the run has ended, whatever the outcome.
-    bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
-               ValueOrder phaseOrder, FinishedHandler finished);
+    bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder, ValueOrder phaseOrder,
+               FinishedHandler finished);
     // Replays `stepCount` steps into `sink` (which must outlive the run) with
     // the same progress, cancellation and finished handler as a START.
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,

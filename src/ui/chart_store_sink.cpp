@@ -3,7 +3,9 @@
 namespace zevlon {
 
 ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder)
-    : TimePoints(Thinning::TimeSeries), PhasePoints(Thinning::Path), timePart_(TimePoints, timeOrder, false),
+    : TimePoints(Thinning::TimeSeries),
+      PhasePoints(Thinning::Path),
+      timePart_(TimePoints, timeOrder, false),
       phasePart_(PhasePoints, phaseOrder, true) {}
 
 void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {

@@ -9,8 +9,7 @@
 
 namespace zevlon {
 
-CommandDispatcher::CommandDispatcher(std::unique_ptr<ErrorPresenter> presenter)
-    : presenter_(std::move(presenter)) {}
+CommandDispatcher::CommandDispatcher(std::unique_ptr<ErrorPresenter> presenter) : presenter_(std::move(presenter)) {}
 
 void CommandDispatcher::Connect(QAbstractButton& button, std::function<void()> command) {
     QObject::connect(&button, &QAbstractButton::clicked, &button,
@@ -31,8 +30,6 @@ void CommandDispatcher::ShowFailure(const std::exception& failure) {
                           QString::fromStdString(MessageWithPeriod(failure.what())));
 }
 
-void CommandDispatcher::SetPresenter(std::unique_ptr<ErrorPresenter> presenter) {
-    presenter_ = std::move(presenter);
-}
+void CommandDispatcher::SetPresenter(std::unique_ptr<ErrorPresenter> presenter) { presenter_ = std::move(presenter); }
 
 }  // namespace zevlon

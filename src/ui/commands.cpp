@@ -20,9 +20,7 @@ namespace zevlon {
 
 namespace {
 
-double FieldValue(const QLineEdit& field, char separator) {
-    return TextToFloat(field.text().toStdString(), separator);
-}
+double FieldValue(const QLineEdit& field, char separator) { return TextToFloat(field.text().toStdString(), separator); }
 
 }  // namespace
 
@@ -57,9 +55,8 @@ void TForm2::Button2Click() {
     results_->RunStarted(settings_, DecimalSeparator());
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
-    run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), [this](RunOutcome outcome) {
-        commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); });
-    });
+    run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(),
+               [this](RunOutcome outcome) { commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); }); });
     BeginRunDisplay(settings_);
 }
 

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 
 namespace zevlon {
 namespace {
@@ -22,8 +22,8 @@ QSize TextLimits(const QWidget& box) {
 // Whether the box's own label, which wraps only between words, keeps the text
 // within the limits.
 bool FitsInLabel(const QLabel& label, const QString& text, QSize limits) {
-    const QRect wrapped = QFontMetrics(label.font())
-                              .boundingRect(QRect(0, 0, limits.width(), 1 << 24), Qt::TextWordWrap, text);
+    const QRect wrapped =
+        QFontMetrics(label.font()).boundingRect(QRect(0, 0, limits.width(), 1 << 24), Qt::TextWordWrap, text);
     return wrapped.width() <= limits.width() && wrapped.height() <= limits.height();
 }
 

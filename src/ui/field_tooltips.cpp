@@ -19,8 +19,9 @@ void Explain(QLabel& caption, QLineEdit& field, const QString& text) {
 }  // namespace
 
 QString StepTooltip(std::optional<std::int32_t> stepCount) {
-    QString text = QStringLiteral("Принятый шаг T/N: время моделирования T, делённое на число\n"
-                                  "шагов N первого прохода, совпавшего с предыдущим с точностью ε");
+    QString text = QStringLiteral(
+        "Принятый шаг T/N: время моделирования T, делённое на число\n"
+        "шагов N первого прохода, совпавшего с предыдущим с точностью ε");
     if (stepCount) text += QStringLiteral(" (N = %1)").arg(QLocale::system().toString(*stepCount));
     return text;
 }
@@ -32,10 +33,8 @@ void SetFieldTooltips(TForm2& form) {
             QStringLiteral("Относительная плотность ρ: плотность среды на высоте 0, делённая\n"
                            "на плотность шарика; выталкивающее ускорение ρ·g·exp(−z/h), g = 9,81"));
     Explain(*form.Label3, *form.Edit3, QStringLiteral("Начальное положение z(0): высота шарика в момент 0"));
-    Explain(*form.Label4, *form.Edit4,
-            QStringLiteral("Начальная скорость v(0) в момент 0; положительная — вверх"));
-    Explain(*form.Label6, *form.Edit7,
-            QStringLiteral("Время моделирования T: движение рассчитывается от 0 до T"));
+    Explain(*form.Label4, *form.Edit4, QStringLiteral("Начальная скорость v(0) в момент 0; положительная — вверх"));
+    Explain(*form.Label6, *form.Edit7, QStringLiteral("Время моделирования T: движение рассчитывается от 0 до T"));
     Explain(*form.Label7, *form.Edit8,
             QStringLiteral("Масштаб высоты h: на высоте h плотность среды в e раз меньше, чем на высоте 0"));
     Explain(*form.Label5, *form.Edit6,

@@ -1,11 +1,11 @@
 #include "ui/main_window.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "chart/chart_widget.h"
 #include "ui/field_tooltips.h"
@@ -46,8 +46,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& text, const QRect& geometry)
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geometry,
-                        const QColor& textColour) {
+QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geometry, const QColor& textColour) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(geometry);
     button->setFont(LayoutFont(kWindowFace, kButtonFontHeight, true));
@@ -68,8 +67,7 @@ void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
-    : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
+TForm2::TForm2(QWidget* parent) : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ЗЕВЛОН"));
     setFont(LayoutFont(kWindowFace, kWindowFontHeight));
@@ -89,7 +87,8 @@ TForm2::TForm2(QWidget* parent)
     ConnectCommands();
     ReadRegionalSettings();
     SetFieldTooltips(*this);
-    progress_ = new RunProgressDialog(*this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
+    progress_ = new RunProgressDialog(
+        *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
     results_ = new ResultCommands(*this);
 }
 
@@ -114,9 +113,9 @@ void TForm2::CreateInputs() {
     outputPalette.setColor(QPalette::Base, kWhite);
     Edit9->setPalette(outputPalette);
 
-    RadioGroup1 = new TRadioGroup(QStringLiteral("Выберите метод"),
-                                  {QStringLiteral("Метод Эйлера"), QStringLiteral("Метод Рунге-Кутта 4-го порядка")},
-                                  this);
+    RadioGroup1 =
+        new TRadioGroup(QStringLiteral("Выберите метод"),
+                        {QStringLiteral("Метод Эйлера"), QStringLiteral("Метод Рунге-Кутта 4-го порядка")}, this);
     RadioGroup1->setGeometry(144, 24, 225, 121);
     RadioGroup1->SetItemIndex(0);
 }
@@ -144,9 +143,21 @@ void TForm2::CreateCharts() {
 
 // The layout's tab order: EXIT first, so it has the focus at start.
 void TForm2::SetTabOrder() {
-    QWidget* const order[] = {Button1, Edit1,  Edit2, Edit3, Edit4,  Button2,
-                              Edit6,   Edit7,  Edit8, Chart1, Chart2, Edit9,
-                              Button3, RadioGroup1->Item(0), RadioGroup1->Item(1)};
+    QWidget* const order[] = {Button1,
+                              Edit1,
+                              Edit2,
+                              Edit3,
+                              Edit4,
+                              Button2,
+                              Edit6,
+                              Edit7,
+                              Edit8,
+                              Chart1,
+                              Chart2,
+                              Edit9,
+                              Button3,
+                              RadioGroup1->Item(0),
+                              RadioGroup1->Item(1)};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     Button1->setFocus();
 }
@@ -185,7 +196,8 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 // should leave in sight.
 std::vector<QRect> TForm2::AreasToKeepInSight() const {
     const auto onScreen = [this](const QWidget& w) { return QRect(mapToGlobal(w.pos()), w.size()); };
-    const QRect fields(mapToGlobal(QPoint(0, 0)), QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1));
+    const QRect fields(mapToGlobal(QPoint(0, 0)),
+                       QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1));
     return {onScreen(*Chart1), onScreen(*Chart2), fields};
 }
 

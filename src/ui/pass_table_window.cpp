@@ -91,8 +91,10 @@ bool PassTableWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
     if (!copy && !escape) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
-        if (copy) CopyToClipboard();
-        else close();
+        if (copy)
+            CopyToClipboard();
+        else
+            close();
     }
     event->accept();
     return true;

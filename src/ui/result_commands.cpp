@@ -32,7 +32,9 @@ QString MethodName(IntegrationMethod method) {
 }  // namespace
 
 ResultCommands::ResultCommands(TForm2& form)
-    : QObject(&form), form_(form), passTable_(new PassTableWindow(&form)),
+    : QObject(&form),
+      form_(form),
+      passTable_(new PassTableWindow(&form)),
       prompts_(std::make_unique<DialogSavePrompts>()) {
     CreateShortcuts();
     CreateChartMenu(*form.Chart1, chart1Menu_);
@@ -77,13 +79,9 @@ void ResultCommands::CreateChartMenu(ChartWidget& chart, QMenu*& menu) {
     connect(&chart, &ChartWidget::ContextMenuRequested, menu, [menu](QPoint at) { menu->popup(at); });
 }
 
-QMenu& ResultCommands::ChartMenu(ChartWidget& chart) {
-    return &chart == form_.Chart1 ? *chart1Menu_ : *chart2Menu_;
-}
+QMenu& ResultCommands::ChartMenu(ChartWidget& chart) { return &chart == form_.Chart1 ? *chart1Menu_ : *chart2Menu_; }
 
-void ResultCommands::RunStarted(const RunSettings& settings, char separator) {
-    passTable_->Begin(settings, separator);
-}
+void ResultCommands::RunStarted(const RunSettings& settings, char separator) { passTable_->Begin(settings, separator); }
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {
     if (!failure) {
@@ -127,7 +125,8 @@ void ResultCommands::ShowFailure(const std::exception& failure) {
 }
 
 void ResultCommands::SaveWindowPicture() {
-    const QString name = AskFileName(QStringLiteral("Сохранить изображение окна"), DefaultBaseName() + ".png", kPngFilter);
+    const QString name =
+        AskFileName(QStringLiteral("Сохранить изображение окна"), DefaultBaseName() + ".png", kPngFilter);
     if (name.isEmpty()) return;
     try {
         zevlon::SaveWindowPicture(form_, name);
@@ -139,8 +138,8 @@ void ResultCommands::SaveWindowPicture() {
 void ResultCommands::CopyChartPicture(ChartWidget& chart) { zevlon::CopyChartPicture(chart); }
 
 void ResultCommands::SaveChartPicture(ChartWidget& chart) {
-    const QString name = AskFileName(QStringLiteral("Сохранить изображение графика"), ChartBaseName(chart) + ".png",
-                                     kPictureFilter);
+    const QString name =
+        AskFileName(QStringLiteral("Сохранить изображение графика"), ChartBaseName(chart) + ".png", kPictureFilter);
     if (name.isEmpty()) return;
     try {
         zevlon::SaveChartPicture(chart, name);

@@ -16,8 +16,8 @@ namespace zevlon {
 
 // The passes a run has decided, in pass order.
 struct DecidedPasses {
-    std::vector<double> Errors;       // of passes 1, 2, …: the opening pass has none
-    std::int64_t StepsDecided = 0;    // the steps of every decided pass together
+    std::vector<double> Errors;     // of passes 1, 2, …: the opening pass has none
+    std::int64_t StepsDecided = 0;  // the steps of every decided pass together
 };
 
 // Written on the run's thread as passes are decided, read on the GUI thread.
@@ -32,10 +32,10 @@ private:
 };
 
 struct RunEstimate {
-    int Pass = 0;                 // under way, 0 for the opening pass, kReplayPass for a replay
-    std::int32_t StepCount = 0;   // of the pass under way
-    int ExpectedPass = -1;        // expected to be accepted; -1 while the forecast knows nothing
-    double SecondsLeft = -1;      // until that pass is decided; -1 while unknown
+    int Pass = 0;                // under way, 0 for the opening pass, kReplayPass for a replay
+    std::int32_t StepCount = 0;  // of the pass under way
+    int ExpectedPass = -1;       // expected to be accepted; -1 while the forecast knows nothing
+    double SecondsLeft = -1;     // until that pass is decided; -1 while unknown
 };
 
 // `stepsDone` of the pass under way; `elapsedSeconds` since START.

@@ -54,8 +54,8 @@ void RunProgressDialog::Show() {
     dialog->setWindowModality(Qt::NonModal);
     // As wide as its longest text from the start: it neither grows over a
     // chart nor jumps as the texts change.
-    dialog->setMinimumWidth(dialog->fontMetrics().horizontalAdvance(
-                                QStringLiteral("Расчёт… Проход 28 из ≈28, шагов: 1 342 177 280")) + 40);
+    dialog->setMinimumWidth(
+        dialog->fontMetrics().horizontalAdvance(QStringLiteral("Расчёт… Проход 28 из ≈28, шагов: 1 342 177 280")) + 40);
     connect(dialog, &QProgressDialog::canceled, this, [this] { cancel_(); });
     dialog_ = dialog;
     Refresh();

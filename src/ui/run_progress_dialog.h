@@ -30,8 +30,8 @@ public:
                       ClearAreas keepClear = {});
     ~RunProgressDialog() override;
 
-    void Begin(const RunSettings& settings);   // the run has started
-    void End();     // the run has ended
+    void Begin(const RunSettings& settings);  // the run has started
+    void End();                               // the run has ended
     // The dialog, while it is shown (for tests); null otherwise.
     QProgressDialog* Dialog() const { return dialog_; }
 

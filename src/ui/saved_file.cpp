@@ -15,8 +15,7 @@ std::string SaveFailureText(const QString& fileName, const QString& reason) {
 
 }  // namespace
 
-ESaveFailed::ESaveFailed(const QString& fileName, const QString& reason)
-    : Error(SaveFailureText(fileName, reason)) {}
+ESaveFailed::ESaveFailed(const QString& fileName, const QString& reason) : Error(SaveFailureText(fileName, reason)) {}
 
 void SaveWholeFile(const QString& fileName, const QByteArray& data) {
     QSaveFile file(fileName);

@@ -28,9 +28,9 @@ void SaveWholeFile(const QString& fileName, const QByteArray& data);
 // then removes the temporary file.
 class PointsCsvFile : public TrajectorySink {
 public:
-    explicit PointsCsvFile(const QString& fileName);   // throws ESaveFailed
+    explicit PointsCsvFile(const QString& fileName);  // throws ESaveFailed
     void OnPoints(std::span<const TrajectoryPoint> points) override;
-    void Commit();                                      // throws ESaveFailed
+    void Commit();  // throws ESaveFailed
     const QString& FileName() const { return fileName_; }
 
 private:

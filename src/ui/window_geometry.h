@@ -13,8 +13,8 @@ namespace zevlon {
 inline constexpr QSize kLayoutClientSize(841, 572);
 
 struct ChartPlaces {
-    QRect Time;    // Chart1, position against time
-    QRect Phase;   // Chart2, the phase portrait
+    QRect Time;   // Chart1, position against time
+    QRect Phase;  // Chart2, the phase portrait
 };
 
 // Sizes below the layout's count as the layout's.

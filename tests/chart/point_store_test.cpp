@@ -18,83 +18,82 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
 std::vector<double> StoredXs(const PointStore& store) {
-  std::vector<double> xs;
-  for (const ChartPoint& p : store.StoredPoints()) xs.push_back(p.x);
-  return xs;
+    std::vector<double> xs;
+    for (const ChartPoint& p : store.StoredPoints()) xs.push_back(p.x);
+    return xs;
 }
 
 std::vector<double> StoredYs(const PointStore& store) {
-  std::vector<double> ys;
-  for (const ChartPoint& p : store.StoredPoints()) ys.push_back(p.y);
-  return ys;
+    std::vector<double> ys;
+    for (const ChartPoint& p : store.StoredPoints()) ys.push_back(p.y);
+    return ys;
 }
 
 // --- where a point goes --------------------------------------------------
 
 struct InsertionCase {
-  const char* name;
-  ValueOrder order;
-  std::vector<double> xs;        // added in this order, y = the arrival index
-  std::vector<double> storedYs;  // the arrival indices in list order
+    const char* name;
+    ValueOrder order;
+    std::vector<double> xs;        // added in this order, y = the arrival index
+    std::vector<double> storedYs;  // the arrival indices in list order
 };
 
 class InsertionRule : public testing::TestWithParam<InsertionCase> {};
 
 TEST_P(InsertionRule, PlacesEachPointByItsOrder) {
-  const InsertionCase& c = GetParam();
-  PointStore store(Thinning::TimeSeries);
-  for (std::size_t i = 0; i < c.xs.size(); ++i) store.Add({c.xs[i], double(i), kRed}, c.order);
-  EXPECT_EQ(StoredYs(store), c.storedYs);
-  EXPECT_EQ(store.Count(), std::int64_t(c.xs.size()));
+    const InsertionCase& c = GetParam();
+    PointStore store(Thinning::TimeSeries);
+    for (std::size_t i = 0; i < c.xs.size(); ++i) store.Add({c.xs[i], double(i), kRed}, c.order);
+    EXPECT_EQ(StoredYs(store), c.storedYs);
+    EXPECT_EQ(store.Count(), std::int64_t(c.xs.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertionRule,
-    testing::Values(
-        InsertionCase{"AscendingAppendsIncreasingX", ValueOrder::loAscending, {1, 2, 3}, {0, 1, 2}},
-        InsertionCase{"AscendingPrependsDecreasingX", ValueOrder::loAscending, {-1, -2, -3}, {2, 1, 0}},
-        InsertionCase{"EqualXGoesAfterTheEqualOnes", ValueOrder::loAscending, {5, 5, 5}, {0, 1, 2}},
-        InsertionCase{"EqualXAmongDecreasing", ValueOrder::loAscending, {3, 2, 2, 1}, {3, 1, 2, 0}},
-        InsertionCase{"AscendingInsertsInTheMiddle", ValueOrder::loAscending, {1, 4, 2, 3}, {0, 2, 3, 1}},
-        InsertionCase{"NoneAppendsWhateverTheX", ValueOrder::loNone, {3, 1, 2, 1}, {0, 1, 2, 3}}),
+    testing::Values(InsertionCase{"AscendingAppendsIncreasingX", ValueOrder::loAscending, {1, 2, 3}, {0, 1, 2}},
+                    InsertionCase{"AscendingPrependsDecreasingX", ValueOrder::loAscending, {-1, -2, -3}, {2, 1, 0}},
+                    InsertionCase{"EqualXGoesAfterTheEqualOnes", ValueOrder::loAscending, {5, 5, 5}, {0, 1, 2}},
+                    InsertionCase{"EqualXAmongDecreasing", ValueOrder::loAscending, {3, 2, 2, 1}, {3, 1, 2, 0}},
+                    InsertionCase{"AscendingInsertsInTheMiddle", ValueOrder::loAscending, {1, 4, 2, 3}, {0, 2, 3, 1}},
+                    InsertionCase{"NoneAppendsWhateverTheX", ValueOrder::loNone, {3, 1, 2, 1}, {0, 1, 2, 3}}),
     [](const testing::TestParamInfo<InsertionCase>& info) { return info.param.name; });
 
 TEST(InsertionRule, ChangingTheOrderMovesNothingAlreadyStored) {
-  PointStore store(Thinning::Path);
-  store.Add({3, 0, kBlue}, ValueOrder::loNone);
-  store.Add({1, 1, kBlue}, ValueOrder::loNone);
-  store.Add({5, 2, kBlue}, ValueOrder::loNone);
-  // [3, 1, 5] stays as it is; ascending inserts after the last x <= new x.
-  store.Add({2, 3, kBlue}, ValueOrder::loAscending);
-  store.Add({0, 4, kBlue}, ValueOrder::loAscending);
-  store.Add({6, 5, kBlue}, ValueOrder::loAscending);
-  EXPECT_EQ(StoredXs(store), (std::vector<double>{0, 3, 1, 2, 5, 6}));
+    PointStore store(Thinning::Path);
+    store.Add({3, 0, kBlue}, ValueOrder::loNone);
+    store.Add({1, 1, kBlue}, ValueOrder::loNone);
+    store.Add({5, 2, kBlue}, ValueOrder::loNone);
+    // [3, 1, 5] stays as it is; ascending inserts after the last x <= new x.
+    store.Add({2, 3, kBlue}, ValueOrder::loAscending);
+    store.Add({0, 4, kBlue}, ValueOrder::loAscending);
+    store.Add({6, 5, kBlue}, ValueOrder::loAscending);
+    EXPECT_EQ(StoredXs(store), (std::vector<double>{0, 3, 1, 2, 5, 6}));
 }
 
 TEST(InsertionRule, ClearForgetsPointsRangesAndCells) {
-  PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
-  for (int i = 0; i < 200000; ++i) store.Add({double(i), std::sin(i * 0.01), kRed}, ValueOrder::loAscending);
-  store.Clear();
-  EXPECT_TRUE(store.Empty());
-  EXPECT_EQ(store.StoredCount(), 0u);
-  EXPECT_FALSE(store.XLattice().Active());
-  store.Add({-7, 2, kRed}, ValueOrder::loAscending);
-  store.Add({-9, 4, kRed}, ValueOrder::loAscending);
-  EXPECT_EQ(StoredXs(store), (std::vector<double>{-9, -7}));
-  EXPECT_EQ(store.Bounds().minX, -9);
-  EXPECT_EQ(store.Bounds().maxY, 4);
+    PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
+    for (int i = 0; i < 200000; ++i) store.Add({double(i), std::sin(i * 0.01), kRed}, ValueOrder::loAscending);
+    store.Clear();
+    EXPECT_TRUE(store.Empty());
+    EXPECT_EQ(store.StoredCount(), 0u);
+    EXPECT_FALSE(store.XLattice().Active());
+    store.Add({-7, 2, kRed}, ValueOrder::loAscending);
+    store.Add({-9, 4, kRed}, ValueOrder::loAscending);
+    EXPECT_EQ(StoredXs(store), (std::vector<double>{-9, -7}));
+    EXPECT_EQ(store.Bounds().minX, -9);
+    EXPECT_EQ(store.Bounds().maxY, 4);
 }
 
 TEST(InsertionRule, AStoreHandedOnLeavesAnEmptyOneBehind) {
-  PointStore worker(Thinning::TimeSeries);
-  worker.Add({1, 2, kRed}, ValueOrder::loAscending);
-  PointStore series(std::move(worker));
-  EXPECT_EQ(series.Count(), 1);
-  EXPECT_TRUE(worker.Empty());
-  EXPECT_EQ(worker.StoredCount(), 0u);
-  worker.Add({3, 4, kRed}, ValueOrder::loAscending);  // still usable
-  series = std::move(worker);
-  EXPECT_EQ(StoredXs(series), (std::vector<double>{3}));
+    PointStore worker(Thinning::TimeSeries);
+    worker.Add({1, 2, kRed}, ValueOrder::loAscending);
+    PointStore series(std::move(worker));
+    EXPECT_EQ(series.Count(), 1);
+    EXPECT_TRUE(worker.Empty());
+    EXPECT_EQ(worker.StoredCount(), 0u);
+    worker.Add({3, 4, kRed}, ValueOrder::loAscending);  // still usable
+    series = std::move(worker);
+    EXPECT_EQ(StoredXs(series), (std::vector<double>{3}));
 }
 
 // --- what thinning keeps --------------------------------------------------
@@ -102,73 +101,73 @@ TEST(InsertionRule, AStoreHandedOnLeavesAnEmptyOneBehind) {
 double Damped(double t) { return std::exp(-t / 3) * std::sin(7 * t) * 1e3; }
 
 struct Representatives {
-  const ChartPoint* first = nullptr;
-  const ChartPoint* last = nullptr;
-  double minY = INFINITY, maxY = -INFINITY;
+    const ChartPoint* first = nullptr;
+    const ChartPoint* last = nullptr;
+    double minY = INFINITY, maxY = -INFINITY;
 };
 
 // Every cell of a thinned time series must still hold its first and last
 // point and its lowest and highest value: these are what a pixel column shows.
 void ExpectCellsKeepTheirRepresentatives(const PointStore& store, const std::vector<ChartPoint>& all) {
-  const Lattice& cells = store.XLattice();
-  ASSERT_TRUE(cells.Active());
-  std::map<double, Representatives> expected, stored;
-  const auto note = [&](std::map<double, Representatives>& table, const ChartPoint& p) {
-    Representatives& r = table[cells.Key(p.x)];
-    if (!r.first) r.first = &p;
-    r.last = &p;
-    r.minY = std::min(r.minY, p.y);
-    r.maxY = std::max(r.maxY, p.y);
-  };
-  for (const ChartPoint& p : all) note(expected, p);
-  const std::vector<ChartPoint> kept = store.StoredPoints();
-  for (const ChartPoint& p : kept) note(stored, p);
-  ASSERT_EQ(stored.size(), expected.size());
-  for (const auto& [key, want] : expected) {
-    const Representatives& got = stored[key];
-    EXPECT_EQ(got.first->x, want.first->x) << key;
-    EXPECT_EQ(got.first->y, want.first->y) << key;
-    EXPECT_EQ(got.last->y, want.last->y) << key;
-    EXPECT_EQ(got.minY, want.minY) << key;
-    EXPECT_EQ(got.maxY, want.maxY) << key;
-  }
+    const Lattice& cells = store.XLattice();
+    ASSERT_TRUE(cells.Active());
+    std::map<double, Representatives> expected, stored;
+    const auto note = [&](std::map<double, Representatives>& table, const ChartPoint& p) {
+        Representatives& r = table[cells.Key(p.x)];
+        if (!r.first) r.first = &p;
+        r.last = &p;
+        r.minY = std::min(r.minY, p.y);
+        r.maxY = std::max(r.maxY, p.y);
+    };
+    for (const ChartPoint& p : all) note(expected, p);
+    const std::vector<ChartPoint> kept = store.StoredPoints();
+    for (const ChartPoint& p : kept) note(stored, p);
+    ASSERT_EQ(stored.size(), expected.size());
+    for (const auto& [key, want] : expected) {
+        const Representatives& got = stored[key];
+        EXPECT_EQ(got.first->x, want.first->x) << key;
+        EXPECT_EQ(got.first->y, want.first->y) << key;
+        EXPECT_EQ(got.last->y, want.last->y) << key;
+        EXPECT_EQ(got.minY, want.minY) << key;
+        EXPECT_EQ(got.maxY, want.maxY) << key;
+    }
 }
 
 // The list order of `all` for a series whose x order is loAscending.
 std::vector<ChartPoint> SortedByX(std::vector<ChartPoint> all) {
-  std::stable_sort(all.begin(), all.end(), [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
-  return all;
+    std::stable_sort(all.begin(), all.end(), [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
+    return all;
 }
 
 class TimeSeriesThinning : public testing::TestWithParam<double> {};
 
 TEST_P(TimeSeriesThinning, KeepsEveryCellsRepresentativesAndExactFigures) {
-  const double direction = GetParam();  // a negative duration gives falling times
-  const int n = 1'000'000;
-  PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
-  std::vector<ChartPoint> all;
-  all.reserve(n);
-  for (int i = 1; i <= n; ++i) {
-    const double t = direction * i * 1e-5;
-    all.push_back({t, Damped(std::fabs(t)), kRed});
-    store.Add(all.back(), ValueOrder::loAscending);
-  }
-  const std::vector<ChartPoint> list = SortedByX(all);
-  ExpectCellsKeepTheirRepresentatives(store, list);
+    const double direction = GetParam();  // a negative duration gives falling times
+    const int n = 1'000'000;
+    PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
+    std::vector<ChartPoint> all;
+    all.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        const double t = direction * i * 1e-5;
+        all.push_back({t, Damped(std::fabs(t)), kRed});
+        store.Add(all.back(), ValueOrder::loAscending);
+    }
+    const std::vector<ChartPoint> list = SortedByX(all);
+    ExpectCellsKeepTheirRepresentatives(store, list);
 
-  EXPECT_EQ(store.Count(), n);
-  EXPECT_LE(store.StoredCount(), store.CapacityPoints());
-  EXPECT_EQ(store.Stored(0).x, list.front().x);
-  EXPECT_EQ(store.Stored(store.StoredCount() - 1).x, list.back().x);
-  const auto [lo, hi] = std::minmax_element(all.begin(), all.end(),
-                                            [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
-  EXPECT_EQ(store.Bounds().minY, lo->y);
-  EXPECT_EQ(store.Bounds().maxY, hi->y);
-  EXPECT_EQ(store.Bounds().minX, list.front().x);
-  EXPECT_EQ(store.Bounds().maxX, list.back().x);
-  // Cells no wider than a pixel column of a plot 4096 pixels wide.
-  EXPECT_LE(std::ldexp(1.0, store.XLattice().Exponent()),
-            (store.Bounds().maxX - store.Bounds().minX) / PointStore::kResolution);
+    EXPECT_EQ(store.Count(), n);
+    EXPECT_LE(store.StoredCount(), store.CapacityPoints());
+    EXPECT_EQ(store.Stored(0).x, list.front().x);
+    EXPECT_EQ(store.Stored(store.StoredCount() - 1).x, list.back().x);
+    const auto [lo, hi] =
+        std::minmax_element(all.begin(), all.end(), [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
+    EXPECT_EQ(store.Bounds().minY, lo->y);
+    EXPECT_EQ(store.Bounds().maxY, hi->y);
+    EXPECT_EQ(store.Bounds().minX, list.front().x);
+    EXPECT_EQ(store.Bounds().maxX, list.back().x);
+    // Cells no wider than a pixel column of a plot 4096 pixels wide.
+    EXPECT_LE(std::ldexp(1.0, store.XLattice().Exponent()),
+              (store.Bounds().maxX - store.Bounds().minX) / PointStore::kResolution);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TimeSeriesThinning, testing::Values(1.0, -1.0));
@@ -176,23 +175,23 @@ INSTANTIATE_TEST_SUITE_P(Directions, TimeSeriesThinning, testing::Values(1.0, -1
 // Points put between thinned ones are folded into their cell's run at once:
 // every cell still holds the representatives of the list in x order.
 TEST(TimeSeriesThinning, InsertionIntoTheMiddleKeepsEveryCellsRepresentatives) {
-  PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
-  std::vector<ChartPoint> all;
-  for (int i = 0; i < 300'000; ++i) all.push_back({i * 1e-5, Damped(i * 1e-5), kRed});
-  for (const ChartPoint& p : all) store.Add(p, ValueOrder::loAscending);
-  ASSERT_TRUE(store.XLattice().Active());
-  std::mt19937_64 random(3);
-  std::uniform_real_distribution<double> within(0, 3);
-  for (int i = 0; i < 50'000; ++i) {
-    const double t = within(random);
-    all.push_back({t, Damped(t) + (i % 2 ? 500 : -500), kRed});
-    store.Add(all.back(), ValueOrder::loAscending);
-  }
-  ExpectCellsKeepTheirRepresentatives(store, SortedByX(all));
-  const std::vector<double> xs = StoredXs(store);
-  EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
-  EXPECT_EQ(store.Count(), std::int64_t(all.size()));
-  EXPECT_LE(store.StoredCount(), store.CapacityPoints());
+    PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
+    std::vector<ChartPoint> all;
+    for (int i = 0; i < 300'000; ++i) all.push_back({i * 1e-5, Damped(i * 1e-5), kRed});
+    for (const ChartPoint& p : all) store.Add(p, ValueOrder::loAscending);
+    ASSERT_TRUE(store.XLattice().Active());
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> within(0, 3);
+    for (int i = 0; i < 50'000; ++i) {
+        const double t = within(random);
+        all.push_back({t, Damped(t) + (i % 2 ? 500 : -500), kRed});
+        store.Add(all.back(), ValueOrder::loAscending);
+    }
+    ExpectCellsKeepTheirRepresentatives(store, SortedByX(all));
+    const std::vector<double> xs = StoredXs(store);
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_EQ(store.Count(), std::int64_t(all.size()));
+    EXPECT_LE(store.StoredCount(), store.CapacityPoints());
 }
 
 // Keys halve exactly as cells double, except where a value's offset from
@@ -203,60 +202,60 @@ TEST(TimeSeriesThinning, InsertionIntoTheMiddleKeepsEveryCellsRepresentatives) {
 // a few ulps below the anchor at 0, share cell -1; one doubling later A's
 // offset rounds to zero and it moves to cell 0, between C and B.
 TEST(TimeSeriesThinning, CellsGrowStepByStepWhereKeysDoNotHalveExactly) {
-  const double c = -1.5 * std::ldexp(1.0, 987), a = -std::ldexp(1.0, -87), b = -std::ldexp(1.0, -73);
-  PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
-  std::vector<ChartPoint> all = {{0, 0, kRed}, {std::ldexp(1.0, 1000), 0, kRed}};
-  while (all.size() < 200'000) {
-    // Four in one cell with distinct first, highest, lowest and last: a
-    // thinning by the first cells keeps all of them.
-    for (auto [x, y] : {std::pair{c, 1.0}, {a, 0.0}, {b, 10.0}, {a, -10.0}, {b, 5.0}}) all.push_back({x, y, kRed});
-  }
-  for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
-  EXPECT_TRUE(store.XLattice().Saturated());
-  ExpectCellsKeepTheirRepresentatives(store, all);
-  EXPECT_EQ(store.Count(), std::int64_t(all.size()));
-  EXPECT_LE(store.StoredCount(), store.CapacityPoints());
+    const double c = -1.5 * std::ldexp(1.0, 987), a = -std::ldexp(1.0, -87), b = -std::ldexp(1.0, -73);
+    PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
+    std::vector<ChartPoint> all = {{0, 0, kRed}, {std::ldexp(1.0, 1000), 0, kRed}};
+    while (all.size() < 200'000) {
+        // Four in one cell with distinct first, highest, lowest and last: a
+        // thinning by the first cells keeps all of them.
+        for (auto [x, y] : {std::pair{c, 1.0}, {a, 0.0}, {b, 10.0}, {a, -10.0}, {b, 5.0}}) all.push_back({x, y, kRed});
+    }
+    for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
+    EXPECT_TRUE(store.XLattice().Saturated());
+    ExpectCellsKeepTheirRepresentatives(store, all);
+    EXPECT_EQ(store.Count(), std::int64_t(all.size()));
+    EXPECT_LE(store.StoredCount(), store.CapacityPoints());
 }
 
 std::vector<ChartPoint> Spiral(int n) {
-  std::vector<ChartPoint> points;
-  points.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    const double t = i * 1e-4;
-    const double r = std::exp(-t / 20);
-    points.push_back({r * std::cos(5 * t), 3 * r * std::sin(5 * t), kBlue});
-  }
-  return points;
+    std::vector<ChartPoint> points;
+    points.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i * 1e-4;
+        const double r = std::exp(-t / 20);
+        points.push_back({r * std::cos(5 * t), 3 * r * std::sin(5 * t), kBlue});
+    }
+    return points;
 }
 
 // A thinned path must keep the cell runs of the whole path in order: the
 // first point of each, and the very last point.
 TEST(PathThinning, KeepsTheFirstPointOfEveryRunOfOneCell) {
-  const std::vector<ChartPoint> all = Spiral(2'000'000);
-  PointStore store(Thinning::Path);
-  for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
+    const std::vector<ChartPoint> all = Spiral(2'000'000);
+    PointStore store(Thinning::Path);
+    for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
 
-  const Lattice& xs = store.XLattice();
-  const Lattice& ys = store.YLattice();
-  ASSERT_TRUE(xs.Active());
-  const auto sameCell = [&](const ChartPoint& a, const ChartPoint& b) {
-    return xs.Key(a.x) == xs.Key(b.x) && ys.Key(a.y) == ys.Key(b.y);
-  };
-  std::vector<ChartPoint> expected;
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (i == 0 || !sameCell(all[i - 1], all[i])) expected.push_back(all[i]);
-  if (sameCell(expected.back(), all.back()) && expected.back().x != all.back().x) expected.push_back(all.back());
+    const Lattice& xs = store.XLattice();
+    const Lattice& ys = store.YLattice();
+    ASSERT_TRUE(xs.Active());
+    const auto sameCell = [&](const ChartPoint& a, const ChartPoint& b) {
+        return xs.Key(a.x) == xs.Key(b.x) && ys.Key(a.y) == ys.Key(b.y);
+    };
+    std::vector<ChartPoint> expected;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i == 0 || !sameCell(all[i - 1], all[i])) expected.push_back(all[i]);
+    if (sameCell(expected.back(), all.back()) && expected.back().x != all.back().x) expected.push_back(all.back());
 
-  const std::vector<ChartPoint> kept = store.StoredPoints();
-  ASSERT_EQ(kept.size(), expected.size());
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    ASSERT_EQ(kept[i].x, expected[i].x) << i;
-    ASSERT_EQ(kept[i].y, expected[i].y) << i;
-  }
-  EXPECT_LT(kept.size(), all.size() / 4);
-  // Cells finer than a pixel of a plot 4096 pixels on each side.
-  EXPECT_LE(std::ldexp(1.0, xs.Exponent()), 2.0 / PointStore::kResolution);
-  EXPECT_LE(std::ldexp(1.0, ys.Exponent()), 6.0 / PointStore::kResolution);
+    const std::vector<ChartPoint> kept = store.StoredPoints();
+    ASSERT_EQ(kept.size(), expected.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].x, expected[i].x) << i;
+        ASSERT_EQ(kept[i].y, expected[i].y) << i;
+    }
+    EXPECT_LT(kept.size(), all.size() / 4);
+    // Cells finer than a pixel of a plot 4096 pixels on each side.
+    EXPECT_LE(std::ldexp(1.0, xs.Exponent()), 2.0 / PointStore::kResolution);
+    EXPECT_LE(std::ldexp(1.0, ys.Exponent()), 6.0 / PointStore::kResolution);
 }
 
 // --- the bound ------------------------------------------------------------
@@ -264,36 +263,36 @@ TEST(PathThinning, KeepsTheFirstPointOfEveryRunOfOneCell) {
 constexpr std::size_t kBoundBytes = 32'000'000;
 
 void ExpectWithinBound(const PointStore& store, std::int64_t added) {
-  EXPECT_EQ(store.Count(), added);
-  EXPECT_LE(store.StoredCount(), store.CapacityPoints());
-  EXPECT_LE(store.AllocatedBytes(), store.CapacityPoints() * sizeof(ChartPoint));
-  EXPECT_LT(store.AllocatedBytes(), kBoundBytes);
+    EXPECT_EQ(store.Count(), added);
+    EXPECT_LE(store.StoredCount(), store.CapacityPoints());
+    EXPECT_LE(store.AllocatedBytes(), store.CapacityPoints() * sizeof(ChartPoint));
+    EXPECT_LT(store.AllocatedBytes(), kBoundBytes);
 }
 
 TEST(MemoryBound, HoldsForLongSeriesOfEveryKind) {
-  const std::int64_t n = 20'000'000;
-  PointStore time(Thinning::TimeSeries), path(Thinning::Path);
-  // A closed orbit traced again and again: the hardest path to thin.
-  for (std::int64_t i = 0; i < n; ++i) {
-    const double t = double(i) * 1e-4;
-    time.Add({t, std::sin(t), kRed}, ValueOrder::loAscending);
-    path.Add({std::cos(t), std::sin(t), kBlue}, ValueOrder::loNone);
-  }
-  ExpectWithinBound(time, n);
-  ExpectWithinBound(path, n);
+    const std::int64_t n = 20'000'000;
+    PointStore time(Thinning::TimeSeries), path(Thinning::Path);
+    // A closed orbit traced again and again: the hardest path to thin.
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = double(i) * 1e-4;
+        time.Add({t, std::sin(t), kRed}, ValueOrder::loAscending);
+        path.Add({std::cos(t), std::sin(t), kBlue}, ValueOrder::loNone);
+    }
+    ExpectWithinBound(time, n);
+    ExpectWithinBound(path, n);
 }
 
 TEST(MemoryBound, HoldsForPointsInNoOrderAndChangingColours) {
-  const std::int64_t n = 3'000'000;
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> anywhere(-1e6, 1e6);
-  PointStore jumping(Thinning::TimeSeries), striped(Thinning::Path);
-  for (std::int64_t i = 0; i < n; ++i) {
-    jumping.Add({anywhere(random), anywhere(random), kRed}, ValueOrder::loNone);
-    striped.Add({double(i % 1000), 0, i % 2 ? kRed : kBlue}, ValueOrder::loNone);
-  }
-  ExpectWithinBound(jumping, n);
-  ExpectWithinBound(striped, n);
+    const std::int64_t n = 3'000'000;
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> anywhere(-1e6, 1e6);
+    PointStore jumping(Thinning::TimeSeries), striped(Thinning::Path);
+    for (std::int64_t i = 0; i < n; ++i) {
+        jumping.Add({anywhere(random), anywhere(random), kRed}, ValueOrder::loNone);
+        striped.Add({double(i % 1000), 0, i % 2 ? kRed : kBlue}, ValueOrder::loNone);
+    }
+    ExpectWithinBound(jumping, n);
+    ExpectWithinBound(striped, n);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +67,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 class Tmpfs {
 public:
     Tmpfs(const std::string& folder, const std::string& options) : folder_(folder) {
-        mounted_ = std::system(("mount -t tmpfs -o " + options + " zevlon-test " + folder + " 2>/dev/null").c_str()) == 0;
+        mounted_ =
+            std::system(("mount -t tmpfs -o " + options + " zevlon-test " + folder + " 2>/dev/null").c_str()) == 0;
     }
     ~Tmpfs() {
         if (mounted_) (void)std::system(("umount " + folder_).c_str());
@@ -122,8 +123,8 @@ TEST(BatchTool, RecordedPointsEqualTheReplay) {
 TEST(BatchTool, PointsToAFifoReachItsReader) {
     const std::string folder = MakeFolder("fifo");
     ASSERT_EQ(mkfifo((folder + "/points").c_str(), 0600), 0);
-    const Outcome run = RunTool("--steps 3 --points " + folder + "/points >/dev/null & cat " + folder + "/points > " + folder +
-                                "/copy; wait $!");
+    const Outcome run = RunTool("--steps 3 --points " + folder + "/points >/dev/null & cat " + folder + "/points > " +
+                                folder + "/copy; wait $!");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(folder + "/copy"), kThreeStepsCsv);
 }
@@ -133,7 +134,10 @@ TEST(BatchTool, PointsToAFifoReachItsReader) {
 // run prints anything.
 TEST(BatchTool, LostOutputFailsWithTheReason) {
     const std::string folder = MakeFolder("out");
-    struct Case { std::string arguments, output, message; bool printsNothing; };
+    struct Case {
+        std::string arguments, output, message;
+        bool printsNothing;
+    };
     const std::string full = "Cannot write standard output: No space left on device.\n";
     const Case cases[] = {
         {"", ">/dev/full", full, false},
@@ -164,7 +168,8 @@ TEST(BatchTool, ReadOnlyFolderFailsBeforeTheRun) {
     std::optional<Tmpfs> readOnly;
     if (access(folder.c_str(), W_OK) == 0) {
         readOnly.emplace(folder, "size=64k,ro");
-        if (!readOnly->Mounted()) GTEST_SKIP() << "root ignores the folder's mode and no read-only tmpfs can be mounted";
+        if (!readOnly->Mounted())
+            GTEST_SKIP() << "root ignores the folder's mode and no read-only tmpfs can be mounted";
     }
     const Outcome run = RunTool("--points " + folder + "/p.csv");
     EXPECT_EQ(run.exitCode, 1);
@@ -205,7 +210,10 @@ TEST(BatchTool, MaxStepsBoundsTheRefinement) {
 }
 
 TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
-    struct Case { const char* arguments; const char* message; };
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
     const Case cases[] = {
         {"--drag 0,1", "'0,1' is not a valid floating point value.\n"},
         {"--v0 1E400", "Floating point overflow.\n"},
@@ -215,7 +223,9 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
         // A quoted value cannot send escape sequences to the terminal; other
         // text, letters of any script included, is quoted as it is.
         {"--drag '\x1b[2J\x1b]0;title\x07'", "'\\x1b[2J\\x1b]0;title\\x07' is not a valid floating point value.\n"},
-        {"--drag '\xc2\x9b" "31m'", "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
+        {"--drag '\xc2\x9b"
+         "31m'",
+         "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
         {"--drag '\xff'", "'\\xff' is not a valid floating point value.\n"},
         {"--drag 'Привет\\n'", "'Привет\\n' is not a valid floating point value.\n"},
     };
@@ -243,7 +253,8 @@ TEST(BatchTool, UsageErrorsExitTwo) {
     }
     EXPECT_EQ(RunTool("--points --help --bogus").exitCode, 2);
     const Outcome escaped = RunTool("--method '\x1b[31m'");
-    EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n')), "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
+    EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n')),
+              "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
 }
 
 TEST(BatchTool, VersionIsTheRelease) {

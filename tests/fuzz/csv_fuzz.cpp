@@ -41,7 +41,8 @@ bool Write(std::FILE* out, const std::vector<zevlon::TrajectoryPoint>& points, c
         }
         std::size_t done = 0;
         for (std::size_t i = 0; done < points.size(); ++i) {
-            const std::size_t count = std::min(points.size() - done, batches.empty() ? points.size() : batches[i % batches.size()]);
+            const std::size_t count =
+                std::min(points.size() - done, batches.empty() ? points.size() : batches[i % batches.size()]);
             sink->OnPoints({points.data() + done, count});
             done += count;
         }
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Now and then, repeat the points so that the writer's own buffer (1 MiB)
     // fills more than once.
     const std::size_t copies = (data[size - 1] & 0x0F) == 0 ? 1 + 20000 / (points.size() + 1) : 1;
-    for (std::size_t i = 1, n = points.size(); i < copies; ++i) points.insert(points.end(), points.begin(), points.begin() + n);
+    for (std::size_t i = 1, n = points.size(); i < copies; ++i)
+        points.insert(points.end(), points.begin(), points.begin() + n);
 
     char* buffer = nullptr;
     std::size_t length = 0;

@@ -68,7 +68,8 @@ bool ToMpfrText(std::string_view text, char separator, std::string& out) {
         bool negative = false;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
         // Far beyond any range the digits could bring back.
-        for (; pos < text.size() && IsDigit(text[pos]); ++pos) exponent = std::min(exponent * 10 + (text[pos] - '0'), 1LL << 40);
+        for (; pos < text.size() && IsDigit(text[pos]); ++pos)
+            exponent = std::min(exponent * 10 + (text[pos] - '0'), 1LL << 40);
         if (negative) exponent = -exponent;
     }
     if (pos != text.size()) return false;

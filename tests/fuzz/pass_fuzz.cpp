@@ -24,7 +24,7 @@ bool ReadFinite(const std::uint8_t*& data, std::size_t& size, double& out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zevlon::ModelParams params;
     zevlon::RunSettings settings;
-    double* const fields[] = {&params.Drag, &params.RelDensity, &params.ScaleHeight,
+    double* const fields[] = {&params.Drag,       &params.RelDensity, &params.ScaleHeight,
                               &settings.InitialZ, &settings.InitialV, &settings.Duration};
     for (double* field : fields) {
         if (!ReadFinite(data, size, *field)) return 0;

@@ -36,8 +36,8 @@ struct Outcome {
     std::int32_t stepCount = 0;
     double step = 0;
     BallState end;
-    std::string failure;   // the failure's type and message, empty on success
-    int decidingPass = -1; // the last pass the order reached
+    std::string failure;    // the failure's type and message, empty on success
+    int decidingPass = -1;  // the last pass the order reached
 
     bool operator==(const Outcome& other) const {
         return stepCount == other.stepCount && std::memcmp(&step, &other.step, sizeof step) == 0 &&
@@ -141,7 +141,7 @@ bool Take(const std::uint8_t*& data, std::size_t& size, T& out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ModelParams params;
     RunSettings settings;
-    double* const fields[] = {&params.Drag,      &params.RelDensity, &params.ScaleHeight, &settings.InitialZ,
+    double* const fields[] = {&params.Drag,       &params.RelDensity, &params.ScaleHeight, &settings.InitialZ,
                               &settings.InitialV, &settings.Duration, &settings.Tolerance};
     for (double* field : fields) {
         if (!Take(data, size, *field) || !std::isfinite(*field)) return 0;

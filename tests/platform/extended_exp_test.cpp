@@ -40,7 +40,8 @@ bool SameValue(Extended a, Extended b) { return a == b || (std::isnan(a) && std:
 // A random extended number in [lowest, highest] with all 64 mantissa bits
 // random, not only the 53 a double would give.
 Extended RandomIn(std::mt19937_64& random, Extended lowest, Extended highest) {
-    const Extended unit = static_cast<Extended>(random() >> 11) * 0x1p-53L + static_cast<Extended>(random() >> 53) * 0x1p-64L;
+    const Extended unit =
+        static_cast<Extended>(random() >> 11) * 0x1p-53L + static_cast<Extended>(random() >> 53) * 0x1p-64L;
     return lowest + (highest - lowest) * unit;
 }
 
@@ -70,8 +71,8 @@ struct Range {
 // decided by the precise path and 1 in 10^4 by quadruple precision, so a
 // wrong hand-over shows up as a mismatch.
 constexpr Range kRanges[] = {
-    {-5, 1},          {-800, 800},   {-11300, 11355}, {-0x1p-40L, 0x1p-40L}, {-0x1p-62L, 0x1p-62L},
-    {11355, 11357.5}, {-11410, -11290},  {-11400, -11355},     {-11355.2L, -11354.9L},
+    {-5, 1},          {-800, 800},      {-11300, 11355},  {-0x1p-40L, 0x1p-40L},  {-0x1p-62L, 0x1p-62L},
+    {11355, 11357.5}, {-11410, -11290}, {-11400, -11355}, {-11355.2L, -11354.9L},
 };
 
 // Each case lies so close to a boundary that the fast path hands over, and
@@ -87,8 +88,7 @@ TEST(ExtendedExp, IsCorrectlyRoundedOnHardCases) {
 TEST(ExtendedExp, IsCorrectlyRoundedOnRandomArguments) {
     std::uint64_t seed = 1;
     for (const Range& range : kRanges) {
-        ExpectCorrectlyRounded([](Extended x) { return ExtendedExp(x); }, range.Lowest, range.Highest, 200000,
-                               seed++);
+        ExpectCorrectlyRounded([](Extended x) { return ExtendedExp(x); }, range.Lowest, range.Highest, 200000, seed++);
     }
 }
 
@@ -119,14 +119,37 @@ TEST(ExtendedExp, SpecialAndBoundaryArguments) {
     constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
     const Extended ln2 = 0xB17217F7D1CF79ACp-64L;
     const Extended cases[] = {
-        0, -0.0L, 0x1p-65L, -0x1p-65L, 0x1p-64L, -0x1p-64L, 0x1p-63L, -0x1p-66L,
-        ln2, -ln2, 64 * ln2, -64 * ln2, 16381 * ln2, -16381 * ln2,  // results near powers of two
-        exp_detail::kFastLowest, exp_detail::kFastHighest,
+        0,
+        -0.0L,
+        0x1p-65L,
+        -0x1p-65L,
+        0x1p-64L,
+        -0x1p-64L,
+        0x1p-63L,
+        -0x1p-66L,
+        ln2,
+        -ln2,
+        64 * ln2,
+        -64 * ln2,
+        16381 * ln2,
+        -16381 * ln2,  // results near powers of two
+        exp_detail::kFastLowest,
+        exp_detail::kFastHighest,
         // where the result overflows, becomes subnormal, and rounds to 0
-        11356.523406294143949492L, -11355.137111933024058873L, -11399.498531488860558676L, -11400, -11400.5L,
+        11356.523406294143949492L,
+        -11355.137111933024058873L,
+        -11399.498531488860558676L,
+        -11400,
+        -11400.5L,
         // quadruple precision rounds these to the midpoint 2^-16446 and then to 0
-        -0xb21dfe7f09e2baa8p-50L, -0xb21dfe7f09e2baa9p-50L,
-        1e-4000L, -1e-4000L, LDBL_MAX, -LDBL_MAX, kInf, -kInf,
+        -0xb21dfe7f09e2baa8p-50L,
+        -0xb21dfe7f09e2baa9p-50L,
+        1e-4000L,
+        -1e-4000L,
+        LDBL_MAX,
+        -LDBL_MAX,
+        kInf,
+        -kInf,
     };
     for (Extended x : cases) {
         for (Extended near : {std::nextafter(x, -kInf), x, std::nextafter(x, kInf)}) {

@@ -57,12 +57,14 @@ class ConcurrentRefinement : public testing::TestWithParam<Case> {};
 
 TEST_P(ConcurrentRefinement, MatchesThePassesOneAfterAnother) {
     const Case& c = GetParam();
-    const Outcome sequential = OutcomeOf([&] { return RefineStepCount(c.params, c.settings, nullptr, c.maxStepCount); });
+    const Outcome sequential =
+        OutcomeOf([&] { return RefineStepCount(c.params, c.settings, nullptr, c.maxStepCount); });
     for (int threads : {1, 2, 5}) {
         // Every pass may go to the pool, however short.
         ConcurrencyOptions options{threads, c.maxStepCount, nullptr};
         options.PooledFromSteps = 0;
-        const Outcome concurrent = OutcomeOf([&] { return RefineConcurrently(c.params, c.settings, nullptr, options).Accepted; });
+        const Outcome concurrent =
+            OutcomeOf([&] { return RefineConcurrently(c.params, c.settings, nullptr, options).Accepted; });
         EXPECT_EQ(concurrent, sequential) << threads << " threads: " << concurrent.failure;
     }
 }

@@ -56,16 +56,15 @@ TEST_P(AccelerationFault, RaisesTheFirstFaultInEvaluationOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, AccelerationFault,
-    testing::Values(
-        FaultCase{"ZeroScaleHeightAbove", {0.1, 1.3, 0}, 0, 1, "Floating point division by zero"},
-        FaultCase{"ZeroScaleHeightBelow", {0.1, 1.3, 0}, 0, -1, "Floating point division by zero"},
-        // With no medium a non-trapping evaluation would go on to 0 * inf = NaN.
-        FaultCase{"ZeroScaleHeightNoMedium", {0.1, 0, 0}, 0, 1, "Floating point division by zero"},
-        FaultCase{"ZeroOverZero", {0.1, 1.3, 0}, 0, 0, "Invalid floating point operation"},
-        FaultCase{"ExponentialBeyondExtended", {0.1, 1.3, 1e-3}, 0, -1e6, "Floating point overflow"},
-        FaultCase{"ExponentialBeyondExtendedNoMedium", {0.1, 0, 1e-3}, 0, -1e6, "Floating point overflow"},
-        FaultCase{"ResultBeyondDouble", {0.1, 1.3, 1}, 0, -800, "Floating point overflow"},
-        FaultCase{"DragBeyondDouble", {1e300, 1.3, 1}, -1e300, 0, "Floating point overflow"}),
+    testing::Values(FaultCase{"ZeroScaleHeightAbove", {0.1, 1.3, 0}, 0, 1, "Floating point division by zero"},
+                    FaultCase{"ZeroScaleHeightBelow", {0.1, 1.3, 0}, 0, -1, "Floating point division by zero"},
+                    // With no medium a non-trapping evaluation would go on to 0 * inf = NaN.
+                    FaultCase{"ZeroScaleHeightNoMedium", {0.1, 0, 0}, 0, 1, "Floating point division by zero"},
+                    FaultCase{"ZeroOverZero", {0.1, 1.3, 0}, 0, 0, "Invalid floating point operation"},
+                    FaultCase{"ExponentialBeyondExtended", {0.1, 1.3, 1e-3}, 0, -1e6, "Floating point overflow"},
+                    FaultCase{"ExponentialBeyondExtendedNoMedium", {0.1, 0, 1e-3}, 0, -1e6, "Floating point overflow"},
+                    FaultCase{"ResultBeyondDouble", {0.1, 1.3, 1}, 0, -800, "Floating point overflow"},
+                    FaultCase{"DragBeyondDouble", {1e300, 1.3, 1}, -1e300, 0, "Floating point overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EulerStep, WorkedExampleFromRest) {

@@ -12,9 +12,7 @@ namespace {
 
 constexpr ModelParams kDefaults{0.1, 1.3, 2};
 
-RunSettings DefaultSettings(IntegrationMethod method) {
-    return {0, 0, 10, 0.1, method};
-}
+RunSettings DefaultSettings(IntegrationMethod method) { return {0, 0, 10, 0.1, method}; }
 
 struct RecordingObserver : RunObserver {
     std::vector<PassReport> passes;
@@ -46,9 +44,13 @@ TEST(RefineStepCount, EulerWorkedExample) {
     EXPECT_EQ(result.Step, 0.0078125);
     EXPECT_EQ(result.End.Z, 0.94060627331208935);
 
-    struct Expected { std::int32_t steps; double endZ; double error; };
+    struct Expected {
+        std::int32_t steps;
+        double endZ;
+        double error;
+    };
     const Expected expected[] = {
-        {20, 787.2386, 0}, {40, 294.4258, -492.8}, {80, 7.066574, -287.4}, {160, 2.256438, -4.810},
+        {20, 787.2386, 0},        {40, 294.4258, -492.8},   {80, 7.066574, -287.4},      {160, 2.256438, -4.810},
         {320, 1.285422, -0.9710}, {640, 1.032440, -0.2530}, {1280, 0.9406063, -0.09183},
     };
     ASSERT_EQ(observer.passes.size(), 8u);

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -22,10 +22,10 @@ const QString kNotANumber = QStringLiteral("' is not a valid floating point valu
 
 struct SeenBox {
     bool shown = false;
-    QString text;                  // what the box displays
+    QString text;  // what the box displays
     Qt::TextFormat format = Qt::AutoText;
-    bool fits = false;             // no larger than the screen's free area
-    bool okInside = false;         // the OK button shown within the box
+    bool fits = false;      // no larger than the screen's free area
+    bool okInside = false;  // the OK button shown within the box
 };
 
 // What the box shows: its label, or the scrolling view that replaces it.

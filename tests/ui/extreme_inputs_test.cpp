@@ -57,7 +57,7 @@ private slots:
     void extremeFieldSets_data() {
         QTest::addColumn<QStringList>("fields");  // Edit1 Edit2 Edit3 Edit4 Edit6 Edit7 Edit8
         QTest::addColumn<int>("method");
-        QTest::addColumn<QString>("outcome");     // the step shown, or the message
+        QTest::addColumn<QString>("outcome");  // the step shown, or the message
         const auto row = [](const char* name, QStringList fields, int method, QString outcome) {
             QTest::newRow(name) << fields << method << outcome;
         };

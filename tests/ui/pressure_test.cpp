@@ -74,7 +74,8 @@ private slots:
         QCOMPARE(w.errors[0].Text, QStringLiteral("'0,1' is not a valid floating point value."));
         QCOMPARE(w.form->Series1->Count(), 1280);  // the curves of the first START stay
 
-        for (QLineEdit* edit : {w.form->Edit1, w.form->Edit2, w.form->Edit6}) edit->setText(edit->text().replace(',', '.'));
+        for (QLineEdit* edit : {w.form->Edit1, w.form->Edit2, w.form->Edit6})
+            edit->setText(edit->text().replace(',', '.'));
         w.Start();
         QCOMPARE(w.errors.size(), std::size_t{1});
         QCOMPARE(w.form->Edit9->text(), QStringLiteral("0.0078125"));

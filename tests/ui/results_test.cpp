@@ -86,7 +86,7 @@ struct Inputs {
     bool RungeKutta;
     QStringList ToolArguments() const {
         return {"--duration", QString(Duration).replace(',', '.'), "--tolerance", QString(Tolerance).replace(',', '.'),
-                "--method", RungeKutta ? "rk4" : "euler"};
+                "--method",   RungeKutta ? "rk4" : "euler"};
     }
 };
 
@@ -393,7 +393,9 @@ private slots:
         // Drawn alike, but for the smoothing of lines and text, which a
         // view from further away evens out.
         const QSize far = chart.size() / 4;
-        const auto seenFromFar = [&](const QImage& image) { return image.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+        const auto seenFromFar = [&](const QImage& image) {
+            return image.scaled(far, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
         const int close = CloseToEachOther(seenFromFar(vector), seenFromFar(drawn));
         QVERIFY2(close > 0.95 * far.width() * far.height(), qPrintable(QString::number(close)));
         // The curve is in it, not only the background.

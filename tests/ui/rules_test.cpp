@@ -6,10 +6,10 @@
 #include <QLocale>
 #include <array>
 
+#include "simulation/run.h"
 #include "ui/app_title.h"
 #include "ui/decimal_separator.h"
 #include "ui/dialog_placement.h"
-#include "simulation/run.h"
 #include "ui/run_estimate.h"
 #include "ui/window_geometry.h"
 
@@ -84,21 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DialogPlacement,
     testing::Values(PlacementCase{"UnderTheLeftColumn", {350, 120}, {0, 0, 1280, 1024}, QPoint(243, 554)},
                     PlacementCase{"BelowTheWindowWhenTooWide", {420, 120}, {0, 0, 1280, 1024}, QPoint(235, 690)},
-                    PlacementCase{"LeftOfTheWindowOnAWideScreen", {420, 120}, {-800, 0, 2080, 700},
-                                  QPoint(-193, 562)},
-                    PlacementCase{"NowhereOnAScreenTheWindowFills", {420, 120}, {235, 110, 841, 572},
-                                  std::nullopt}),
+                    PlacementCase{"LeftOfTheWindowOnAWideScreen", {420, 120}, {-800, 0, 2080, 700}, QPoint(-193, 562)},
+                    PlacementCase{"NowhereOnAScreenTheWindowFills", {420, 120}, {235, 110, 841, 572}, std::nullopt}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 struct EstimateCase {
     const char* name;
-    std::vector<double> errors;   // of passes 1, 2, …
+    std::vector<double> errors;  // of passes 1, 2, …
     IntegrationMethod method;
     double tolerance;
-    int pass;                     // under way
+    int pass;  // under way
     std::int32_t stepsDone;
     double elapsedSeconds;
-    QString text;                 // with %1 for the pass's step count in the locale's digits
+    QString text;  // with %1 for the pass's step count in the locale's digits
 };
 
 class WholeRunProgress : public testing::TestWithParam<EstimateCase> {};
@@ -108,37 +106,63 @@ TEST_P(WholeRunProgress, ShowsThePassOfTheExpectedTotalAndTheTimeLeft) {
     DecidedPasses decided{c.errors, 0};
     for (int p = 0; p < c.pass; ++p) decided.StepsDecided += std::int64_t{10} << p;
     const std::int32_t stepCount = 10 << c.pass;
-    const RunEstimate estimate = EstimateRun(decided, c.pass, stepCount, c.stepsDone, c.method, c.tolerance,
-                                             c.elapsedSeconds);
+    const RunEstimate estimate =
+        EstimateRun(decided, c.pass, stepCount, c.stepsDone, c.method, c.tolerance, c.elapsedSeconds);
     EXPECT_EQ(ProgressText(estimate).toStdString(), c.text.arg(QLocale::system().toString(stepCount)).toStdString());
 }
 
 TEST(WholeRunProgress, AReplayShowsItsStepsAndTheTimeLeft) {
-    const RunEstimate estimate =
-        EstimateRun({}, kReplayPass, 167772160, 41943040, IntegrationMethod::Euler, 1e-6, 2.0);
-    EXPECT_EQ(ProgressText(estimate).toStdString(),
-              QStringLiteral("Запись точек… шагов: %1\nОсталось ≈ 6 с")
-                  .arg(QLocale::system().toString(167772160))
-                  .toStdString());
+    const RunEstimate estimate = EstimateRun({}, kReplayPass, 167772160, 41943040, IntegrationMethod::Euler, 1e-6, 2.0);
+    EXPECT_EQ(ProgressText(estimate).toStdString(), QStringLiteral("Запись точек… шагов: %1\nОсталось ≈ 6 с")
+                                                        .arg(QLocale::system().toString(167772160))
+                                                        .toStdString());
 }
 
 // Euler's errors halving from 0.1 reach 0.01 at pass 8 (the ninth); 4640
 // steps are left at 100 steps a second. Runge-Kutta's fall at least 16-fold;
 // a forecast that never reaches the tolerance runs to the last pass.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WholeRunProgress,
-    testing::Values(
-        EstimateCase{"TooFewPassesToForecast", {0.8, 0.4}, IntegrationMethod::Euler, 0.01, 3, 20, 0.5,
-                     "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
-        EstimateCase{"UnsteadyErrorsForecastNothing", {0.1, 0.5, 0.05}, IntegrationMethod::Euler, 0.01, 4, 0, 1,
-                     "Расчёт… Проход 5, шагов: %1\nОсталось: пока не известно"},
-        EstimateCase{"EulerHalving", {0.8, 0.4, 0.2, 0.1}, IntegrationMethod::Euler, 0.01, 5, 160, 4.7,
-                     "Расчёт… Проход 6 из ≈9, шагов: %1\nОсталось ≈ 47 с"},
-        EstimateCase{"RungeKuttaAtItsOrder", {1, 0.01, 0.0001}, IntegrationMethod::RungeKutta4, 1e-6, 4, 0, 0.3,
-                     "Расчёт… Проход 5 из ≈6, шагов: %1\nОсталось ≈ 1 с"},
-        EstimateCase{"NeverReachedRunsToTheLastPass", {0.8, 0.7, 0.6}, IntegrationMethod::Euler, 1e-300, 4, 80, 1,
-                     "Расчёт… Проход 5 из ≈28, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
-    [](const testing::TestParamInfo<EstimateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
+                         testing::Values(EstimateCase{"TooFewPassesToForecast",
+                                                      {0.8, 0.4},
+                                                      IntegrationMethod::Euler,
+                                                      0.01,
+                                                      3,
+                                                      20,
+                                                      0.5,
+                                                      "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
+                                         EstimateCase{"UnsteadyErrorsForecastNothing",
+                                                      {0.1, 0.5, 0.05},
+                                                      IntegrationMethod::Euler,
+                                                      0.01,
+                                                      4,
+                                                      0,
+                                                      1,
+                                                      "Расчёт… Проход 5, шагов: %1\nОсталось: пока не известно"},
+                                         EstimateCase{"EulerHalving",
+                                                      {0.8, 0.4, 0.2, 0.1},
+                                                      IntegrationMethod::Euler,
+                                                      0.01,
+                                                      5,
+                                                      160,
+                                                      4.7,
+                                                      "Расчёт… Проход 6 из ≈9, шагов: %1\nОсталось ≈ 47 с"},
+                                         EstimateCase{"RungeKuttaAtItsOrder",
+                                                      {1, 0.01, 0.0001},
+                                                      IntegrationMethod::RungeKutta4,
+                                                      1e-6,
+                                                      4,
+                                                      0,
+                                                      0.3,
+                                                      "Расчёт… Проход 5 из ≈6, шагов: %1\nОсталось ≈ 1 с"},
+                                         EstimateCase{"NeverReachedRunsToTheLastPass",
+                                                      {0.8, 0.7, 0.6},
+                                                      IntegrationMethod::Euler,
+                                                      1e-300,
+                                                      4,
+                                                      80,
+                                                      1,
+                                                      "Расчёт… Проход 5 из ≈28, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
+                         [](const testing::TestParamInfo<EstimateCase>& info) { return info.param.name; });
 
 TEST(WholeRunProgress, DurationsInSecondsMinutesAndHours) {
     EXPECT_EQ(DurationText(0).toStdString(), "0 с");

@@ -3,8 +3,8 @@
 // threads it gets, down to none, to the same result, and the next START works.
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include "chart/line_series.h"
 #include "ui/app_title.h"

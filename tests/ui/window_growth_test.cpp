@@ -64,7 +64,7 @@ private slots:
         ShownWindow w;
         TForm2& f = *w.form;
         const std::vector<std::pair<QLabel*, QLineEdit*>> pairs = {
-            {f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3},  {f.Label4, f.Edit4},
+            {f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3}, {f.Label4, f.Edit4},
             {f.Label6, f.Edit7}, {f.Label7, f.Edit8}, {f.Label5, f.Edit6}, {f.Label10, f.Edit9}};
         QStringList seen;
         for (auto [caption, field] : pairs) {

@@ -96,8 +96,9 @@ private slots:
         ShownWindow w;
         TForm2& f = *w.form;
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        const QWidget* expected[] = {f.Button1, f.Edit1,  f.Edit2,  f.Edit3, f.Edit4,   f.Button2, f.Edit6,
-                                     f.Edit7,   f.Edit8,  f.Chart1, f.Chart2, f.Edit9,  f.Button3, f.RadioGroup1->Item(0)};
+        const QWidget* expected[] = {
+            f.Button1, f.Edit1, f.Edit2,  f.Edit3,  f.Edit4, f.Button2, f.Edit6,
+            f.Edit7,   f.Edit8, f.Chart1, f.Chart2, f.Edit9, f.Button3, f.RadioGroup1->Item(0)};
         for (const QWidget* widget : expected) {
             QCOMPARE(QApplication::focusWidget(), widget);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -148,10 +149,14 @@ private slots:
         QTest::newRow("separator alone") << 2 << "," << QString() << 0.0;
         QTest::newRow("exponent without digits") << 1 << "1e" << QString() << 1.0;
         QTest::newRow("below the double range") << 3 << "1E-400" << QString() << 0.0;
-        QTest::newRow("other separator") << 0 << "0.5" << "'0.5' is not a valid floating point value." << 0.0;
-        QTest::newRow("not a number") << 4 << "abc" << "'abc' is not a valid floating point value." << 0.0;
-        QTest::newRow("beyond the double range") << 5 << "1E400" << "Floating point overflow." << 0.0;
-        QTest::newRow("empty") << 6 << "" << "'' is not a valid floating point value." << 0.0;
+        QTest::newRow("other separator") << 0 << "0.5"
+                                         << "'0.5' is not a valid floating point value." << 0.0;
+        QTest::newRow("not a number") << 4 << "abc"
+                                      << "'abc' is not a valid floating point value." << 0.0;
+        QTest::newRow("beyond the double range") << 5 << "1E400"
+                                                 << "Floating point overflow." << 0.0;
+        QTest::newRow("empty") << 6 << ""
+                               << "'' is not a valid floating point value." << 0.0;
     }
     void fieldConversion() {
         QFETCH(int, field);
@@ -183,9 +188,18 @@ private slots:
         QTest::addColumn<QString>("h");
         QTest::addColumn<QString>("tolerance");
         QTest::addColumn<QString>("message");
-        QTest::newRow("h = 0, z = 0") << "0" << "0" << "0,1" << "Invalid floating point operation.";
-        QTest::newRow("h = 0, z = 1") << "1" << "0" << "0,1" << "Floating point division by zero.";
-        QTest::newRow("tolerance 0") << "0" << "2" << "0" << "Tolerance must be greater than 0.";
+        QTest::newRow("h = 0, z = 0") << "0"
+                                      << "0"
+                                      << "0,1"
+                                      << "Invalid floating point operation.";
+        QTest::newRow("h = 0, z = 1") << "1"
+                                      << "0"
+                                      << "0,1"
+                                      << "Floating point division by zero.";
+        QTest::newRow("tolerance 0") << "0"
+                                     << "2"
+                                     << "0"
+                                     << "Tolerance must be greater than 0.";
     }
     void refinementFailure() {
         QFETCH(QString, z0);

@@ -117,11 +117,15 @@ Outcome OneAfterAnother(const ModelParams& params, const RunSettings& settings, 
     try {
         const RefinementResult result = RefineStepCount(params, settings, &counter, maxStepCount);
         outcome = {result.StepCount, result.Step, result.End, "", counter.last};
-    } catch (const Error& error) {
+    } catch (const ERefinementFailed& error) {
+        // A tolerance that is not positive fails before any pass; one not
+        // reached by the last pass allowed fails on that pass, which reported.
         outcome.failure = Describe(error);
-        // The pass that failed is the one after the last reported; a
-        // tolerance that is not positive fails before any pass.
-        outcome.decidingPass = settings.Tolerance > 0 ? counter.last + 1 : -1;
+        outcome.decidingPass = counter.last;
+    } catch (const Error& error) {
+        // A fault: the pass that failed is the one after the last reported.
+        outcome.failure = Describe(error);
+        outcome.decidingPass = counter.last + 1;
     }
     if (outcome.failure.empty()) outcome.decidingPass = counter.last;
     return outcome;

@@ -60,9 +60,17 @@ void PipelinedSink::Publish() {
 
 void PipelinedSink::Finish() {
     if (holding_ && buffers_[published_ % kBuffers].size > 0) Publish();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return Pending() == 0 || failure_; });
-    RethrowFailure();
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return Pending() == 0 || failure_; });
+        RethrowFailure();
+    }
+    // Every point has arrived: a sink that works in the background finishes
+    // that work now, once, as the pass would have it do without the pipeline.
+    if (!innerFinished_) {
+        innerFinished_ = true;
+        inner_.Finish();
+    }
 }
 
 std::unique_ptr<TrajectorySink> PipelinedSink::Release() {

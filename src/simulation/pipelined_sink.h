@@ -27,7 +27,8 @@ public:
     // Blocks while every buffer is waiting for the consumer; rethrows a
     // failure of the inner sink.
     void OnPoints(std::span<const TrajectoryPoint> points) override;
-    // Waits until the inner sink has every point; rethrows its failure.
+    // Waits until the inner sink has every point, then finishes it (once);
+    // rethrows its failure.
     void Finish() override;
     // Finishes and gives the inner sink back.
     std::unique_ptr<TrajectorySink> Release();
@@ -60,6 +61,7 @@ private:
     std::vector<std::uint64_t> consumed_;  // taken by each part
     bool holding_ = false;                 // the producer holds buffer number published_
     bool stopping_ = false;
+    bool innerFinished_ = false;
     std::exception_ptr failure_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -11,6 +11,8 @@ namespace {
 struct Collecting : TrajectorySink {
     std::vector<double> times;
     std::size_t failAt = SIZE_MAX;
+    std::vector<std::size_t> finishedAt;  // the points it had at each Finish
+    void Finish() override { finishedAt.push_back(times.size()); }
     void OnPoints(std::span<const TrajectoryPoint> points) override {
         for (const TrajectoryPoint& point : points) {
             if (times.size() == failAt) throw std::runtime_error("store failed");
@@ -36,6 +38,8 @@ TEST(PipelinedSink, DeliversEveryPointInOrder) {
     sink.Finish();
     std::unique_ptr<TrajectorySink> inner = sink.Release();
     const auto& times = static_cast<Collecting&>(*inner).times;
+    // Finished once, with every point, though Release finishes too.
+    EXPECT_EQ(static_cast<Collecting&>(*inner).finishedAt, std::vector<std::size_t>{200000});
     ASSERT_EQ(times.size(), 200000u);
     for (std::size_t i = 0; i < times.size(); ++i) ASSERT_EQ(times[i], static_cast<double>(i));
 }

@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "cli/parallel_csv_sink.h"
 #include "cli/points_file.h"
+#include "cli/recorded_points_file.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "platform/number_text.h"
@@ -63,11 +64,34 @@ std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& po
     return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), formatters);
 }
 
+// A refinement whose passes write the points to a regular file while they
+// run: the accepted pass's file then needs no replay. Standard output, a
+// FIFO or a device gets the points only after the result lines, so from a
+// replay (`recording` stays null).
+RefinementResult Refine(const Options& options, const std::optional<PointsFile>& points, RunObserver& reporter,
+                        std::unique_ptr<RecordedPointsFile>& recording) {
+    ConcurrencyOptions concurrency;
+    concurrency.MaxStepCount = options.MaxStepCount;
+    if (!points || !points->ReplacesTarget()) {
+        return RefineConcurrently(options.Params, options.Settings, &reporter, concurrency).Accepted;
+    }
+    SinkFactoryOf<RecordedPointsFile> files([&options](int, std::int32_t stepCount) {
+        return std::make_unique<RecordedPointsFile>(*options.PointsPath, stepCount);
+    });
+    concurrency.Sinks = &files;
+    // Only the passes the forecast expects to be accepted: each costs a file.
+    concurrency.AlwaysRecordUpTo = 0;
+    ConcurrentRefinementResult refined = RefineConcurrently(options.Params, options.Settings, &reporter, concurrency);
+    recording = files.Adopt(refined);
+    return refined.Accepted;
+}
+
 int Run(const Options& options) {
     // Opened first, so that a path that cannot be written fails before the run.
     std::optional<PointsFile> points;
     if (options.PointsPath) points.emplace(*options.PointsPath);
     std::unique_ptr<ParallelCsvSink> recorder = RecorderFor(points, options);
+    std::unique_ptr<RecordedPointsFile> recording;
     RunReporter reporter(options.ReportPasses);
     RefinementResult result;
     if (options.FixedSteps) {
@@ -76,9 +100,7 @@ int Run(const Options& options) {
         reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
         result = {pass.StepCount, pass.Step, pass.End};
     } else {
-        ConcurrencyOptions concurrency;
-        concurrency.MaxStepCount = options.MaxStepCount;
-        result = RefineConcurrently(options.Params, options.Settings, &reporter, concurrency).Accepted;
+        result = Refine(options, points, reporter, recording);
     }
     reporter.Finish();
     WriteText(stdout,
@@ -88,7 +110,13 @@ int Run(const Options& options) {
     FlushText(stdout, kStandardOutput);
     if (recorder) {
         points->Commit();
+    } else if (recording && !recording->Failed()) {
+        recording->Commit();
     } else if (points) {
+        // A recording that failed may have failed for the space the other
+        // passes' files took: the replay writes the file alone, as if
+        // nothing had been recorded, to the same outcome.
+        recording.reset();
         WritePoints(*points, options, result.StepCount);
     }
     CloseStandardOutput();

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "cli/checked_output.h"
 #include "platform/math_errors.h"
@@ -17,19 +19,23 @@
 namespace zevlon::cli {
 namespace {
 
-// The temporary file of the run, removed should a signal end the tool
-// before it is renamed (Ctrl-C, a closed pipe on standard output).
-char gPendingTemporary[PATH_MAX + 1];
+// The temporary files of the run (one a pass that records its points),
+// removed should a signal end the tool before they are renamed (Ctrl-C, a
+// closed pipe on standard output). A slot is claimed (1) while its name is
+// written and read by the handler only once complete (2).
+constexpr int kPendingSlots = 32;
+char gPendingTemporary[kPendingSlots][PATH_MAX + 1];
+std::atomic<int> gPendingState[kPendingSlots];
 
 void RemovePendingAndDie(int signal) {
-    if (gPendingTemporary[0] != '\0') unlink(gPendingTemporary);
+    for (int slot = 0; slot < kPendingSlots; ++slot) {
+        if (gPendingState[slot].load(std::memory_order_acquire) == 2) unlink(gPendingTemporary[slot]);
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-void RemoveOnSignals(const std::string& path) {
-    if (path.size() > PATH_MAX) return;
-    std::memcpy(gPendingTemporary, path.c_str(), path.size() + 1);
+void InstallRemovalHandlers() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         struct sigaction current {};
         sigaction(signal, nullptr, &current);
@@ -37,7 +43,24 @@ void RemoveOnSignals(const std::string& path) {
     }
 }
 
-void ForgetOnSignals() { gPendingTemporary[0] = '\0'; }
+// Returns the slot that holds `path`, or -1 when none is free.
+int RemoveOnSignals(const std::string& path) {
+    static std::once_flag installed;
+    std::call_once(installed, InstallRemovalHandlers);
+    if (path.size() > PATH_MAX) return -1;
+    for (int slot = 0; slot < kPendingSlots; ++slot) {
+        int free = 0;
+        if (!gPendingState[slot].compare_exchange_strong(free, 1, std::memory_order_acquire)) continue;
+        std::memcpy(gPendingTemporary[slot], path.c_str(), path.size() + 1);
+        gPendingState[slot].store(2, std::memory_order_release);
+        return slot;
+    }
+    return -1;
+}
+
+void ForgetOnSignals(int slot) {
+    if (slot >= 0) gPendingState[slot].store(0, std::memory_order_release);
+}
 
 [[noreturn]] void ThrowCreateFailure(const std::string& path) {
     throw Error("Cannot create file '" + path + "': " + std::strerror(errno));
@@ -49,11 +72,16 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The mode a newly created file gets, so the result looks as if written in place.
+// The mode a newly created file gets, so the result looks as if written in
+// place. Read once: umask can only be read by setting it, which must not
+// race with a file opened on another thread.
 mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
 }
 
 }  // namespace
@@ -99,7 +127,7 @@ void PointsFile::OpenReplacement(const std::string& target, const std::string& p
     if (descriptor < 0) ThrowCreateFailure(path);
     temporary_ = pattern;
     target_ = target;
-    RemoveOnSignals(temporary_);
+    pendingSlot_ = RemoveOnSignals(temporary_);
     stream_ = fdopen(descriptor, "wb");
     if (!stream_) {
         const int reason = errno;
@@ -117,7 +145,8 @@ void PointsFile::Discard() {
     stream_ = nullptr;
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
-        ForgetOnSignals();
+        ForgetOnSignals(pendingSlot_);
+        pendingSlot_ = -1;
         temporary_.clear();
     }
 }
@@ -135,7 +164,8 @@ void PointsFile::Commit() {
     if (temporary_.empty()) return;
     errno = 0;
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowWriteFailure(destination_);
-    ForgetOnSignals();
+    ForgetOnSignals(pendingSlot_);
+    pendingSlot_ = -1;
     temporary_.clear();
 }
 

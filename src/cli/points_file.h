@@ -2,7 +2,8 @@
 // fails at once. A regular file is written under a temporary name in the same
 // folder and renamed over the target only once complete and closed, so a
 // failure leaves no partial file and an existing target untouched. Standard
-// output ("-"), a FIFO or a device is written directly.
+// output ("-"), a FIFO or a device is written directly. Several may be open
+// at once, on any threads (one a pass that records its points).
 #pragma once
 
 #include <cstdio>
@@ -21,6 +22,10 @@ public:
     std::FILE* Stream() const { return stream_; }
     // The name failure messages use: "standard output" or "file '<path>'".
     const std::string& Destination() const { return destination_; }
+    // True for a regular file, which is written under a temporary name: it
+    // may be written while the run goes on, since nothing else shows the
+    // points before it is put in place.
+    bool ReplacesTarget() const { return !temporary_.empty(); }
     // Flushes and closes (and puts the file in place); throws zevlon::Error
     // "Cannot write <destination>: <reason>".
     void Commit();
@@ -33,6 +38,7 @@ private:
     std::string destination_;
     std::string target_;  // the file the temporary replaces; empty when written directly
     std::string temporary_;
+    int pendingSlot_ = -1;  // of the files removed on a signal
 };
 
 }  // namespace zevlon::cli

@@ -119,6 +119,21 @@ TEST(BatchTool, RecordedPointsEqualTheReplay) {
     }
 }
 
+// After a refinement the passes expected to be accepted write their points
+// while they run, each to a file of its own; the accepted one's file is
+// byte for byte what the replay writes to standard output, and no other
+// file is left beside it.
+TEST(BatchTool, PointsRecordedByTheRefinementEqualTheReplay) {
+    const std::string folder = MakeFolder("refined");
+    for (const char* arguments : {"", "--tolerance 1e-4", "--method rk4 --duration -30 --tolerance 1e-12"}) {
+        const Outcome recorded = RunTool(std::string(arguments) + " --points " + folder + "/p.csv");
+        const Outcome replayed = RunTool(std::string(arguments) + " --points -");
+        ASSERT_EQ(recorded.exitCode, 0) << arguments << ": " << recorded.err;
+        EXPECT_EQ(recorded.out + ReadFile(folder + "/p.csv"), replayed.out) << arguments;
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"p.csv"}) << arguments;
+    }
+}
+
 // A FIFO is written in place, not replaced by a file.
 TEST(BatchTool, PointsToAFifoReachItsReader) {
     const std::string folder = MakeFolder("fifo");
@@ -186,10 +201,14 @@ TEST(BatchTool, FullDiskLeavesNoPartialFile) {
     const Tmpfs small(folder, "size=64k");
     if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root outside a container)";
     std::ofstream(folder + "/old.csv") << "old\n";
-    for (const std::string name : {"old.csv", "new.csv"}) {
-        const Outcome run = RunTool("--steps 100000 --points " + folder + "/" + name);
-        EXPECT_EQ(run.exitCode, 1) << name;
-        EXPECT_EQ(run.err, "Cannot write file '" + folder + "/" + name + "': No space left on device.\n");
+    // A fixed pass, and a refinement whose passes record as they run.
+    for (const std::string arguments : {"--steps 100000", "--tolerance 1e-4"}) {
+        for (const std::string name : {"old.csv", "new.csv"}) {
+            const Outcome run = RunTool(arguments + " --points " + folder + "/" + name);
+            EXPECT_EQ(run.exitCode, 1) << arguments << " " << name;
+            EXPECT_EQ(run.err, "Cannot write file '" + folder + "/" + name + "': No space left on device.\n")
+                << arguments;
+        }
     }
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"old.csv"});
     EXPECT_EQ(ReadFile(folder + "/old.csv"), "old\n");

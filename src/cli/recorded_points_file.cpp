@@ -1,0 +1,60 @@
+#include "cli/recorded_points_file.h"
+
+#include <algorithm>
+
+#include "simulation/concurrent_refinement.h"
+
+namespace zevlon::cli {
+namespace {
+
+// Shorter passes are formatted on the pass's own thread: starting formatters
+// would cost them more than the formatting.
+constexpr std::int32_t kFormattedAsideFrom = 40960;
+
+int FormattersFor(std::int32_t stepCount) {
+    if (stepCount < kFormattedAsideFrom) return 0;
+    return std::max(RefinementThreads(0, false) - 1, 1);
+}
+
+}  // namespace
+
+RecordedPointsFile::RecordedPointsFile(const std::string& path, std::int32_t stepCount) {
+    try {
+        file_ = std::make_unique<PointsFile>(path);
+        csv_ = std::make_unique<ParallelCsvSink>(file_->Stream(), file_->Destination(), FormattersFor(stepCount));
+    } catch (...) {
+        Fail();
+    }
+}
+
+void RecordedPointsFile::OnPoints(std::span<const TrajectoryPoint> points) {
+    if (failure_) return;
+    try {
+        csv_->OnPoints(points);
+    } catch (...) {
+        Fail();
+    }
+}
+
+void RecordedPointsFile::Finish() {
+    if (failure_) return;
+    try {
+        csv_->Finish();
+    } catch (...) {
+        Fail();
+    }
+}
+
+void RecordedPointsFile::Commit() {
+    if (failure_) std::rethrow_exception(failure_);
+    file_->Commit();
+}
+
+// Within a catch block: keeps the failure and removes the file.
+void RecordedPointsFile::Fail() {
+    failure_ = std::current_exception();
+    csv_.reset();
+    file_.reset();
+}
+
+}  // namespace zevlon::cli

@@ -1,7 +1,5 @@
 #include "cli/recorded_points_file.h"
 
-#include <algorithm>
-
 #include "simulation/concurrent_refinement.h"
 
 namespace zevlon::cli {
@@ -11,9 +9,12 @@ namespace {
 // would cost them more than the formatting.
 constexpr std::int32_t kFormattedAsideFrom = 40960;
 
+// A formatter for every core: the formatting (about four times a step's
+// work) is what the run waits for, and the deciding thread's passes leave
+// their core to it once they are done.
 int FormattersFor(std::int32_t stepCount) {
     if (stepCount < kFormattedAsideFrom) return 0;
-    return std::max(RefinementThreads(0, false) - 1, 1);
+    return RefinementThreads(0, false);
 }
 
 }  // namespace

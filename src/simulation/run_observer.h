@@ -47,7 +47,7 @@ public:
     virtual void OnPoints(std::span<const TrajectoryPoint> points) = 0;
     // Called once the pass has handed over its last point; a sink that
     // works in the background finishes its work here.
-    virtual void Finish() {}
+    virtual void Finish();
     // A sink made of parts that each take every point and share nothing
     // lists them, so that they may be filled side by side; by default it is
     // a single part.

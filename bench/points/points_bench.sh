@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# The cost of --points: the wall time of `zevlon-run --steps N --points FILE`
-# against `zevlon-run --steps N` alone (Euler, the window's defaults), on 1, 2
-# and 4 cores (taskset), the median of REPEATS runs each. Ratios inside one
-# run are what count; the machine may be shared. FILE is in $TMPDIR (about
-# 60 bytes a step).
+# The cost of --points: the wall time of `zevlon-run RUN --points FILE`
+# against `zevlon-run RUN` alone (Euler, the window's defaults otherwise), the
+# median of REPEATS runs each on a few core counts (taskset). RUN is
+# `--steps STEPS` (one fixed pass; 1, 2 and 4 cores), or with --refine
+# `--tolerance TOLERANCE` (a refinement; 2 and 4 cores; 1e-6 accepts
+# N = 167,772,160, a file of about 9.5 GB). Ratios inside one run are what
+# count; the machine may be shared. FILE is in $TMPDIR (about 60 bytes a step).
 #   bench/points/points_bench.sh [BUILD_DIR] [STEPS] [REPEATS]
+#   bench/points/points_bench.sh --refine [BUILD_DIR] [TOLERANCE] [REPEATS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+refine=false
+if [ "${1:-}" = --refine ]; then
+  refine=true
+  shift
+fi
 build="${1:-$root/build}"
-steps="${2:-10000000}"
+if $refine; then
+  run=(--tolerance "${2:-1e-6}")
+  core_counts=(2 4)
+else
+  run=(--steps "${2:-10000000}")
+  core_counts=(1 2 4)
+fi
 repeats="${3:-3}"
 tool="$build/src/cli/zevlon-run"
 work="$(mktemp -d)"
@@ -26,12 +40,12 @@ median_wall() {
   printf '%s\n' "${walls[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-echo "zevlon-run --steps $steps, $(nproc) cores online, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-printf '%-6s %10s %14s %7s\n' cores "pass (s)" "--points (s)" ratio
-for cores in 1 2 4; do
+echo "zevlon-run ${run[*]}, $(nproc) cores online, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+printf '%-6s %10s %14s %7s\n' cores "alone (s)" "--points (s)" ratio
+for cores in "${core_counts[@]}"; do
   [ "$cores" -le "$(nproc)" ] || continue
   pin=(taskset -c "0-$((cores - 1))")
-  pass="$(median_wall "${pin[@]}" "$tool" --steps "$steps")"
-  points="$(median_wall "${pin[@]}" "$tool" --steps "$steps" --points "$work/points.csv")"
-  printf '%-6s %10s %14s %7.2f\n' "$cores" "$pass" "$points" "$(awk -v a="$points" -v b="$pass" 'BEGIN { print a / b }')"
+  alone="$(median_wall "${pin[@]}" "$tool" "${run[@]}")"
+  points="$(median_wall "${pin[@]}" "$tool" "${run[@]}" --points "$work/points.csv")"
+  printf '%-6s %10s %14s %7.2f\n' "$cores" "$alone" "$points" "$(awk -v a="$points" -v b="$alone" 'BEGIN { print a / b }')"
 done

@@ -25,8 +25,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 // A forecast error above this share of the tolerance is a close call.
 constexpr double kHedgeShare = 0.9;
 
-std::int32_t StepCountOfPass(int pass) { return kInitialStepCount << pass; }
-
 // The cores this process may run on (taskset and cgroups narrow them), which
 // std::thread::hardware_concurrency does not see.
 int UsableCores() {
@@ -38,7 +36,7 @@ int UsableCores() {
 
 int LastPassFor(std::int32_t maxStepCount) {
     int pass = 1;
-    while (pass < 27 && StepCountOfPass(pass) < maxStepCount) ++pass;
+    while (pass < kLastPass && StepCountOfPass(pass) < maxStepCount) ++pass;
     return pass;
 }
 

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "simulation/run.h"
+
 namespace zevlon {
 
 // A set of passes, pass p as bit p (a refinement has at most 28 passes).
@@ -18,7 +20,7 @@ constexpr int CountOf(PassSet set) { return std::popcount(set); }
 
 // What stays the same through one refinement.
 struct SchedulePolicy {
-    int LastPass = 27;
+    int LastPass = kLastPass;
     // Shorter passes cost less than a thread's start: the deciding thread runs
     // them itself and they never go to the pool.
     int FirstPooledPass = 0;

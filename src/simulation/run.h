@@ -16,7 +16,11 @@ inline constexpr int kReplayPass = -1;
 inline constexpr std::int32_t kInitialStepCount = 10;
 // 10 * 2^27: the last count before doubling leaves the signed 32-bit range.
 inline constexpr std::int32_t kMaxStepCount = 1342177280;
-static_assert(kMaxStepCount == kInitialStepCount << 27 && static_cast<std::int64_t>(kMaxStepCount) * 2 > INT32_MAX,
+// Pass p of a refinement (0 for the opening pass) makes 10 * 2^p steps; the
+// last pass there can be is the one of kMaxStepCount steps.
+inline constexpr int kLastPass = 27;
+constexpr std::int32_t StepCountOfPass(int pass) { return kInitialStepCount << pass; }
+static_assert(kMaxStepCount == StepCountOfPass(kLastPass) && static_cast<std::int64_t>(kMaxStepCount) * 2 > INT32_MAX,
               "the bound is the last doubled count inside the signed 32-bit range");
 
 struct RefinementResult {

@@ -9,16 +9,6 @@
 
 namespace zevlon {
 
-namespace {
-
-// The last pass a refinement runs is the one of the most steps it allows.
-constexpr int kLastPass = 27;
-static_assert((std::int64_t{kInitialStepCount} << kLastPass) == kMaxStepCount);
-
-std::int64_t StepCountOfPass(int pass) { return std::int64_t{kInitialStepCount} << pass; }
-
-}  // namespace
-
 void PassHistory::Add(const PassReport& report) {
     const std::lock_guard lock(mutex_);
     if (report.Error) passes_.Errors.push_back(*report.Error);

@@ -10,8 +10,11 @@ namespace zevlon {
 // chain to Edit6 with its text selected, where the next key press would
 // replace the tolerance. The window itself holds the focus for the run, and
 // START takes it back at the end unless the user has moved it meanwhile.
+// The window's own focus child is asked, not hasFocus(): a click reaches a
+// window that is not active too (no window manager, or focus elsewhere), and
+// the focus it hands on shows as soon as the window is activated.
 void TForm2::BeginRunDisplay(const RunSettings& settings) {
-    startHadFocus_ = Button2->hasFocus();
+    startHadFocus_ = focusWidget() == Button2;
     if (startHadFocus_) setFocus(Qt::OtherFocusReason);
     Button2->setEnabled(false);
     progress_->Begin(settings);

@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(f.Edit9->cursorPosition(), 0);
     }
 
+    // A click can reach the window while another one is active (or with no
+    // window manager to activate it): the focus the window keeps for its
+    // activation stays on START too.
+    void startClickedInAnInactiveWindowKeepsItsFocus() {
+        ResultsWindow w;
+        TForm2& f = *w.form;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!f.isActiveWindow());
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        QVERIFY(!qobject_cast<QLineEdit*>(f.focusWidget()));
+        w.WaitForRun();
+        QCOMPARE(f.focusWidget(), f.Button2);
+        QVERIFY(!f.Edit6->hasSelectedText());
+    }
+
     // Every pass RefineStepCount makes, in order, the accepted one marked;
     // Euler's observed order tends to 1 and Runge-Kutta's to 4.
     void tableRowsFollowTheRefinement_data() {

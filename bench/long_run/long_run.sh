@@ -38,9 +38,14 @@ repeat_seconds() {
 
 # The `n` cores least busy over the last second, as a taskset list: on a
 # shared machine the others' work moves about, and a pinned run should not
-# land where it is.
+# land where it is. ZEVLON_BENCH_CPUS (a list such as 8,9,10,11) names the
+# cores to take instead, first ones first.
 cpu_list() {
   local n="$1" before after
+  if [ -n "${ZEVLON_BENCH_CPUS:-}" ]; then
+    echo "$ZEVLON_BENCH_CPUS" | tr , '\n' | head -n "$n" | paste -sd, -
+    return
+  fi
   before="$(grep '^cpu[0-9]' /proc/stat)"
   sleep 1
   after="$(grep '^cpu[0-9]' /proc/stat)"

@@ -5,7 +5,8 @@
 # `--steps STEPS` (one fixed pass; 1, 2 and 4 cores), or with --refine
 # `--tolerance TOLERANCE` (a refinement; 2 and 4 cores; 1e-6 accepts
 # N = 167,772,160, a file of about 9.5 GB). Ratios inside one run are what
-# count; the machine may be shared. FILE is in $TMPDIR (about 60 bytes a step).
+# count; the machine may be shared. ZEVLON_BENCH_CPUS (a list such as
+# 8,9,10,11) names the cores to pin to instead of 0, 1, ... FILE is in $TMPDIR (about 60 bytes a step).
 #   bench/points/points_bench.sh [BUILD_DIR] [STEPS] [REPEATS]
 #   bench/points/points_bench.sh --refine [BUILD_DIR] [TOLERANCE] [REPEATS]
 set -euo pipefail
@@ -44,7 +45,7 @@ echo "zevlon-run ${run[*]}, $(nproc) cores online, $(grep -m1 'model name' /proc
 printf '%-6s %10s %14s %7s\n' cores "alone (s)" "--points (s)" ratio
 for cores in "${core_counts[@]}"; do
   [ "$cores" -le "$(nproc)" ] || continue
-  pin=(taskset -c "0-$((cores - 1))")
+  pin=(taskset -c "$(echo "${ZEVLON_BENCH_CPUS:-$(seq -s, 0 $((cores - 1)))}" | tr , '\n' | head -n "$cores" | paste -sd, -)")
   alone="$(median_wall "${pin[@]}" "$tool" "${run[@]}")"
   points="$(median_wall "${pin[@]}" "$tool" "${run[@]}" --points "$work/points.csv")"
   printf '%-6s %10s %14s %7.2f\n' "$cores" "$alone" "$points" "$(awk -v a="$points" -v b="$alone" 'BEGIN { print a / b }')"

@@ -27,4 +27,37 @@ inline double StoreDouble(Extended x) {
     return d;
 }
 
+// Makes the compiler read these doubles from memory at their next uses. A
+// double that an extended expression uses again later is otherwise kept as
+// its extended value, spilled to an 80-bit stack slot once the x87 stack is
+// full: the 80-bit store and load are microcoded, each as costly as several
+// operations, where reading the double again is one 64-bit load.
+inline void ReadAgainFromMemory(double& value) { asm("" : "+m"(value)); }
+
+template <typename... Doubles>
+inline void ReadAgainFromMemory(Doubles&... values) {
+    (ReadAgainFromMemory(values), ...);
+}
+
+// An extended constant as the exact sum of two doubles. Loaded by
+// LoadExtended as two 64-bit loads and an addition: an 80-bit load is
+// microcoded and costs as much as several operations.
+struct ExtendedParts {
+    double High;
+    double Low;
+};
+
+constexpr ExtendedParts SplitExtended(Extended x) {
+    const double high = static_cast<double>(x);
+    return {high, static_cast<double>(x - high)};
+}
+
+// Through asm, so that the compiler cannot fold the sum back into an 80-bit
+// constant.
+[[gnu::always_inline]] inline Extended LoadExtended(const ExtendedParts& parts) {
+    Extended x;
+    asm("fldl %1\n\tfaddl %2" : "=t"(x) : "m"(parts.High), "m"(parts.Low));
+    return x;
+}
+
 }  // namespace zevlon

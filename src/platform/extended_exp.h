@@ -41,6 +41,9 @@ inline constexpr Extended kFastHighest = 11355;
 // FastApproximation (2^-73.99).
 inline constexpr Extended kFastErrorBound = 0x1p-73L;
 
+inline constexpr ExtendedParts kStepLowParts = SplitExtended(kStepLow);
+static_assert(static_cast<Extended>(kStepLowParts.High) + kStepLowParts.Low == kStepLow);
+
 struct Reduction {
     std::int32_t K;
     Extended R;       // x - k ln2/512, rounded
@@ -73,7 +76,7 @@ struct Reduction {
     std::int32_t k;
     asm("fistl %0" : "=m"(k) : "t"(kf));
     const Extended reduced = x - kf * kStepHigh;  // exact: both products and the difference fit
-    const Extended low = kf * kStepLow;
+    const Extended low = kf * LoadExtended(kStepLowParts);
     const Extended r = reduced - low;
     return {k, r, (reduced - r) - low};
 }
@@ -210,10 +213,14 @@ Extended ExpOutsideFastRange(Extended x);
     if (!(x >= kFastLowest && x <= kFastHighest)) [[unlikely]]
         return ExpOutsideFastRange(x);
     const Reduction reduction = ReduceBySteps(x, steps);
-    if (!(fabsl(reduction.R) <= kReducedBound)) [[unlikely]]
-        return ExpNearBoundary(x);
+    // A missed estimate is tested together with the rounding boundary, in
+    // one branch after the approximation: a branch in between would keep
+    // RError across it in an 80-bit stack slot. (The approximation of a too
+    // large r is only arithmetic: the table row is masked, and the scale is
+    // read after the test.)
     const Approximation approximation = FastApproximation(reduction);
-    if (NearRoundingBoundary(approximation.Y, approximation.D, kFastErrorBound)) [[unlikely]] {
+    const bool missed = !(fabsl(reduction.R) <= kReducedBound);
+    if (missed | NearRoundingBoundary(approximation.Y, approximation.D, kFastErrorBound)) [[unlikely]] {
         return ExpNearBoundary(x);
     }
     // exact: the result is normal on the fast range

@@ -25,31 +25,41 @@ inline void EulerStep(const Rates& rates, BallState& state, double step) {
     state.V = vNew;
 }
 
-// The classic fourth-order method; reads only Z and V.
+// The classic fourth-order method; reads only Z and V. The values that are
+// read again stages later are reread from their doubles (ReadAgainFromMemory)
+// rather than kept in 80-bit slots.
 template <typename Rates>
 inline void RungeKutta4Step(const Rates& rates, BallState& state, double step) {
-    const double z = state.Z;
-    const double v = state.V;
-    const Extended h = step;
+    double z = state.Z;
+    double v = state.V;
+    double h = step;
 
-    const double k1z = StoreDouble(static_cast<Extended>(v) * h);
-    const double k1v = StoreDouble(static_cast<Extended>(rates.Acceleration(v, z)) * h);
+    double k1z = StoreDouble(static_cast<Extended>(v) * h);
+    ReadAgainFromMemory(v);
+    double k1v = StoreDouble(static_cast<Extended>(rates.Acceleration(v, z)) * h);
 
-    const double v2 = StoreDouble(static_cast<Extended>(k1v) / 2 + v);
+    ReadAgainFromMemory(z, v, h);
+    double v2 = StoreDouble(static_cast<Extended>(k1v) / 2 + v);
     const double z2 = StoreDouble(static_cast<Extended>(k1z) / 2 + z);
-    const double k2z = StoreDouble(static_cast<Extended>(rates.Velocity(v2)) * h);
-    const double k2v = StoreDouble(static_cast<Extended>(rates.Acceleration(v2, z2)) * h);
+    double k2z = StoreDouble(static_cast<Extended>(rates.Velocity(v2)) * h);
+    ReadAgainFromMemory(v2);
+    double k2v = StoreDouble(static_cast<Extended>(rates.Acceleration(v2, z2)) * h);
 
-    const double v3 = StoreDouble(static_cast<Extended>(k2v) / 2 + v);
+    ReadAgainFromMemory(z, v, h);
+    double v3 = StoreDouble(static_cast<Extended>(k2v) / 2 + v);
     const double z3 = StoreDouble(static_cast<Extended>(k2z) / 2 + z);
-    const double k3z = StoreDouble(static_cast<Extended>(rates.Velocity(v3)) * h);
-    const double k3v = StoreDouble(static_cast<Extended>(rates.Acceleration(v3, z3)) * h);
+    double k3z = StoreDouble(static_cast<Extended>(rates.Velocity(v3)) * h);
+    ReadAgainFromMemory(v3);
+    double k3v = StoreDouble(static_cast<Extended>(rates.Acceleration(v3, z3)) * h);
 
-    const double v4 = StoreDouble(static_cast<Extended>(v) + k3v);
+    ReadAgainFromMemory(z, v, h);
+    double v4 = StoreDouble(static_cast<Extended>(v) + k3v);
     const double z4 = StoreDouble(static_cast<Extended>(z) + k3z);
-    const double k4z = StoreDouble(static_cast<Extended>(rates.Velocity(v4)) * h);
-    const double k4v = StoreDouble(static_cast<Extended>(rates.Acceleration(v4, z4)) * h);
+    double k4z = StoreDouble(static_cast<Extended>(rates.Velocity(v4)) * h);
+    ReadAgainFromMemory(v4);
+    double k4v = StoreDouble(static_cast<Extended>(rates.Acceleration(v4, z4)) * h);
 
+    ReadAgainFromMemory(k1z, k1v, k2z, k2v, k3z, k3v, k4z, k4v, z, v, h);
     const double dv =
         StoreDouble((((2 * static_cast<Extended>(k2v) + k1v) + 2 * static_cast<Extended>(k3v)) + k4v) / 6);
     const double dz =

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "platform/extended.h"
 #include "platform/extended_exp.h"
@@ -16,6 +15,8 @@ namespace zevlon {
 
 // The extended value nearest 9.81, not the double nearest to it.
 inline constexpr Extended Gravity = 9.81L;
+inline constexpr ExtendedParts kGravityParts = SplitExtended(Gravity);
+static_assert(static_cast<Extended>(kGravityParts.High) + kGravityParts.Low == Gravity);
 
 struct ModelParams {
     double Drag = 0;         // linear drag coefficient k
@@ -68,16 +69,15 @@ inline double Acceleration(const ModelParams& params, double v, double z, double
     // factor's rounding to double, 2^-53 of at most 2^23.01, the product's
     // and q's, 2^-64 each), where the exponential needs 2^-20.
     const Extended e = ExtendedExp(q, static_cast<Extended>(z) * stepsPerHeight);
-    Extended b = Gravity * params.RelDensity;
+    const Extended gravity = LoadExtended(kGravityParts);
+    Extended b = gravity * params.RelDensity;
     b = e * b;
     // An overflowing exponential, or its product with the density, is the
-    // first fault; a NaN here can only be an overflowed exponential times 0.
-    // (Compared with infinity as a float, not with LDBL_MAX, which would be
-    // an 80-bit load in every call: the same test.)
-    if (!(fabsl(b) < std::numeric_limits<float>::infinity())) [[unlikely]]
-        RaiseOverflow();
+    // first fault (a NaN here can only be an overflowed exponential times 0):
+    // it is the overflow the store reports, since nothing after it can
+    // fault and an infinity or a NaN stays one through the sums below.
     const Extended d = (-static_cast<Extended>(params.Drag)) * v;
-    const Extended r = (b + d) - Gravity;
+    const Extended r = (b + d) - gravity;
     return StoreDouble(r);
 }
 

@@ -4,8 +4,10 @@
 // underflow to a denormal or zero).
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/math_errors.h"
 
@@ -21,7 +23,10 @@ using Extended = long double;
 // fault when the rounded value does not fit.
 inline double StoreDouble(Extended x) {
     const double d = static_cast<double>(x);
-    if (!(std::fabs(d) <= DBL_MAX)) [[unlikely]] {
+    // Infinite or NaN: the exponent bits all set. Tested on the bits, in
+    // the integer units, which the x87 arithmetic around leaves idle.
+    constexpr std::uint64_t kExponentBits = 0x7ff0000000000000;
+    if ((std::bit_cast<std::uint64_t>(d) & kExponentBits) == kExponentBits) [[unlikely]] {
         RaiseOverflow();
     }
     return d;

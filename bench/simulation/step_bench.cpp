@@ -57,6 +57,62 @@ void BM_BareLoop(benchmark::State& state) {
 BENCHMARK(BM_BareLoop<IntegrationMethod::Euler>)->Name("BM_BareLoop/Euler")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLoop<IntegrationMethod::RungeKutta4>)->Name("BM_BareLoop/RungeKutta4")->Unit(benchmark::kMillisecond);
 
+// Two passes from different starts stepped in turn in one loop: their chains
+// are independent, so the core overlaps them as far as its execution units
+// allow, and the time per step is the step's throughput bound. A step that
+// takes no longer alone than this is bound by the work, not by its chain.
+template <IntegrationMethod Method>
+[[gnu::flatten]] std::array<BallState, 2> TwoBareLoops(const ModelParams& params, std::array<BallState, 2> states,
+                                                       double step, std::int32_t count) {
+    const ModelRates rates(params);
+    BallState first = states[0];
+    BallState second = states[1];
+    for (std::int32_t i = 0; i < count; ++i) {
+        if constexpr (Method == IntegrationMethod::Euler) {
+            EulerStep(rates, first, step);
+            EulerStep(rates, second, step);
+        } else {
+            RungeKutta4Step(rates, first, step);
+            RungeKutta4Step(rates, second, step);
+        }
+    }
+    return {first, second};
+}
+
+// Both must end exactly where their RunPass ends.
+template <IntegrationMethod Method>
+void BM_TwoInterleaved(benchmark::State& state) {
+    const ModelParams params = DefaultModel();
+    RunSettings settings = DefaultRun(Method);
+    const PassResult firstPass = RunPass(params, settings, kStepCount);
+    settings.InitialZ = 1;
+    settings.InitialV = -2;
+    const PassResult secondPass = RunPass(params, settings, kStepCount);
+    const std::array<std::array<std::uint64_t, 2>, 2> expected{EndBits(firstPass.End), EndBits(secondPass.End)};
+    const auto run = [&] {
+        ModelParams p = params;
+        std::array<BallState, 2> starts{BallState{.Z = 0, .V = 0, .Accel = 0},
+                                        BallState{.Z = settings.InitialZ, .V = settings.InitialV, .Accel = 0}};
+        double step = firstPass.Step;
+        Opaque(p);
+        Opaque(starts);
+        Opaque(step);
+        for (BallState& start : starts) start.Accel = Acceleration(p, start.V, start.Z);
+        const std::array<BallState, 2> ends = TwoBareLoops<Method>(p, starts, step, kStepCount);
+        return std::array<std::array<std::uint64_t, 2>, 2>{EndBits(ends[0]), EndBits(ends[1])};
+    };
+    if (run() != expected) {
+        state.SkipWithError("the interleaved loops end elsewhere than RunPass");
+        return;
+    }
+    TimeCheckedRuns(state, run, expected, "a repeated interleaved loop ended elsewhere");
+    ReportTimePerItem(state, 2 * std::int64_t{kStepCount});
+}
+BENCHMARK(BM_TwoInterleaved<IntegrationMethod::Euler>)->Name("BM_TwoInterleaved/Euler")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoInterleaved<IntegrationMethod::RungeKutta4>)
+    ->Name("BM_TwoInterleaved/RungeKutta4")
+    ->Unit(benchmark::kMillisecond);
+
 // Latencies: chains of 100 dependent instructions, repeated, so that the
 // time per instruction is its latency.
 constexpr int kChainRepeats = 1000;

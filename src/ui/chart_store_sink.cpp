@@ -13,11 +13,16 @@ void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
     phasePart_.OnPoints(points);
 }
 
+// The batch goes to the store as it lies, read field by field.
 void ChartStoreSink::Part::OnPoints(std::span<const TrajectoryPoint> points) {
+    if (points.empty()) return;
+    constexpr std::size_t kStride = sizeof(TrajectoryPoint) / sizeof(double);
+    static_assert(sizeof(TrajectoryPoint) == kStride * sizeof(double));
+    const TrajectoryPoint& first = points.front();
     if (phase_) {
-        for (const TrajectoryPoint& point : points) store_.Add({point.Z, point.V, kPhasePointRgb}, order_);
+        store_.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, order_);
     } else {
-        for (const TrajectoryPoint& point : points) store_.Add({point.T, point.Z, kTimePointRgb}, order_);
+        store_.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()}, kTimePointRgb, order_);
     }
 }
 

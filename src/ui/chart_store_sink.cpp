@@ -3,27 +3,16 @@
 namespace zevlon {
 
 ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder)
-    : TimePoints(Thinning::TimeSeries),
-      PhasePoints(Thinning::Path),
-      timePart_(TimePoints, timeOrder, false),
-      phasePart_(PhasePoints, phaseOrder, true) {}
+    : TimePoints(Thinning::TimeSeries), PhasePoints(Thinning::Path), timeOrder_(timeOrder), phaseOrder_(phaseOrder) {}
 
+// The batch goes to each store as it lies, read field by field.
 void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    timePart_.OnPoints(points);
-    phasePart_.OnPoints(points);
-}
-
-// The batch goes to the store as it lies, read field by field.
-void ChartStoreSink::Part::OnPoints(std::span<const TrajectoryPoint> points) {
     if (points.empty()) return;
     constexpr std::size_t kStride = sizeof(TrajectoryPoint) / sizeof(double);
     static_assert(sizeof(TrajectoryPoint) == kStride * sizeof(double));
     const TrajectoryPoint& first = points.front();
-    if (phase_) {
-        store_.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, order_);
-    } else {
-        store_.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()}, kTimePointRgb, order_);
-    }
+    TimePoints.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()}, kTimePointRgb, timeOrder_);
+    PhasePoints.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, phaseOrder_);
 }
 
 ChartStoreSinkFactory::ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder)

@@ -5,7 +5,8 @@
 // the first 2^19 steps reported on their own: a slow start is a stall too.
 //
 // Inputs are computed in blocks outside the timed loop; only the Adds are
-// timed. Every run is checked: the count, the exact bounds, and the first
+// timed, one Add a point or a pass's batch of 1024 records at a time, as
+// the window's recording hands them over. Every run is checked: the count, the exact bounds, and the first
 // and last stored points.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,11 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::int64_t kBlock = std::int64_t{1} << 16;
 constexpr std::int64_t kStartSteps = std::int64_t{1} << 19;
+// Points arrive from a pass in batches of this size.
+constexpr std::int64_t kBatch = 1024;
+
+// How the points reach the stores: one Add a point, or a batch at a time.
+enum class Path { OneByOne, Batches };
 
 enum class Feed { TimeAppend, TimePrepend, Path, PassForward, PassBackward };
 
@@ -49,20 +55,20 @@ const char* Name(Feed feed) {
 }
 
 // A damped oscillation over ten seconds of time (or minus ten, for a
-// negative duration) sampled n times.
+// negative duration) sampled n times, as records of (t, z, v) like a pass's.
+struct Record {
+    double t, z, v;
+};
+
 struct Trajectory {
-    std::vector<double> t, z, v;
+    std::vector<Record> records;
 
     void Compute(std::int64_t from, std::int64_t count, std::int64_t n, double direction) {
-        t.resize(std::size_t(count));
-        z.resize(std::size_t(count));
-        v.resize(std::size_t(count));
+        records.resize(std::size_t(count));
         for (std::int64_t k = 0; k < count; ++k) {
             const double time = 10.0 * double(from + k) / double(n);
             const double decay = std::exp(-0.1 * time);
-            t[k] = direction * time;
-            z[k] = 0.5 + 0.5 * decay * std::sin(3 * time);
-            v[k] = decay * std::cos(3 * time);
+            records[k] = {direction * time, 0.5 + 0.5 * decay * std::sin(3 * time), decay * std::cos(3 * time)};
         }
     }
 };
@@ -97,10 +103,12 @@ bool Matches(const PointStore& store, const Expected& want) {
            Same(store.Stored(store.StoredCount() - 1), want.last);
 }
 
-// Arguments: the feed (see Feed) and the number of steps.
+// Arguments: the feed (see Feed), the number of steps, and how they are
+// added (see Path).
 void BM_StoreAdd(benchmark::State& state) {
     const Feed feed = static_cast<Feed>(state.range(0));
     const std::int64_t n = state.range(1);
+    const bool batches = static_cast<Path>(state.range(2)) == Path::Batches;
     const double direction = Backward(feed) ? -1.0 : 1.0;
     Trajectory block;
     double seconds = 0, startSeconds = 0;
@@ -113,17 +121,27 @@ void BM_StoreAdd(benchmark::State& state) {
         for (std::int64_t from = 1; from <= n; from += kBlock) {
             const std::int64_t count = std::min(kBlock, n + 1 - from);
             block.Compute(from, count, n, direction);
-            for (std::int64_t k = 0; k < count; ++k) {
-                if (FeedsTime(feed)) wantTime.Note({block.t[k], block.z[k], kRed}, Backward(feed));
-                if (FeedsPath(feed)) wantPath.Note({block.z[k], block.v[k], kBlue}, false);
+            for (const Record& r : block.records) {
+                if (FeedsTime(feed)) wantTime.Note({r.t, r.z, kRed}, Backward(feed));
+                if (FeedsPath(feed)) wantPath.Note({r.z, r.v, kBlue}, false);
             }
             const auto started = std::chrono::steady_clock::now();
-            for (std::int64_t k = 0; k < count; ++k) {
-                ChartPoint timePoint{block.t[k], block.z[k], kRed};
-                ChartPoint pathPoint{block.z[k], block.v[k], kBlue};
-                asm volatile("" : "+m"(timePoint), "+m"(pathPoint));
-                if (FeedsTime(feed)) time.Add(timePoint, ValueOrder::loAscending);
-                if (FeedsPath(feed)) path.Add(pathPoint, ValueOrder::loNone);
+            if (batches) {
+                for (std::int64_t k = 0; k < count; k += kBatch) {
+                    const Record* r = block.records.data() + k;
+                    const auto size = std::size_t(std::min(kBatch, count - k));
+                    asm volatile("" : "+r"(r) : : "memory");
+                    if (FeedsTime(feed)) time.Add(StridedPoints{&r->t, &r->z, 3, size}, kRed, ValueOrder::loAscending);
+                    if (FeedsPath(feed)) path.Add(StridedPoints{&r->z, &r->v, 3, size}, kBlue, ValueOrder::loNone);
+                }
+            } else {
+                for (const Record& r : block.records) {
+                    ChartPoint timePoint{r.t, r.z, kRed};
+                    ChartPoint pathPoint{r.z, r.v, kBlue};
+                    asm volatile("" : "+m"(timePoint), "+m"(pathPoint));
+                    if (FeedsTime(feed)) time.Add(timePoint, ValueOrder::loAscending);
+                    if (FeedsPath(feed)) path.Add(pathPoint, ValueOrder::loNone);
+                }
             }
             elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             if (from + count - 1 == std::min(n, kStartSteps)) startSeconds += elapsed;
@@ -138,7 +156,7 @@ void BM_StoreAdd(benchmark::State& state) {
     }
     if (!exact) state.SkipWithError("the store lost its count, its bounds, or its first or last point");
     const double runs = double(state.iterations());
-    state.SetLabel(Name(feed));
+    state.SetLabel(std::string(Name(feed)) + (batches ? ", in batches" : ", one by one"));
     state.counters["ns_per_step"] = 1e9 * seconds / runs / double(n);
     state.counters["ns_per_step_first_2^19"] = 1e9 * startSeconds / runs / double(std::min(n, kStartSteps));
     if (FeedsTime(feed)) state.counters["stored_time"] = double(storedTime);
@@ -148,7 +166,8 @@ void BM_StoreAdd(benchmark::State& state) {
 BENCHMARK(BM_StoreAdd)
     ->ArgsProduct({{int(Feed::TimeAppend), int(Feed::TimePrepend), int(Feed::Path), int(Feed::PassForward),
                     int(Feed::PassBackward)},
-                   {1'000'000, 10'000'000, 100'000'000}})
+                   {1'000'000, 10'000'000, 100'000'000},
+                   {int(Path::OneByOne), int(Path::Batches)}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -45,6 +45,12 @@ public:
         return (0.5 * v - halfAnchor_) * halfInverse_;
     }
 
+    // The least value whose Scaled() is at least `bound`, NaN when none is.
+    // With a finite anchor Scaled() never decreases as `v` grows, so the
+    // values in the cell of a key k are exactly those in
+    // [Reaching(k), Reaching(k + 1)): two compares test a value's cell.
+    double Reaching(double bound) const;
+
     // Where a point at `v` is drawn: the centre of its cell while active.
     double Snap(double v) const {
         if (!active_) return v;

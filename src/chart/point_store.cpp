@@ -184,6 +184,7 @@ void PointStore::Begin(EndRun& run, const CellKey& key, std::size_t size) {
     // An empty run has no cell: nothing lies in [key, key).
     run.xEnd = size > 0 ? key.x + 1 : key.x;
     run.yEnd = key.y + 1;
+    run.boxed = false;
 }
 
 // Series arrive at one end, so the run there is remembered: a point mostly
@@ -293,6 +294,139 @@ void PointStore::ScanRun(EndRun& run) {
     if (thinning_ == Thinning::TimeSeries && size == 4 && At<end>(2).y > At<end>(1).y)
         std::swap(At<end>(1), At<end>(2));
     Begin(run, key, size);
+}
+
+void PointStore::Add(const StridedPoints& points, std::uint32_t rgb, ValueOrder order) {
+    for (std::size_t k = 0; k < points.count; ++k) {
+        k = ExtendInBulk(points, k, rgb, order);
+        if (k == points.count) return;
+        Add(points.X(k), points.Y(k), rgb, order);
+    }
+}
+
+// Takes points from `from` on for as long as each of them would only extend
+// the run at an end; returns the index of the first it leaves to Add.
+std::size_t PointStore::ExtendInBulk(const StridedPoints& points, std::size_t from, std::uint32_t rgb,
+                                     ValueOrder order) {
+    const bool series = thinning_ == Thinning::TimeSeries;
+    if (CanExtendInBulk<End::Back>(rgb)) {
+        return series ? ExtendRunInBulk<End::Back, Thinning::TimeSeries>(points, from, order)
+                      : ExtendRunInBulk<End::Back, Thinning::Path>(points, from, order);
+    }
+    if (order == ValueOrder::loAscending && CanExtendInBulk<End::Front>(rgb)) {
+        return series ? ExtendRunInBulk<End::Front, Thinning::TimeSeries>(points, from, order)
+                      : ExtendRunInBulk<End::Front, Thinning::Path>(points, from, order);
+    }
+    return from;
+}
+
+// A run that takes a point without the ring changing size: a full time
+// series run folds it in, a path run that no longer grows replaces its
+// newest. The ring must have room, or Add would make some first.
+template <PointStore::End end>
+bool PointStore::CanExtendInBulk(std::uint32_t rgb) const {
+    const EndRun& run = end == End::Back ? back_ : front_;
+    if (!xLattice_.Active() || ring_.Size() == ring_.Capacity() || !run.known || run.key.rgb != rgb) return false;
+    // The cell's ranges of values stand for the scaled test only while
+    // Scaled() keeps the order of the values.
+    if (!std::isfinite(xLattice_.Anchor())) return false;
+    if (thinning_ == Thinning::TimeSeries) return run.size == 4;
+    if (!std::isfinite(yLattice_.Anchor())) return false;
+    return run.size > 0 && !(run.size == 1 && (end == End::Back || ring_.Size() == 1));
+}
+
+// Add's own decisions point by point, for points that extend the run at
+// `end`, with the run's points, the ranges and the order flag held in
+// registers: the first point that would do anything else stops it, before
+// anything of that point is noted.
+void PointStore::FindBox(EndRun& run) const {
+    run.boxed = true;
+    run.xLo = xLattice_.Reaching(run.key.x);
+    run.xHi = xLattice_.Reaching(run.xEnd);
+    if (thinning_ == Thinning::Path) {
+        run.yLo = yLattice_.Reaching(run.key.y);
+        run.yHi = yLattice_.Reaching(run.yEnd);
+    }
+}
+
+// Add's own decisions point by point, for points that extend the run at
+// `end`, with the run's points, the ranges and the order flag held in
+// registers: the first point that would do anything else stops it, before
+// anything of that point is noted. InRunCell's test is made on the values
+// against the cell's ranges, and a range that already holds the whole cell
+// cannot change while points stay in it.
+template <PointStore::End end, Thinning mode>
+std::size_t PointStore::ExtendRunInBulk(const StridedPoints& points, std::size_t from, ValueOrder order) {
+    EndRun& run = RunAt<end>();
+    if (!run.boxed) FindBox(run);
+    const double xLo = run.xLo, xHi = run.xHi, yLo = run.yLo, yHi = run.yHi;
+    // x < hi, also when no value reaches hi (NaN); x itself is no NaN.
+    const auto inCell = [](double v, double lo, double hi) { return v >= lo && !(v >= hi); };
+    const auto holds = [](double min, double max, double lo, double hi) {
+        return (min <= lo || min != min) && (max >= hi || max != max);
+    };
+    const bool ascending = order == ValueOrder::loAscending;
+    // The back stays where it is while points go to the front.
+    const double backX = ring_.FromBack(0).x;
+    // Every point taken but the last is folded in, so the run's points are
+    // kept as coordinates: the newest is the point before, and all share
+    // the run's colour.
+    double newestX = At<end>(0).x, newestY = At<end>(0).y;
+    double highestX = 0, highestY = 0, lowestX = 0, lowestY = 0;
+    if constexpr (mode == Thinning::TimeSeries) {
+        highestX = At<end>(1).x, highestY = At<end>(1).y;
+        lowestX = At<end>(2).x, lowestY = At<end>(2).y;
+    }
+    double minX = extent_.minX, maxX = extent_.maxX, minY = extent_.minY, maxY = extent_.maxY;
+    const bool xHeld = holds(minX, maxX, xLo, xHi);
+    const bool yHeld = mode == Thinning::Path && holds(minY, maxY, yLo, yHi);
+    bool sorted = sortedByX_;
+    std::size_t k = from;
+    for (; k < points.count; ++k) {
+        const double x = points.X(k), y = points.Y(k);
+        bool ordered;
+        if constexpr (end == End::Back) {
+            ordered = newestX <= x;
+            if (ascending && !ordered) break;
+        } else {
+            // Ascending: only a point below every x added so far goes first.
+            if (backX <= x || !(x < minX)) break;
+            ordered = x <= newestX;
+        }
+        if (!inCell(x, xLo, xHi)) break;
+        if constexpr (mode == Thinning::Path) {
+            if (!inCell(y, yLo, yHi)) break;
+        }
+        sorted = sorted && ordered;
+        if (!xHeld) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+        if (!yHeld) {
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        if constexpr (mode == Thinning::TimeSeries) {
+            if (newestY < lowestY) {
+                lowestX = newestX, lowestY = newestY;
+            } else if (newestY > highestY) {
+                highestX = newestX, highestY = newestY;
+            }
+        }
+        newestX = x, newestY = y;
+    }
+    if (k == from) return from;
+    const std::uint32_t rgb = run.key.rgb;
+    At<end>(0) = {newestX, newestY, rgb};
+    if constexpr (mode == Thinning::TimeSeries) {
+        At<end>(1) = {highestX, highestY, rgb};
+        At<end>(2) = {lowestX, lowestY, rgb};
+    }
+    extent_ = {minX, maxX, minY, maxY};
+    sortedByX_ = sorted;
+    count_ += static_cast<std::int64_t>(k - from);
+    RunAt<end == End::Back ? End::Front : End::Back>().known = false;
+    return k;
 }
 
 std::size_t PointStore::InsertionIndex(const ChartPoint& point) const {

@@ -37,6 +37,19 @@ struct Extent {
     double minX, maxX, minY, maxY;
 };
 
+// Points read straight out of a caller's table of records, so that a batch
+// is added without being copied first: point k is (xs[k * stride],
+// ys[k * stride]).
+struct StridedPoints {
+    const double* xs;
+    const double* ys;
+    std::size_t stride;
+    std::size_t count;
+
+    double X(std::size_t k) const { return xs[k * stride]; }
+    double Y(std::size_t k) const { return ys[k * stride]; }
+};
+
 class PointStore {
 public:
     // A time series keeps at most four points a cell, so 2^16 points (1.6 MB)
@@ -60,6 +73,9 @@ public:
     // from the caller's separate stores of its fields costs more than the rest
     // of an Add.
     void Add(ChartPoint point, ValueOrder order) { Add(point.x, point.y, point.rgb, order); }
+    // The same as adding the points one by one, all in one colour, but a run
+    // of points in one cell costs a few compares a point.
+    void Add(const StridedPoints& points, std::uint32_t rgb, ValueOrder order);
     void Clear();
 
     Thinning Mode() const { return thinning_; }
@@ -101,6 +117,11 @@ private:
         // key + 1 on each axis: a point is in the cell when its scaled
         // coordinates lie in [key, key + 1), with no floor taken.
         double xEnd = 0, yEnd = 0;
+        // The cell as ranges of the values themselves, [xLo, xHi) and
+        // [yLo, yHi), found when a run of points first needs them; a bound
+        // that no value reaches is NaN.
+        bool boxed = false;
+        double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
     };
     enum class End { Back, Front };
 
@@ -138,6 +159,12 @@ private:
     void CloseRun(EndRun& run);
     template <End end>
     void ScanRun(EndRun& run);
+    std::size_t ExtendInBulk(const StridedPoints& points, std::size_t from, std::uint32_t rgb, ValueOrder order);
+    template <End end>
+    bool CanExtendInBulk(std::uint32_t rgb) const;
+    void FindBox(EndRun& run) const;
+    template <End end, Thinning mode>
+    std::size_t ExtendRunInBulk(const StridedPoints& points, std::size_t from, ValueOrder order);
 
     void ReduceAround(std::size_t index);
     std::size_t ReduceRun(std::size_t from, std::size_t to);

@@ -365,8 +365,8 @@ int ErrorForecast::AcceptancePass(double tolerance, int lastPass) const {
 int RefinementThreads(int requested, bool recording) {
     if (requested > 0) return std::min(requested, kMaxThreads);
     const int cores = UsableCores();
-    // The threads that fill the chart stores need about a third of a core
-    // each: with cores to spare, one is left to them.
+    // The thread that fills the chart stores needs a share of a core: with
+    // cores to spare, one is left to it.
     const int spare = recording && cores >= 3 ? 1 : 0;
     return std::clamp(cores - spare, 1, kMaxThreads);
 }

@@ -3,22 +3,16 @@
 namespace zevlon {
 
 ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder)
-    : TimePoints(Thinning::TimeSeries),
-      PhasePoints(Thinning::Path),
-      timePart_(TimePoints, timeOrder, false),
-      phasePart_(PhasePoints, phaseOrder, true) {}
+    : TimePoints(Thinning::TimeSeries), PhasePoints(Thinning::Path), timeOrder_(timeOrder), phaseOrder_(phaseOrder) {}
 
+// The batch goes to each store as it lies, read field by field.
 void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    timePart_.OnPoints(points);
-    phasePart_.OnPoints(points);
-}
-
-void ChartStoreSink::Part::OnPoints(std::span<const TrajectoryPoint> points) {
-    if (phase_) {
-        for (const TrajectoryPoint& point : points) store_.Add({point.Z, point.V, kPhasePointRgb}, order_);
-    } else {
-        for (const TrajectoryPoint& point : points) store_.Add({point.T, point.Z, kTimePointRgb}, order_);
-    }
+    if (points.empty()) return;
+    constexpr std::size_t kStride = sizeof(TrajectoryPoint) / sizeof(double);
+    static_assert(sizeof(TrajectoryPoint) == kStride * sizeof(double));
+    const TrajectoryPoint& first = points.front();
+    TimePoints.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()}, kTimePointRgb, timeOrder_);
+    PhasePoints.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, phaseOrder_);
 }
 
 ChartStoreSinkFactory::ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder)

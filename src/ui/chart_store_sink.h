@@ -16,31 +16,20 @@ namespace zevlon {
 inline constexpr std::uint32_t kTimePointRgb = 0xFF0000u;   // clRed
 inline constexpr std::uint32_t kPhasePointRgb = 0x0000FFu;  // clBlue
 
+// Both stores are filled from one batch in turn, on one thread: a batch
+// costs them a few nanoseconds a point together, less than a second thread
+// would cost in wake-ups and in reading the batch again from another core.
 class ChartStoreSink : public TrajectorySink {
 public:
     ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder);
     void OnPoints(std::span<const TrajectoryPoint> points) override;
-    // The two stores share nothing, so they may be filled side by side.
-    std::vector<TrajectorySink*> IndependentParts() override { return {&timePart_, &phasePart_}; }
 
     PointStore TimePoints;
     PointStore PhasePoints;
 
 private:
-    // Fills one of the stores, with (T, Z) or with (Z, V).
-    class Part : public TrajectorySink {
-    public:
-        Part(PointStore& store, ValueOrder order, bool phase) : store_(store), order_(order), phase_(phase) {}
-        void OnPoints(std::span<const TrajectoryPoint> points) override;
-
-    private:
-        PointStore& store_;
-        ValueOrder order_;
-        bool phase_;
-    };
-
-    Part timePart_;
-    Part phasePart_;
+    ValueOrder timeOrder_;
+    ValueOrder phaseOrder_;
 };
 
 class ChartStoreSinkFactory : public SinkFactoryOf<ChartStoreSink> {

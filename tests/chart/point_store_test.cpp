@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -257,6 +260,169 @@ TEST(PathThinning, KeepsTheFirstPointOfEveryRunOfOneCell) {
     EXPECT_LE(std::ldexp(1.0, xs.Exponent()), 2.0 / PointStore::kResolution);
     EXPECT_LE(std::ldexp(1.0, ys.Exponent()), 6.0 / PointStore::kResolution);
 }
+
+// --- points added a batch at a time ---------------------------------------
+
+// A cell's values found by their ranges must be exactly those the scaled
+// test puts in it, also at the edges of the numbers.
+TEST(CellRanges, AreExactlyTheValuesWhoseScaledValueReachesTheBound) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int trial = 0; trial < 20000; ++trial) {
+        Lattice lattice;
+        const double anchor = trial % 7 == 0 ? 0.0 : std::ldexp(unit(random), exponent(random));
+        lattice.Activate(anchor, trial % 11 == 0 ? Lattice::kMaxExponent : exponent(random));
+        const double bound = trial % 13 == 0 ? (trial % 2 ? inf : -inf) : std::floor(unit(random) * 1e6);
+        const double least = lattice.Reaching(bound);
+        if (std::isnan(least)) {
+            EXPECT_FALSE(lattice.Scaled(inf) >= bound);
+            continue;
+        }
+        EXPECT_GE(lattice.Scaled(least), bound) << anchor << " " << bound;
+        if (least != -inf) {
+            EXPECT_LT(lattice.Scaled(std::nextafter(least, -inf)), bound) << anchor << " " << bound;
+        }
+    }
+}
+
+struct BatchCase {
+    const char* name;
+    Thinning thinning;
+    ValueOrder order;
+    // The point number i of n; its colour changes now and then.
+    std::function<ChartPoint(std::int64_t i, std::int64_t n)> point;
+};
+
+class AddingABatch : public testing::TestWithParam<BatchCase> {};
+
+// Bit for bit: the points in order, the count, the ranges and the cells.
+void ExpectSameStore(const PointStore& got, const PointStore& want) {
+    ASSERT_EQ(got.Count(), want.Count());
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    ASSERT_EQ(bits(got.Bounds().minX), bits(want.Bounds().minX));
+    ASSERT_EQ(bits(got.Bounds().maxX), bits(want.Bounds().maxX));
+    ASSERT_EQ(bits(got.Bounds().minY), bits(want.Bounds().minY));
+    ASSERT_EQ(bits(got.Bounds().maxY), bits(want.Bounds().maxY));
+    ASSERT_EQ(got.XLattice().Exponent(), want.XLattice().Exponent());
+    ASSERT_EQ(got.YLattice().Exponent(), want.YLattice().Exponent());
+    ASSERT_EQ(got.StoredCount(), want.StoredCount());
+    for (std::size_t i = 0; i < want.StoredCount(); ++i) {
+        ASSERT_EQ(bits(got.Stored(i).x), bits(want.Stored(i).x)) << i;
+        ASSERT_EQ(bits(got.Stored(i).y), bits(want.Stored(i).y)) << i;
+        ASSERT_EQ(got.Stored(i).rgb, want.Stored(i).rgb) << i;
+    }
+}
+
+// The same points one by one and in batches of changing sizes leave the
+// same store after every batch.
+TEST_P(AddingABatch, LeavesTheStoreAsAddingEachPoint) {
+    const BatchCase& c = GetParam();
+    constexpr std::int64_t n = 400'000;
+    PointStore single(c.thinning), batched(c.thinning);
+    std::vector<double> records;  // (x, y, spare) a point, as a caller's table
+    std::vector<std::uint32_t> colours;
+    std::mt19937_64 random(5);
+    std::uniform_int_distribution<std::int64_t> batchSize(1, 600);
+    for (std::int64_t from = 0; from < n;) {
+        const std::int64_t size = std::min(batchSize(random), n - from);
+        records.clear();
+        colours.clear();
+        for (std::int64_t i = from; i < from + size; ++i) {
+            const ChartPoint p = c.point(i, n);
+            single.Add(p, c.order);
+            records.insert(records.end(), {p.x, p.y, 0.0});
+            colours.push_back(p.rgb);
+        }
+        // Runs of one colour go in together.
+        for (std::size_t k = 0; k < colours.size();) {
+            std::size_t end = k;
+            while (end < colours.size() && colours[end] == colours[k]) ++end;
+            batched.Add(StridedPoints{&records[3 * k], &records[3 * k + 1], 3, end - k}, colours[k], c.order);
+            k = end;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameStore(batched, single)) << "after point " << from + size;
+        from += size;
+    }
+    // Then points in the middle by x order, placed by what the store knows
+    // of its order.
+    for (const double x : {0.5, -0.5, 1.5, 7.5004125}) {
+        for (PointStore* store : {&single, &batched}) store->Add({x, 1, kRed}, ValueOrder::loAscending);
+    }
+    ExpectSameStore(batched, single);
+}
+
+// Values that now and then are NaN, a zero of either sign or a step back.
+double Awkward(double v, std::int64_t i) {
+    if (i % 9973 == 0) return std::numeric_limits<double>::quiet_NaN();
+    if (i % 7919 == 0) return i % 2 ? -0.0 : 0.0;
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddingABatch,
+    testing::Values(
+        BatchCase{"TimeSeriesForward", Thinning::TimeSeries, ValueOrder::loAscending,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 10.0 * double(i) / double(n);
+                      return ChartPoint{t, Damped(t), kRed};
+                  }},
+        BatchCase{"TimeSeriesBackward", Thinning::TimeSeries, ValueOrder::loAscending,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = -10.0 * double(i) / double(n);
+                      return ChartPoint{t, Damped(-t), kRed};
+                  }},
+        BatchCase{"TimeSeriesAwkward", Thinning::TimeSeries, ValueOrder::loAscending,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 10.0 * double(i % 50'000 == 0 ? i - 977 : i) / double(n);
+                      return ChartPoint{Awkward(t, i + 1), Awkward(Damped(t), i), i % 100'003 < 50 ? kBlue : kRed};
+                  }},
+        BatchCase{"TimeSeriesLevels", Thinning::TimeSeries, ValueOrder::loAscending,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 10.0 * double(i) / double(n);
+                      return ChartPoint{t, std::round(Damped(t) / 50), kRed};
+                  }},
+        BatchCase{"TimeSeriesBackwardWithDips", Thinning::TimeSeries, ValueOrder::loAscending,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = -10.0 * double(i) / double(n);
+                      return ChartPoint{i % 1009 == 0 ? t - 1e-4 : Awkward(t, i + 1), Awkward(Damped(t), i), kRed};
+                  }},
+        BatchCase{"TimeSeriesNoOrderOneStepBack", Thinning::TimeSeries, ValueOrder::loNone,
+                  [](std::int64_t i, std::int64_t n) {
+                      // Once, and only a little: within a cell, kept as its
+                      // highest after a lowest of a greater x.
+                      const std::int64_t k = i == 300'018 ? i - 2 : i;
+                      const double y = i == 300'017 ? -1e9 : i == 300'018 ? 1e9 : Damped(double(i) / double(n));
+                      return ChartPoint{10.0 * double(k) / double(n), y, kRed};
+                  }},
+        BatchCase{"TimeSeriesNoOrder", Thinning::TimeSeries, ValueOrder::loNone,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 10.0 * double(i) / double(n);
+                      return ChartPoint{Awkward(std::sin(t), i), Awkward(t, i + 3), kRed};
+                  }},
+        BatchCase{"Path", Thinning::Path, ValueOrder::loNone,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 40.0 * double(i) / double(n);
+                      return ChartPoint{Damped(t), Damped(t + 0.2), kBlue};
+                  }},
+        BatchCase{"PathOutward", Thinning::Path, ValueOrder::loNone,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 8.0 * double(i) / double(n);
+                      return ChartPoint{std::round(t * std::cos(t) * 1e4), t * std::sin(t), kBlue};
+                  }},
+        BatchCase{"PathAwkward", Thinning::Path, ValueOrder::loNone,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 40.0 * double(i) / double(n);
+                      return ChartPoint{Awkward(std::cos(t), i), Awkward(std::sin(t), i + 5),
+                                        i % 70'001 < 30 ? kRed : kBlue};
+                  }},
+        BatchCase{"PathAscending", Thinning::Path, ValueOrder::loAscending,
+                  [](std::int64_t i, std::int64_t n) {
+                      const double t = 10.0 * double(i) / double(n);
+                      return ChartPoint{i % 2 ? -t : t, Damped(t), kBlue};
+                  }}),
+    [](const testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
 
 // --- the bound ------------------------------------------------------------
 

@@ -7,16 +7,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/shortest_double.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon {
 
 inline constexpr std::string_view kPointCsvHeader = "t,z,v\n";
-// Three shortest doubles (at most 24 characters each), two commas, a newline.
-inline constexpr std::size_t kMaxPointCsvLine = 3 * 24 + 3;
+// Three shortest doubles, two commas, a newline.
+inline constexpr std::size_t kMaxPointCsvLine = 3 * kMaxShortestDouble + 3;
 
 // Writes one line at `out`, which has room for kMaxPointCsvLine characters;
-// returns the end of what it wrote.
+// returns the end of what it wrote. The rest of that room may be overwritten.
 char* WritePointCsvLine(char* out, const TrajectoryPoint& point);
 
 }  // namespace zevlon

@@ -13,7 +13,7 @@ namespace {
 
 using std::uint32_t;
 using std::uint64_t;
-__extension__ typedef unsigned __int128 Uint128;
+__extension__ typedef unsigned __int128 Uint128;  // also the bytes of two words
 
 using shortest_detail::FloorLog10OfPow2;
 using shortest_detail::FloorLog10OfThreeQuartersPow2;
@@ -36,59 +36,12 @@ uint64_t RoundToOdd(const ScaledPowerOfTen& g, uint64_t cp) {
     return static_cast<uint64_t>(whole >> 64) | (static_cast<uint64_t>(whole) > 1 ? 1 : 0);
 }
 
-// value = Digits * 10^Exponent.
+// value = Digits * 10^Exponent; Digits has Count digits.
 struct Decimal {
     uint64_t Digits;
     int Exponent;
+    int Count;
 };
-
-// The shortest decimal in the rounding interval of c * 2^q, the nearest to it
-// among those (ties to an even last digit); trailing zeros left in. The
-// interval's bounds are its own when c is even (reading rounds to even).
-Decimal ShortestDecimal(uint64_t c, int q) {
-    const uint64_t excludesBounds = c & 1;
-    const uint64_t center = c << 2;
-    const uint64_t upper = center + 2;
-    uint64_t lower;
-    int k;
-    if (c != kHiddenBit || q == kMinBinaryExponent) {
-        lower = center - 2;
-        k = FloorLog10OfPow2(q);
-    } else {  // a power of two: the next value down is half as far
-        lower = center - 1;
-        k = FloorLog10OfThreeQuartersPow2(q);
-    }
-    // The interval, its center and bounds times 4 * 10^-k: it is at least 10^k
-    // wide and holds at most one multiple of 10^(k+1).
-    const ScaledPowerOfTen& g = kScaledPowersOfTen[-k - kMinPowerOfTen];
-    const int shift = q + FloorLog2OfPow10(-k) + 1;
-    const uint64_t scaledCenter = RoundToOdd(g, center << shift);
-    const uint64_t scaledLower = RoundToOdd(g, lower << shift) + excludesBounds;
-    const uint64_t scaledUpper = RoundToOdd(g, upper << shift) - excludesBounds;
-
-    const uint64_t below = scaledCenter >> 2;
-    const uint64_t belowByTen = below / 10 * 10;
-    const bool lowerTenIn = scaledLower <= belowByTen << 2;
-    const bool upperTenIn = (belowByTen + 10) << 2 <= scaledUpper;
-    if (lowerTenIn != upperTenIn) return {lowerTenIn ? belowByTen : belowByTen + 10, k};
-
-    const uint64_t above = below + 1;
-    const bool belowIn = scaledLower <= below << 2;
-    const bool aboveIn = above << 2 <= scaledUpper;
-    if (belowIn != aboveIn) return {belowIn ? below : above, k};
-    // Both are in: the nearer, an even one if the value is halfway.
-    const uint64_t midpoint = (below << 2) + 2;
-    const bool takeBelow = scaledCenter < midpoint || (scaledCenter == midpoint && (below & 1) == 0);
-    return {takeBelow ? below : above, k};
-}
-
-Decimal WithoutTrailingZeros(Decimal decimal) {
-    while (decimal.Digits % 10 == 0) {
-        decimal.Digits /= 10;
-        ++decimal.Exponent;
-    }
-    return decimal;
-}
 
 constexpr auto kPowersOfTen = [] {
     std::array<uint64_t, 19> powers{};
@@ -106,6 +59,70 @@ int DigitCount(uint64_t digits) {
     return estimate - (digits < kPowersOfTen[estimate] ? 1 : 0) + 1;
 }
 
+void RemoveTrailingZeros(Decimal& decimal) {
+    while (decimal.Digits % 10 == 0) {
+        decimal.Digits /= 10;
+        ++decimal.Exponent;
+    }
+}
+
+// The shortest decimal in the rounding interval of c * 2^q, the nearest to it
+// among those (ties to an even last digit), without trailing zeros. The
+// interval's bounds are its own when c is even (reading rounds to even).
+Decimal ShortestDecimal(uint64_t c, int q) {
+    const uint64_t excludesBounds = c & 1;
+    const uint64_t center = c << 2;
+    const uint64_t upper = center + 2;
+    uint64_t lower;
+    int k;
+    if (c != kHiddenBit || q == kMinBinaryExponent) [[likely]] {
+        lower = center - 2;
+        k = FloorLog10OfPow2(q);
+    } else {  // a power of two: the next value down is half as far
+        lower = center - 1;
+        k = FloorLog10OfThreeQuartersPow2(q);
+    }
+    // The interval, its center and bounds times 4 * 10^-k: it is at least 10^k
+    // wide and holds at most one multiple of 10^(k+1).
+    const ScaledPowerOfTen& g = kScaledPowersOfTen[-k - kMinPowerOfTen];
+    const int shift = q + FloorLog2OfPow10(-k) + 1;
+    const uint64_t scaledCenter = RoundToOdd(g, center << shift);
+    const uint64_t scaledLower = RoundToOdd(g, lower << shift) + excludesBounds;
+    const uint64_t scaledUpper = RoundToOdd(g, upper << shift) - excludesBounds;
+
+    // Which of the multiples of 10^k around the value, and of 10^(k+1), lie
+    // in the interval. Either outcome is about as likely as the other, so
+    // they are chosen by arithmetic, not by branches.
+    const uint64_t below = scaledCenter >> 2;
+    const uint64_t belowTens = below / 10;
+    const uint64_t lowerTenIn = scaledLower <= belowTens * 40;
+    const uint64_t upperTenIn = belowTens * 40 + 40 <= scaledUpper;
+    const uint64_t byTens = lowerTenIn ^ upperTenIn;  // then exactly one is in
+
+    const uint64_t belowIn = scaledLower <= below << 2;
+    const uint64_t aboveIn = (below << 2) + 4 <= scaledUpper;
+    // Both in: the nearer, the even one if the value is halfway.
+    const uint64_t midpoint = (below << 2) + 2;
+    const uint64_t aboveNearer = (scaledCenter > midpoint) | ((scaledCenter == midpoint) & below);
+    const uint64_t takeAbove = aboveIn & ((belowIn ^ 1) | aboveNearer);
+
+    const uint64_t tensMask = 0 - byTens;
+    Decimal decimal{((belowTens + upperTenIn) & tensMask) | ((below + takeAbove) & ~tensMask),
+                    k + static_cast<int>(byTens), 0};
+    if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
+        // A multiple of 10^k in the interval is no multiple of ten (that was
+        // looked for first); a multiple of 10^(k+1) can be one of 10^(k+2)...
+        RemoveTrailingZeros(decimal);
+        decimal.Count = DigitCount(decimal.Digits);
+    } else {
+        // c <= below < 10 c with 2^52 <= c < 2^53: 16 or 17 digits, one
+        // fewer by tens.
+        const int fewest = 16 - static_cast<int>(byTens);
+        decimal.Count = fewest + (decimal.Digits >= kPowersOfTen[fewest] ? 1 : 0);
+    }
+    return decimal;
+}
+
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -113,36 +130,42 @@ constexpr char kPairs[] =
 
 void WritePair(char* out, uint32_t pair) { std::memcpy(out, kPairs + 2 * pair, 2); }
 
-// Eight digits of x < 10^8, zeros in front.
-void WriteEightDigits(char* out, uint32_t x) {
-    const uint32_t high = x / 10000;
-    const uint32_t low = x % 10000;
-    WritePair(out, high / 100);
-    WritePair(out + 2, high % 100);
-    WritePair(out + 4, low / 100);
-    WritePair(out + 6, low % 100);
+static_assert(std::endian::native == std::endian::little, "digit words are stored first byte lowest");
+
+// The eight digits of x < 10^8, zeros in front, as the bytes of a word
+// (first digit lowest), computed lane by lane in one register: halves of four
+// digits in 32-bit lanes, then pairs in 16-bit lanes, then digits in bytes.
+// Each lane's quotient is a multiplication and a shift, exact in its range.
+uint64_t EightDigitWord(uint32_t x) {
+    const uint64_t halves = x / 10000 | static_cast<uint64_t>(x % 10000) << 32;
+    const uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;  // lane / 100
+    const uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;  // lane / 10
+    return tens | (pairs - tens * 10) << 8 | 0x3030303030303030;
 }
 
-// The `count` digits of `digits` (< 10^count) at out.
-void WriteDigits(char* out, uint64_t digits, int count) {
-    char* end = out + count;
-    // Blocks of eight from the right first: they do not wait on each other.
-    while (digits >= 100000000) {
-        const uint64_t rest = digits / 100000000;
-        end -= 8;
-        WriteEightDigits(end, static_cast<uint32_t>(digits - rest * 100000000));
-        digits = rest;
-    }
-    auto small = static_cast<uint32_t>(digits);
-    while (small >= 100) {
-        end -= 2;
-        WritePair(end, small % 100);
-        small /= 100;
-    }
-    if (small >= 10)
-        WritePair(end - 2, small);
-    else
-        end[-1] = static_cast<char>('0' + small);
+// The seventeen digits of 10^16 <= digits < 10^17: the first, and the other
+// sixteen as two words.
+struct SeventeenDigits {
+    char First;
+    uint64_t Words[2];
+};
+
+SeventeenDigits DigitsOf(uint64_t digits) {
+    // Both quotients straight from the digits, so they do not wait on each other.
+    const uint64_t first = digits / 10000000000000000;
+    const uint64_t firstNine = digits / 100000000;
+    return {static_cast<char>('0' + first),
+            {EightDigitWord(static_cast<uint32_t>(firstNine - first * 100000000)),
+             EightDigitWord(static_cast<uint32_t>(digits - firstNine * 100000000))}};
+}
+
+void StoreWord(char* out, uint64_t word) { std::memcpy(out, &word, 8); }
+
+void StoreDigits(char* out, const SeventeenDigits& digits) {
+    *out = digits.First;
+    StoreWord(out + 1, digits.Words[0]);
+    StoreWord(out + 9, digits.Words[1]);
 }
 
 // "e+05", "e-324".
@@ -172,46 +195,46 @@ char* WriteShortestDouble(char* out, double value) {
     }
     const uint64_t c = field == 0 ? mantissa : mantissa | kHiddenBit;
     const int q = (field == 0 ? 1 : field) - kExponentBias;
-    const Decimal decimal = WithoutTrailingZeros(ShortestDecimal(c, q));
+    const Decimal decimal = ShortestDecimal(c, q);
 
-    const int count = DigitCount(decimal.Digits);
+    const int count = decimal.Count;
     const int e = decimal.Exponent;
     const int scientificExponent = count + e - 1;
     const int scientificLength =
         count + (count > 1 ? 1 : 0) + (scientificExponent <= -100 || scientificExponent >= 100 ? 5 : 4);
     const int plainLength = e >= 0 ? count + e : scientificExponent >= 0 ? count + 1 : 2 - e;
+    // The digits are always written as seventeen, the shortest ones followed
+    // by zeros: the same work whatever their number.
+    const SeventeenDigits text = DigitsOf(decimal.Digits * kPowersOfTen[17 - count]);
 
-    if (plainLength > scientificLength) {
-        // d.ddde+XX: the digits one place right, then the first one moved left.
-        WriteDigits(out + 1, decimal.Digits, count);
-        out[0] = out[1];
-        if (count > 1) {
-            out[1] = '.';
-            out += count + 1;
-        } else {
-            out += 1;
-        }
-        return WriteExponent(out, scientificExponent);
+    if (plainLength > scientificLength) {  // d.ddde+XX
+        out[0] = text.First;
+        out[1] = '.';
+        StoreWord(out + 2, text.Words[0]);
+        StoreWord(out + 10, text.Words[1]);
+        return WriteExponent(out + count + (count > 1 ? 1 : 0), scientificExponent);
     }
     if (e >= 0) {
         // An integer beyond 2^53 is written with all its own digits, not the
         // shortest ones padded with zeros: left to the library.
         if (q > 0) return std::to_chars(out, out + kMaxShortestDouble - 1, value < 0 ? -value : value).ptr;
-        WriteDigits(out, decimal.Digits, count);
-        if (e > 0) std::memset(out + count, '0', 8);  // plain only up to five zeros
+        StoreDigits(out, text);  // its zeros are the padding's
         return out + count + e;
     }
     if (scientificExponent >= 0) {
-        // ddd.ddd: the digits one place right, the integer part moved left.
-        WriteDigits(out + 1, decimal.Digits, count);
-        for (int i = 0; i <= scientificExponent; ++i) out[i] = out[i + 1];
+        // ddd.ddd: all digits, then those after the point again one place
+        // further right, shifted out of the words in a register.
+        StoreDigits(out, text);
+        const Uint128 afterFirst = text.Words[0] | static_cast<Uint128>(text.Words[1]) << 64;
+        const Uint128 fraction = afterFirst >> (8 * scientificExponent);
+        std::memcpy(out + scientificExponent + 2, &fraction, 16);
         out[scientificExponent + 1] = '.';
         return out + count + 1;
     }
     // 0.000ddd: plain only up to three zeros after the point.
     std::memcpy(out, "0.000000", 8);
     out += 1 - scientificExponent;
-    WriteDigits(out, decimal.Digits, count);
+    StoreDigits(out, text);
     return out + count;
 }
 

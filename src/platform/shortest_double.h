@@ -22,8 +22,10 @@ constexpr int FloorLog2OfPow10(int e) { return static_cast<int>((e * 91312464174
 
 // "-2.2250738585072014e-308" is the longest text.
 inline constexpr std::size_t kMaxShortestDouble = 24;
+// The room the writer needs: it stores whole words, some past the text's end.
+inline constexpr std::size_t kShortestDoubleRoom = 40;
 
-// Writes the text at `out`, which has room for kMaxShortestDouble characters;
+// Writes the text at `out`, which has room for kShortestDoubleRoom characters;
 // returns the end of the text. The rest of that room may be overwritten.
 char* WriteShortestDouble(char* out, double value);
 

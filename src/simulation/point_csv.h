@@ -13,8 +13,9 @@
 namespace zevlon {
 
 inline constexpr std::string_view kPointCsvHeader = "t,z,v\n";
-// Three shortest doubles, two commas, a newline.
-inline constexpr std::size_t kMaxPointCsvLine = 3 * kMaxShortestDouble + 3;
+// The room a line needs: three shortest doubles (the last may store up to
+// kShortestDoubleRoom), two commas, a newline.
+inline constexpr std::size_t kMaxPointCsvLine = 2 * (kMaxShortestDouble + 1) + kShortestDoubleRoom + 1;
 
 // Writes one line at `out`, which has room for kMaxPointCsvLine characters;
 // returns the end of what it wrote. The rest of that room may be overwritten.

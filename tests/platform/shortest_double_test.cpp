@@ -17,7 +17,7 @@ namespace zevlon {
 namespace {
 
 std::string Ours(double value) {
-    char text[kMaxShortestDouble];
+    char text[kShortestDoubleRoom];
     return {text, WriteShortestDouble(text, value)};
 }
 

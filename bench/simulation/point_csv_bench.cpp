@@ -1,8 +1,9 @@
 // The text of trajectory points: one shortest double and one CSV line, ours
 // against the C++ library's std::to_chars, which writes the same bytes. The
 // inputs are the points of a real Euler pass (the window's defaults, 10^5
-// steps, so the times are sums of an inexact step, as in long runs). Every run's text is compared with the library's text of the same
-// points, made before timing began, and a few values with their known text.
+// steps, so the times are sums of an inexact step, as in long runs). Every
+// run's text is compared with the library's text of the same points, made
+// before timing began, and a few values with their known text.
 #include <benchmark/benchmark.h>
 
 #include <charconv>

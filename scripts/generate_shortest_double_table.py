@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes src/platform/shortest_double_table.h, the powers of ten the
-shortest double text multiplies by: for each e from -292 to 324 the 128-bit
+shortest double text multiplies by: for each e from -292 to 326 the 128-bit
 integer g = floor(10^e * 2^(127 - f)) + 1 with f = floor(log2(10^e)), so that
 2^127 <= g < 2^128 and g * 2^(f - 127) is just above 10^e. That e covers
 10^-k for every k = floor(log10(2^q)) and floor(log10(3/4 * 2^q)) of a
-double's binary exponent q (-1074 to 971).
+double's binary exponent q (-1074 to 971), and 10^(2-k) for the first.
 
 Everything is exact integer arithmetic (Python's integers).
 Run it from anywhere: python3 scripts/generate_shortest_double_table.py
@@ -12,7 +12,7 @@ Run it from anywhere: python3 scripts/generate_shortest_double_table.py
 import os
 
 MIN_EXPONENT = -292
-MAX_EXPONENT = 324
+MAX_EXPONENT = 326
 
 
 def scaled_power(e):

@@ -69,6 +69,8 @@ void RemoveTrailingZeros(Decimal& decimal) {
 // The shortest decimal in the rounding interval of c * 2^q, the nearest to it
 // among those (ties to an even last digit), without trailing zeros. The
 // interval's bounds are its own when c is even (reading rounds to even).
+// Three products round to odd; it serves the powers of two, whose interval
+// is narrower below.
 Decimal ShortestDecimal(uint64_t c, int q) {
     const uint64_t excludesBounds = c & 1;
     const uint64_t center = c << 2;
@@ -91,8 +93,7 @@ Decimal ShortestDecimal(uint64_t c, int q) {
     const uint64_t scaledUpper = RoundToOdd(g, upper << shift) - excludesBounds;
 
     // Which of the multiples of 10^k around the value, and of 10^(k+1), lie
-    // in the interval. Either outcome is about as likely as the other, so
-    // they are chosen by arithmetic, not by branches.
+    // in the interval.
     const uint64_t below = scaledCenter >> 2;
     const uint64_t belowTens = below / 10;
     const uint64_t lowerTenIn = scaledLower <= belowTens * 40;
@@ -109,16 +110,107 @@ Decimal ShortestDecimal(uint64_t c, int q) {
     const uint64_t tensMask = 0 - byTens;
     Decimal decimal{((belowTens + upperTenIn) & tensMask) | ((below + takeAbove) & ~tensMask),
                     k + static_cast<int>(byTens), 0};
+    RemoveTrailingZeros(decimal);
+    decimal.Count = DigitCount(decimal.Digits);
+    return decimal;
+}
+
+// The table's power 10^e rounded up instead: one less where it is exact
+// (10^e 2^(127 - f) is an integer for 0 <= e <= 55).
+ScaledPowerOfTen CeilingPowerOfTen(int e) {
+    const ScaledPowerOfTen& g = kScaledPowersOfTen[e - kMinPowerOfTen];
+    const uint64_t exact = static_cast<unsigned>(e) <= 55 ? 1 : 0;
+    return {g.High - (g.Low < exact ? 1 : 0), g.Low - exact};
+}
+
+// The upper 128 of the 192 bits of x * g, and the lower 128.
+Uint128 UpperProduct(uint64_t x, const ScaledPowerOfTen& g) {
+    return static_cast<Uint128>(x) * g.High + static_cast<uint64_t>(static_cast<Uint128>(x) * g.Low >> 64);
+}
+Uint128 LowerProduct(uint64_t x, const ScaledPowerOfTen& g) {
+    const Uint128 low = static_cast<Uint128>(x) * g.Low;
+    return static_cast<Uint128>(x * g.High + static_cast<uint64_t>(low >> 64)) << 64 | static_cast<uint64_t>(low);
+}
+
+// Of x 2^(q-1) 10^e, from the lower 128 bits of x g with shift = q + f:
+// the last bit of its integer part, and whether it is an integer.
+struct Parity {
+    bool Odd;
+    bool Integer;
+};
+Parity ParityOf(uint64_t x, const ScaledPowerOfTen& g, int shift) {
+    const Uint128 low = LowerProduct(x, g);
+    const auto high = static_cast<uint64_t>(low >> 64);
+    return {(high >> (64 - shift) & 1) != 0, (high << shift | static_cast<uint64_t>(low) >> (64 - shift)) == 0};
+}
+
+constexpr int kKappa = 2;  // the interval, scaled, is 10^kKappa to 10^(kKappa+1) wide
+
+// The same decimal as ShortestDecimal for an interval as wide below the
+// value as above (every c but 2^52), from one product in most cases: the
+// upper bound scaled by 10^(kKappa - k) gives the multiple of 10^(k+1) below
+// it and its distance; only if that is not in the interval is the nearest
+// multiple of 10^k taken, corrected by the parity of the value's own product.
+Decimal NearestDecimal(uint64_t c, int q) {
+    const uint64_t twoC = c << 1;
+    const bool includesBounds = (c & 1) == 0;
+    const int minusK = FloorLog10OfPow2(q) - kKappa;
+    const ScaledPowerOfTen g = CeilingPowerOfTen(-minusK);
+    const int shift = q + FloorLog2OfPow10(-minusK);
+    // The interval's width and its upper bound, scaled.
+    const auto width = static_cast<uint32_t>(g.High >> (63 - shift));
+    const Uint128 upper = UpperProduct((twoC | 1) << shift, g);
+    const auto upperInteger = static_cast<uint64_t>(upper >> 64);
+    const bool upperIsInteger = static_cast<uint64_t>(upper) == 0;
+
+    constexpr uint32_t kBigDivisor = 1000;
+    constexpr uint32_t kSmallDivisor = 100;
+    uint64_t significand = upperInteger / kBigDivisor;
+    auto rest = static_cast<uint32_t>(upperInteger - significand * kBigDivisor);
+    bool byBigDivisor;
+    if (rest < width) {
+        // Exactly on an upper bound that is not the interval's own.
+        byBigDivisor = !(rest == 0 && upperIsInteger && !includesBounds);
+        if (!byBigDivisor) {
+            --significand;
+            rest = kBigDivisor;
+        }
+    } else if (rest > width) {
+        byBigDivisor = false;
+    } else {  // as far as the lower bound: compare their fractions
+        const Parity lower = ParityOf(twoC - 1, g, shift);
+        byBigDivisor = lower.Odd || (lower.Integer && includesBounds);
+    }
+    if (byBigDivisor) {
+        Decimal decimal{significand, minusK + kKappa + 1, 0};
+        if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
+            RemoveTrailingZeros(decimal);
+            decimal.Count = DigitCount(decimal.Digits);
+        } else {  // 10^14 < c 100 / 1000 <= significand < 10^16
+            decimal.Count = 15 + (decimal.Digits >= kPowersOfTen[15] ? 1 : 0);
+        }
+        return decimal;
+    }
+
+    // The multiple of 10^k nearest the value: from the distance to the upper
+    // bound, off by at most one, which the value's own parity settles.
+    uint32_t distance = rest - width / 2 + kSmallDivisor / 2;
+    const bool approximateParity = ((distance ^ (kSmallDivisor / 2)) & 1) != 0;
+    const bool divisible = distance % kSmallDivisor == 0;
+    significand = significand * 10 + distance / kSmallDivisor;
+    if (divisible) {
+        const Parity center = ParityOf(twoC, g, shift);
+        if (center.Odd != approximateParity)
+            --significand;
+        else if (center.Integer && (significand & 1) != 0)  // halfway: to even
+            --significand;
+    }
+    Decimal decimal{significand, minusK + kKappa, 0};
     if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
-        // A multiple of 10^k in the interval is no multiple of ten (that was
-        // looked for first); a multiple of 10^(k+1) can be one of 10^(k+2)...
         RemoveTrailingZeros(decimal);
         decimal.Count = DigitCount(decimal.Digits);
-    } else {
-        // c <= below < 10 c with 2^52 <= c < 2^53: 16 or 17 digits, one
-        // fewer by tens.
-        const int fewest = 16 - static_cast<int>(byTens);
-        decimal.Count = fewest + (decimal.Digits >= kPowersOfTen[fewest] ? 1 : 0);
+    } else {  // 10^15 < c 100 / 10 <= significand < 10^17
+        decimal.Count = 16 + (decimal.Digits >= kPowersOfTen[16] ? 1 : 0);
     }
     return decimal;
 }
@@ -195,7 +287,7 @@ char* WriteShortestDouble(char* out, double value) {
     }
     const uint64_t c = field == 0 ? mantissa : mantissa | kHiddenBit;
     const int q = (field == 0 ? 1 : field) - kExponentBias;
-    const Decimal decimal = ShortestDecimal(c, q);
+    const Decimal decimal = c != kHiddenBit || q == kMinBinaryExponent ? NearestDecimal(c, q) : ShortestDecimal(c, q);
 
     const int count = decimal.Count;
     const int e = decimal.Exponent;

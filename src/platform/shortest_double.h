@@ -1,8 +1,8 @@
 // The shortest text of a double that reads back to the same value: byte for
 // byte what std::to_chars(first, last, value) writes (the fewest significant
 // digits that read back, the nearest such digits to the value, ties to even;
-// plain or scientific notation, whichever is shorter, plain on a tie), several
-// times faster. For files of many numbers.
+// plain or scientific notation, whichever is shorter, plain on a tie), in
+// about two thirds of its time. For files of many numbers.
 #pragma once
 
 #include <cstddef>

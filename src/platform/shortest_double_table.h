@@ -11,10 +11,10 @@ struct ScaledPowerOfTen {
 };
 
 inline constexpr int kMinPowerOfTen = -292;
-inline constexpr int kMaxPowerOfTen = 324;
+inline constexpr int kMaxPowerOfTen = 326;
 
 // floor(10^e * 2^(127 - floor(log2(10^e)))) + 1 for e = kMinPowerOfTen...
-inline constexpr ScaledPowerOfTen kScaledPowersOfTen[617] = {
+inline constexpr ScaledPowerOfTen kScaledPowersOfTen[619] = {
     {0xFF77B1FCBEBCDC4F, 0x25E8E89C13BB0F7B},  // 10^-292
     {0x9FAACF3DF73609B1, 0x77B191618C54E9AD},  // 10^-291
     {0xC795830D75038C1D, 0xD59DF5B9EF6A2418},  // 10^-290
@@ -632,6 +632,8 @@ inline constexpr ScaledPowerOfTen kScaledPowersOfTen[617] = {
     {0xCA5E89B18B602368, 0x385BB19CB14BDFC5},  // 10^322
     {0xFCF62C1DEE382C42, 0x46729E03DD9ED7B6},  // 10^323
     {0x9E19DB92B4E31BA9, 0x6C07A2C26A8346D2},  // 10^324
+    {0xC5A05277621BE293, 0xC7098B7305241886},  // 10^325
+    {0xF70867153AA2DB38, 0xB8CBEE4FC66D1EA8},  // 10^326
 };
 
 }  // namespace zevlon::shortest_detail

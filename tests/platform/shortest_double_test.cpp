@@ -75,7 +75,7 @@ TEST(ShortestDoubleArithmetic, FixedPointLogarithmsAreExactFloors) {
         ASSERT_TRUE(Compare(1, k, 1, q) <= 0 && Compare(1, k + 1, 1, q) > 0) << q;
         const int m = FloorLog10OfThreeQuartersPow2(q);  // of 3 * 2^(q - 2)
         ASSERT_TRUE(Compare(1, m, 3, q - 2) <= 0 && Compare(1, m + 1, 3, q - 2) > 0) << q;
-        ASSERT_TRUE(-k >= kMinPowerOfTen && -k <= kMaxPowerOfTen && -m >= kMinPowerOfTen && -m <= kMaxPowerOfTen) << q;
+        ASSERT_TRUE(-k >= kMinPowerOfTen && 2 - k <= kMaxPowerOfTen && -m >= kMinPowerOfTen) << q;
     }
     for (int e = kMinPowerOfTen; e <= kMaxPowerOfTen; ++e) {
         const int f = FloorLog2OfPow10(e);
@@ -84,7 +84,8 @@ TEST(ShortestDoubleArithmetic, FixedPointLogarithmsAreExactFloors) {
 }
 
 // Each entry is floor(10^e 2^(127 - f)) + 1 with f = floor(log2 10^e): 128
-// bits, its top bit set, just above the scaled power.
+// bits, its top bit set, just above the scaled power, which is an integer
+// exactly for 0 <= e <= 55 (there the entry less one is the power itself).
 TEST(ShortestDoubleArithmetic, TableHoldsTheScaledPowersOfTenRoundedUp) {
     using namespace shortest_detail;
     for (int e = kMinPowerOfTen; e <= kMaxPowerOfTen; ++e) {
@@ -96,7 +97,10 @@ TEST(ShortestDoubleArithmetic, TableHoldsTheScaledPowersOfTenRoundedUp) {
         ASSERT_LT(Compare(one, e, entry, -twos), 0) << e;
         Exact alsoOne(0, 1), entryLessOne(g.High, g.Low);
         mpfr_sub_ui(entryLessOne.get(), entryLessOne.get(), 1, MPFR_RNDN);
-        ASSERT_GE(Compare(alsoOne, e, entryLessOne, -twos), 0) << e;
+        ASSERT_EQ(Compare(alsoOne, e, entryLessOne, -twos) == 0, e >= 0 && e <= 55) << e;
+        Exact stillOne(0, 1), entryLessOneAgain(g.High, g.Low);
+        mpfr_sub_ui(entryLessOneAgain.get(), entryLessOneAgain.get(), 1, MPFR_RNDN);
+        ASSERT_GE(Compare(stillOne, e, entryLessOneAgain, -twos), 0) << e;
     }
 }
 

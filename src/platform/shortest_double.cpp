@@ -228,7 +228,7 @@ static_assert(std::endian::native == std::endian::little, "digit words are store
 // (first digit lowest), computed lane by lane in one register: halves of four
 // digits in 32-bit lanes, then pairs in 16-bit lanes, then digits in bytes.
 // Each lane's quotient is a multiplication and a shift, exact in its range.
-uint64_t EightDigitWord(uint32_t x) {
+[[gnu::always_inline]] inline uint64_t EightDigitWord(uint32_t x) {
     const uint64_t halves = x / 10000 | static_cast<uint64_t>(x % 10000) << 32;
     const uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;  // lane / 100
     const uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
@@ -243,7 +243,7 @@ struct SeventeenDigits {
     uint64_t Words[2];
 };
 
-SeventeenDigits DigitsOf(uint64_t digits) {
+[[gnu::always_inline]] inline SeventeenDigits DigitsOf(uint64_t digits) {
     // Both quotients straight from the digits, so they do not wait on each other.
     const uint64_t first = digits / 10000000000000000;
     const uint64_t firstNine = digits / 100000000;

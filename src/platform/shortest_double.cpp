@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "platform/shortest_double_table.h"
 
 namespace zevlon {
@@ -222,42 +224,46 @@ constexpr char kPairs[] =
 
 void WritePair(char* out, uint32_t pair) { std::memcpy(out, kPairs + 2 * pair, 2); }
 
-static_assert(std::endian::native == std::endian::little, "digit words are stored first byte lowest");
-
-// The eight digits of x < 10^8, zeros in front, as the bytes of a word
-// (first digit lowest), computed lane by lane in one register: halves of four
-// digits in 32-bit lanes, then pairs in 16-bit lanes, then digits in bytes.
-// Each lane's quotient is a multiplication and a shift, exact in its range.
-[[gnu::always_inline]] inline uint64_t EightDigitWord(uint32_t x) {
-    const uint64_t halves = x / 10000 | static_cast<uint64_t>(x % 10000) << 32;
-    const uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;  // lane / 100
-    const uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-    const uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;  // lane / 10
-    return tens | (pairs - tens * 10) << 8 | 0x3030303030303030;
+// The eight digits of x < 10^8, zeros in front, one in each 16-bit lane:
+// halves of four digits by a multiplication, then each half copied into four
+// lanes and divided there by 1000, 100, 10 and 1 (multiplications keeping the
+// high half, exact below 10^4), less ten times the lane before.
+[[gnu::always_inline]] inline __m128i EightDigitLanes(uint32_t x) {
+    const __m128i value = _mm_cvtsi32_si128(static_cast<int>(x));
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(value, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+    const __m128i low = _mm_sub_epi32(value, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    const __m128i halves = _mm_slli_epi64(_mm_unpacklo_epi16(high, low), 2);  // times 4
+    const __m128i pairs = _mm_unpacklo_epi16(halves, halves);
+    const __m128i spread = _mm_unpacklo_epi32(pairs, pairs);
+    // x 4 * 8389 / 2^25, 4 * 5243 / 2^21, 4 * 13108 / 2^19, 4 * 2^15 / 2^17
+    const __m128i scaled =
+        _mm_mulhi_epu16(spread, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
+    const __m128i leading =
+        _mm_mulhi_epu16(scaled, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768));
+    return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
 }
 
 // The seventeen digits of 10^16 <= digits < 10^17: the first, and the other
-// sixteen as two words.
+// sixteen as characters in one register.
 struct SeventeenDigits {
     char First;
-    uint64_t Words[2];
+    __m128i Rest;
 };
 
 [[gnu::always_inline]] inline SeventeenDigits DigitsOf(uint64_t digits) {
     // Both quotients straight from the digits, so they do not wait on each other.
     const uint64_t first = digits / 10000000000000000;
     const uint64_t firstNine = digits / 100000000;
-    return {static_cast<char>('0' + first),
-            {EightDigitWord(static_cast<uint32_t>(firstNine - first * 100000000)),
-             EightDigitWord(static_cast<uint32_t>(digits - firstNine * 100000000))}};
+    const __m128i lanes = _mm_packus_epi16(EightDigitLanes(static_cast<uint32_t>(firstNine - first * 100000000)),
+                                           EightDigitLanes(static_cast<uint32_t>(digits - firstNine * 100000000)));
+    return {static_cast<char>('0' + first), _mm_add_epi8(lanes, _mm_set1_epi8('0'))};
 }
 
-void StoreWord(char* out, uint64_t word) { std::memcpy(out, &word, 8); }
+void StoreSixteen(char* out, __m128i characters) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), characters); }
 
 void StoreDigits(char* out, const SeventeenDigits& digits) {
     *out = digits.First;
-    StoreWord(out + 1, digits.Words[0]);
-    StoreWord(out + 9, digits.Words[1]);
+    StoreSixteen(out + 1, digits.Rest);
 }
 
 // "e+05", "e-324".
@@ -302,8 +308,7 @@ char* WriteShortestDouble(char* out, double value) {
     if (plainLength > scientificLength) {  // d.ddde+XX
         out[0] = text.First;
         out[1] = '.';
-        StoreWord(out + 2, text.Words[0]);
-        StoreWord(out + 10, text.Words[1]);
+        StoreSixteen(out + 2, text.Rest);
         return WriteExponent(out + count + (count > 1 ? 1 : 0), scientificExponent);
     }
     if (e >= 0) {
@@ -317,7 +322,8 @@ char* WriteShortestDouble(char* out, double value) {
         // ddd.ddd: all digits, then those after the point again one place
         // further right, shifted out of the words in a register.
         StoreDigits(out, text);
-        const Uint128 afterFirst = text.Words[0] | static_cast<Uint128>(text.Words[1]) << 64;
+        Uint128 afterFirst;
+        std::memcpy(&afterFirst, &text.Rest, 16);
         const Uint128 fraction = afterFirst >> (8 * scientificExponent);
         std::memcpy(out + scientificExponent + 2, &fraction, 16);
         out[scientificExponent + 1] = '.';

@@ -8,9 +8,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" clang-format
 
 echo "== code style"
-# The generated table and the generated hard cases keep the generators' layout.
+# The generated tables and the generated hard cases keep the generators' layout.
 cd "$root"
-git ls-files '*.cpp' '*.h' | grep -v -x 'src/platform/extended_exp_table.h' |
+git ls-files '*.cpp' '*.h' | grep -v -x -e 'src/platform/extended_exp_table.h' -e 'src/platform/shortest_double_table.h' |
   xargs clang-format --dry-run --Werror
 
 echo "== Release build, warnings are errors"

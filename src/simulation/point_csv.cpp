@@ -1,16 +1,15 @@
 #include "simulation/point_csv.h"
 
-#include <charconv>
+#include "platform/shortest_double.h"
 
 namespace zevlon {
 
 char* WritePointCsvLine(char* out, const TrajectoryPoint& point) {
-    char* const end = out + kMaxPointCsvLine;
-    out = std::to_chars(out, end, point.T).ptr;
+    out = WriteShortestDouble(out, point.T);
     *out++ = ',';
-    out = std::to_chars(out, end, point.Z).ptr;
+    out = WriteShortestDouble(out, point.Z);
     *out++ = ',';
-    out = std::to_chars(out, end, point.V).ptr;
+    out = WriteShortestDouble(out, point.V);
     *out++ = '\n';
     return out;
 }

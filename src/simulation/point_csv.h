@@ -7,16 +7,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/shortest_double.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon {
 
 inline constexpr std::string_view kPointCsvHeader = "t,z,v\n";
-// Three shortest doubles (at most 24 characters each), two commas, a newline.
-inline constexpr std::size_t kMaxPointCsvLine = 3 * 24 + 3;
+// The room a line needs: three shortest doubles (the last may store up to
+// kShortestDoubleRoom), two commas, a newline.
+inline constexpr std::size_t kMaxPointCsvLine = 2 * (kMaxShortestDouble + 1) + kShortestDoubleRoom + 1;
 
 // Writes one line at `out`, which has room for kMaxPointCsvLine characters;
-// returns the end of what it wrote.
+// returns the end of what it wrote. The rest of that room may be overwritten.
 char* WritePointCsvLine(char* out, const TrajectoryPoint& point);
 
 }  // namespace zevlon

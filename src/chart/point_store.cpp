@@ -335,10 +335,8 @@ bool PointStore::CanExtendInBulk(std::uint32_t rgb) const {
     return run.size > 0 && !(run.size == 1 && (end == End::Back || ring_.Size() == 1));
 }
 
-// Add's own decisions point by point, for points that extend the run at
-// `end`, with the run's points, the ranges and the order flag held in
-// registers: the first point that would do anything else stops it, before
-// anything of that point is noted.
+// The run's cell as ranges of the values themselves, found once for the
+// run: the scaled test then becomes two compares on each axis.
 void PointStore::FindBox(EndRun& run) const {
     run.boxed = true;
     run.xLo = xLattice_.Reaching(run.key.x);

@@ -9,6 +9,7 @@
 
 #include "bench_inputs.h"
 #include "simulation/pass.h"
+#include "simulation/pipelined_sink.h"
 
 namespace zevlon::bench {
 namespace {
@@ -19,7 +20,8 @@ struct LastPointSink : TrajectorySink {
     void OnPoints(std::span<const TrajectoryPoint> points) override { last = points.back(); }
 };
 
-void BM_RecordingPass(benchmark::State& state, IntegrationMethod method) {
+template <bool pipelined>
+void TimeRecordingPass(benchmark::State& state, IntegrationMethod method) {
     const ModelParams params = DefaultModel();
     const RunSettings settings = DefaultRun(method);
     struct Inputs {
@@ -31,7 +33,14 @@ void BM_RecordingPass(benchmark::State& state, IntegrationMethod method) {
         Inputs in{params, settings, kStepCount};
         Opaque(in);
         LastPointSink sink;
-        const PassResult result = RunPass(in.params, in.settings, in.stepCount, {0, nullptr, &sink});
+        PassResult result;
+        if constexpr (pipelined) {
+            PipelinedSink pipeline(sink);
+            result = RunPass(in.params, in.settings, in.stepCount, {0, nullptr, &pipeline});
+            pipeline.Finish();
+        } else {
+            result = RunPass(in.params, in.settings, in.stepCount, {0, nullptr, &sink});
+        }
         // The last point recorded is the pass's end.
         return std::array<std::uint64_t, 3>{std::bit_cast<std::uint64_t>(result.End.Z),
                                             std::bit_cast<std::uint64_t>(sink.last.Z),
@@ -49,8 +58,13 @@ void BM_RecordingPass(benchmark::State& state, IntegrationMethod method) {
     TimeCheckedRuns(state, run, expected, "a repeated pass ended elsewhere");
     ReportTimePerItem(state, kStepCount);
 }
+void BM_RecordingPass(benchmark::State& state, IntegrationMethod method) { TimeRecordingPass<false>(state, method); }
+// The points handed to another thread, as the window's accepted pass does:
+// the pass's thread also pays for the batches crossing to the other core.
+void BM_PipelinedPass(benchmark::State& state, IntegrationMethod method) { TimeRecordingPass<true>(state, method); }
 BENCHMARK_CAPTURE(BM_RecordingPass, Euler, IntegrationMethod::Euler)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RecordingPass, RungeKutta4, IntegrationMethod::RungeKutta4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PipelinedPass, Euler, IntegrationMethod::Euler)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zevlon::bench

@@ -58,10 +58,11 @@ constexpr ExtendedParts SplitExtended(Extended x) {
 }
 
 // Through asm, so that the compiler cannot fold the sum back into an 80-bit
-// constant.
+// constant; volatile, so that it cannot hoist the sum out of a loop either,
+// where it would wait in an 80-bit stack slot for each use.
 [[gnu::always_inline]] inline Extended LoadExtended(const ExtendedParts& parts) {
     Extended x;
-    asm("fldl %1\n\tfaddl %2" : "=t"(x) : "m"(parts.High), "m"(parts.Low));
+    asm volatile("fldl %1\n\tfaddl %2" : "=t"(x) : "m"(parts.High), "m"(parts.Low));
     return x;
 }
 

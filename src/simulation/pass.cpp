@@ -29,7 +29,9 @@ template <StepFunction Step>
     state = local;
 }
 
-// Time is accumulated by repeated addition, as the points are plotted.
+// Time is accumulated by repeated addition, as the points are plotted. The
+// step is read again from its double each time: held as an extended value
+// across the loop it would sit in an 80-bit stack slot, loaded twice a step.
 template <StepFunction Step>
 [[gnu::flatten]] void AdvanceRecording(const ModelParams& params, BallState& state, double step, std::int32_t count,
                                        double& time, TrajectorySink& sink) {
@@ -39,8 +41,10 @@ template <StepFunction Step>
         const std::int32_t n = count < kPointBatch ? count : kPointBatch;
         BallState local = state;
         for (std::int32_t i = 0; i < n; ++i) {
-            Step(rates, local, step);
-            time = StoreDouble(static_cast<Extended>(time) + step);
+            double stepAgain = step;
+            ReadAgainFromMemory(stepAgain);
+            Step(rates, local, stepAgain);
+            time = StoreDouble(static_cast<Extended>(time) + stepAgain);
             batch[i] = {time, local.Z, local.V};
         }
         state = local;

@@ -5,8 +5,10 @@
 # the same ratio for a short run, timed over many runs. Ratios inside one run
 # are what count: the machine may be shared.
 #   bench/long_run/long_run.sh [BUILD_DIR] [TOLERANCE]
-# LONG_RUN_CORES picks the core counts (default "1 2 4"), LONG_RUN_SHORT_RUNS
-# the repetitions of the short run (default 200, 0 to leave it out).
+# LONG_RUN_CORES picks the core counts (default "1 2 4"), LONG_RUN_REPEATS how
+# often each long command runs, in turn with the others, for the median wall
+# time and the largest peak (default 3), LONG_RUN_SHORT_RUNS the repetitions
+# of the short run (default 200, 0 to leave it out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -15,6 +17,7 @@ tool="$build/src/cli/zevlon-run"
 window_driver="$build/bench/ui/window_long_run"
 cores="${LONG_RUN_CORES:-1 2 4}"
 short_runs="${LONG_RUN_SHORT_RUNS:-200}"
+repeats="${LONG_RUN_REPEATS:-3}"
 
 # Prints "<wall seconds> <max rss kB>" of a command.
 measure() {
@@ -24,6 +27,11 @@ measure() {
   wall="$(grep 'Elapsed (wall clock)' <<<"$report" | awk '{print $NF}' | awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')"
   rss="$(grep 'Maximum resident set size' <<<"$report" | awk '{print $NF}')"
   echo "$wall $rss"
+}
+
+# "<median wall> <largest max rss>" of the "<wall> <rss>" lines on stdin.
+median_and_peak() {
+  sort -g | awk '{ wall[NR] = $1; if ($2 > rss) rss = $2 } END { print wall[int((NR + 1) / 2)], rss }'
 }
 
 # The wall seconds of `count` runs of a command, one after another.
@@ -57,17 +65,24 @@ cpu_list() {
 
 steps="$("$tool" --tolerance "$tolerance" | awk '$1 == "steps" {print $2}')"
 echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores online"
-echo "long run: Euler, tolerance $tolerance, accepts $steps steps"
+echo "long run: Euler, tolerance $tolerance, accepts $steps steps; medians of $repeats runs"
 for n in $cores; do
   [ "$(nproc)" -ge "$n" ] || continue
   pin=(taskset -c "$(cpu_list "$n")")
   echo "${n} core(s) on ${pin[2]}"
-  read -r pass_wall pass_rss < <(measure "${pin[@]}" "$tool" --tolerance "$tolerance" --steps "$steps")
-  read -r refine_wall refine_rss < <(measure "${pin[@]}" "$tool" --tolerance "$tolerance")
-  window_wall=0 window_rss=0
-  if [ -x "$window_driver" ]; then
-    read -r window_wall window_rss < <(measure "${pin[@]}" env QT_QPA_PLATFORM=offscreen LC_ALL=C "$window_driver" "$tolerance")
-  fi
+  pass_runs="" refine_runs="" window_runs=""
+  for ((r = 0; r < repeats; ++r)); do
+    pass_runs+="$(measure "${pin[@]}" "$tool" --tolerance "$tolerance" --steps "$steps")"$'\n'
+    refine_runs+="$(measure "${pin[@]}" "$tool" --tolerance "$tolerance")"$'\n'
+    if [ -x "$window_driver" ]; then
+      window_runs+="$(measure "${pin[@]}" env QT_QPA_PLATFORM=offscreen LC_ALL=C "$window_driver" "$tolerance")"$'\n'
+    else
+      window_runs+=$'0 0\n'
+    fi
+  done
+  read -r pass_wall pass_rss < <(printf '%s' "$pass_runs" | median_and_peak)
+  read -r refine_wall refine_rss < <(printf '%s' "$refine_runs" | median_and_peak)
+  read -r window_wall window_rss < <(printf '%s' "$window_runs" | median_and_peak)
   awk -v n="$n" -v pw="$pass_wall" -v rw="$refine_wall" -v ww="$window_wall" -v rr="$refine_rss" -v wr="$window_rss" \
     'BEGIN { printf "%d core(s): one pass %6.2f s | zevlon-run %6.2f s (%.3f), peak %6d kB | window START %6.2f s (%.3f), peak %6d kB\n", n, pw, rw, rw / pw, rr, ww, ww / pw, wr }'
 done

@@ -411,12 +411,12 @@ INSTANTIATE_TEST_SUITE_P(
                       const double t = 8.0 * double(i) / double(n);
                       return ChartPoint{std::round(t * std::cos(t) * 1e4), t * std::sin(t), kBlue};
                   }},
-        BatchCase{"PathAwkward", Thinning::Path, ValueOrder::loNone,
-                  [](std::int64_t i, std::int64_t n) {
-                      const double t = 40.0 * double(i) / double(n);
-                      return ChartPoint{Awkward(std::cos(t), i), Awkward(std::sin(t), i + 5),
-                                        i % 70'001 < 30 ? kRed : kBlue};
-                  }},
+        BatchCase{
+            "PathAwkward", Thinning::Path, ValueOrder::loNone,
+            [](std::int64_t i, std::int64_t n) {
+                const double t = 40.0 * double(i) / double(n);
+                return ChartPoint{Awkward(std::cos(t), i), Awkward(std::sin(t), i + 5), i % 70'001 < 30 ? kRed : kBlue};
+            }},
         BatchCase{"PathAscending", Thinning::Path, ValueOrder::loAscending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 10.0 * double(i) / double(n);

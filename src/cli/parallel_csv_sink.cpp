@@ -11,7 +11,8 @@ namespace zevlon::cli {
 ParallelCsvSink::ParallelCsvSink(std::FILE* out, std::string destination, int formatters)
     : out_(out),
       destination_(std::move(destination)),
-      chunks_(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4)) {
+      chunks_(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4)),
+      helpFrom_(static_cast<std::uint64_t>(2 * std::max(formatters, 1) + 2)) {
     WriteText(out_, kPointCsvHeader, destination_);
     try {
         for (int i = 0; i < formatters; ++i) formatters_.emplace_back([this] { Work(); });
@@ -25,7 +26,7 @@ ParallelCsvSink::~ParallelCsvSink() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    work_.notify_all();
     for (std::thread& formatter : formatters_) formatter.join();
 }
 
@@ -33,7 +34,7 @@ void ParallelCsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     while (!points.empty()) {
         if (!holding_) {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return published_ - written_ < chunks_.size() || failure_; });
+            space_.wait(lock, [this] { return published_ - written_ < chunks_.size() || failure_; });
             RethrowFailure();
             holding_ = true;
             ChunkOf(published_).size = 0;
@@ -54,18 +55,18 @@ void ParallelCsvSink::Publish() {
     ChunkOf(published_).formatted = false;
     ++published_;
     holding_ = false;
-    if (formatters_.empty()) {
-        ++taken_;
-        lock.unlock();
-        Format(ChunkOf(published_ - 1));
-        lock.lock();
-        ChunkOf(published_ - 1).formatted = true;
-        WriteInOrder(lock);
+    // Formatters that fall behind the producer (fewer cores than they need,
+    // or none at all) get its help: it formats the oldest chunk nobody has
+    // taken, which also keeps it from waiting for room in the ring.
+    const bool help = formatters_.empty() || published_ - taken_ >= helpFrom_;
+    if (help) {
+        FormatOldest(lock);
         RethrowFailure();
-        return;
     }
-    lock.unlock();
-    changed_.notify_all();
+    if (!formatters_.empty() && taken_ < published_) {
+        lock.unlock();
+        work_.notify_one();
+    }
 }
 
 void ParallelCsvSink::Finish() {
@@ -78,7 +79,7 @@ void ParallelCsvSink::Finish() {
     }
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return written_ == published_ || failure_; });
+        space_.wait(lock, [this] { return written_ == published_ || failure_; });
         RethrowFailure();
     }
     FlushText(out_, destination_);
@@ -87,27 +88,30 @@ void ParallelCsvSink::Finish() {
 void ParallelCsvSink::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || failure_ || taken_ < published_; });
+        work_.wait(lock, [this] { return stopping_ || failure_ || taken_ < published_; });
         if (stopping_ || failure_) return;
-        Chunk& chunk = ChunkOf(taken_++);
-        lock.unlock();
-        std::exception_ptr failure;
-        try {
-            Format(chunk);
-        } catch (...) {
-            // Out of memory for the chunk's text: the pass fails with it at
-            // its next batch, as it would have on the calling thread.
-            failure = std::current_exception();
-        }
-        lock.lock();
-        if (failure) {
-            if (!failure_) failure_ = failure;
-            changed_.notify_all();
-            return;
-        }
-        chunk.formatted = true;
-        WriteInOrder(lock);
+        FormatOldest(lock);
     }
+}
+
+void ParallelCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
+    Chunk& chunk = ChunkOf(taken_++);
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        Format(chunk);
+    } catch (...) {
+        // Out of memory for the chunk's text: the pass fails with it at
+        // its next batch, as it would have on the calling thread.
+        failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure) {
+        Fail(failure);
+        return;
+    }
+    chunk.formatted = true;
+    WriteInOrder(lock);
 }
 
 void ParallelCsvSink::Format(Chunk& chunk) {
@@ -131,12 +135,21 @@ void ParallelCsvSink::WriteInOrder(std::unique_lock<std::mutex>& lock) {
         lock.lock();
         writing_ = false;
         if (failure) {
-            failure_ = failure;
-        } else {
-            ++written_;
+            Fail(failure);
+            return;
         }
-        changed_.notify_all();
+        ++written_;
+        // Only the producer, or Finish, waits for room.
+        space_.notify_one();
     }
+}
+
+// Under the lock: the first failure is the one reported; everybody waiting
+// gives up.
+void ParallelCsvSink::Fail(std::exception_ptr failure) {
+    if (!failure_) failure_ = std::move(failure);
+    work_.notify_all();
+    space_.notify_all();
 }
 
 void ParallelCsvSink::RethrowFailure() {

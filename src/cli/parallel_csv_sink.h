@@ -21,8 +21,9 @@ namespace zevlon::cli {
 
 class ParallelCsvSink : public TrajectorySink {
 public:
-    // Writes the header at once. Uses up to `formatters` threads; with none
-    // to be had, formats on the calling thread. Failure messages name `destination`.
+    // Writes the header at once. Uses up to `formatters` threads; the calling
+    // thread formats too when they fall behind, and everything with none to
+    // be had. Failure messages name `destination`.
     ParallelCsvSink(std::FILE* out, std::string destination, int formatters);
     ~ParallelCsvSink() override;  // stops the formatters; unwritten points are dropped
     ParallelCsvSink(const ParallelCsvSink&) = delete;
@@ -47,15 +48,20 @@ private:
     Chunk& ChunkOf(std::uint64_t sequence) { return chunks_[sequence % chunks_.size()]; }
     void Publish();
     void Work();
+    // Under the lock: formats the oldest chunk no one has taken, then writes
+    // what is ready.
+    void FormatOldest(std::unique_lock<std::mutex>& lock);
     static void Format(Chunk& chunk);
     // Under the lock: writes the finished chunks in order unless another
     // thread already does.
     void WriteInOrder(std::unique_lock<std::mutex>& lock);
+    void Fail(std::exception_ptr failure);
     void RethrowFailure();
 
     std::FILE* out_;
     std::string destination_;
     std::vector<Chunk> chunks_;
+    std::uint64_t helpFrom_;       // chunks waiting for a formatter that make the producer format one
     bool holding_ = false;         // the producer fills ChunkOf(published_)
     std::uint64_t published_ = 0;  // chunks handed to the formatters
     std::uint64_t taken_ = 0;      // chunks a formatter has taken
@@ -64,7 +70,8 @@ private:
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable work_;   // a chunk to format, a failure, or the end
+    std::condition_variable space_;  // a chunk written, or a failure
     std::vector<std::thread> formatters_;
 };
 

@@ -9,12 +9,12 @@ namespace {
 // would cost them more than the formatting.
 constexpr std::int32_t kFormattedAsideFrom = 40960;
 
-// A formatter for every core: the formatting (about four times a step's
-// work) is what the run waits for, and the deciding thread's passes leave
-// their core to it once they are done.
+// A formatter for every core but the pass's: the formatting (about twice a
+// step's work) is what the run waits for, yet one more would take turns with
+// the pass. The pass helps them when they fall behind.
 int FormattersFor(std::int32_t stepCount) {
     if (stepCount < kFormattedAsideFrom) return 0;
-    return RefinementThreads(0, false);
+    return RefinementThreads(0, false) - 1;
 }
 
 }  // namespace

@@ -107,16 +107,36 @@ TEST(BatchTool, FixedStepsWritePointsAsCsv) {
     EXPECT_EQ(ReadFile(csv), kThreeStepsCsv);
 }
 
+// Two of the cores the tests may use, as a taskset list; one if that is all.
+std::string TwoCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return "0";
+    std::string cores;
+    for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+        if (!CPU_ISSET(cpu, &set)) continue;
+        cores += (found++ > 0 ? "," : "") + std::to_string(cpu);
+    }
+    return cores;
+}
+
 // The points of a fixed pass written to a file while it runs (over several
-// chunks, on threads) are byte for byte those its replay writes to standard output.
+// chunks, on threads) are byte for byte those its replay writes to standard
+// output; also on two cores, where the pass formats a share of the chunks
+// itself since its one formatter falls behind.
 TEST(BatchTool, RecordedPointsEqualTheReplay) {
     const std::string csv = testing::TempDir() + "zevlon_recorded.csv";
-    for (const char* arguments : {"--steps 70001", "--steps 40000 --method rk4 --z0 1 --v0 -3"}) {
-        const Outcome recorded = RunTool(std::string(arguments) + " --points " + csv);
-        const Outcome replayed = RunTool(std::string(arguments) + " --points -");
-        ASSERT_EQ(recorded.exitCode, 0) << arguments;
-        EXPECT_EQ(recorded.out + ReadFile(csv), replayed.out) << arguments;
+    const std::string twoCores = "taskset -c " + TwoCores() + " ";
+    struct Case {
+        std::string prefix, arguments;
+    };
+    for (const Case& c : {Case{"", "--steps 70001"}, Case{"", "--steps 40000 --method rk4 --z0 1 --v0 -3"},
+                          Case{twoCores, "--steps 600000"}}) {
+        const Outcome recorded = RunToolWith(c.prefix, c.arguments + " --points " + csv);
+        const Outcome replayed = RunTool(c.arguments + " --points -");
+        ASSERT_EQ(recorded.exitCode, 0) << c.prefix << c.arguments << ": " << recorded.err;
+        EXPECT_EQ(recorded.out + ReadFile(csv), replayed.out) << c.prefix << c.arguments;
     }
+    std::remove(csv.c_str());
 }
 
 // After a refinement the passes expected to be accepted write their points

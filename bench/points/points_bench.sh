@@ -7,6 +7,7 @@
 # N = 167,772,160, a file of about 9.5 GB). Ratios inside one run are what
 # count; the machine may be shared. ZEVLON_BENCH_CPUS (a list such as
 # 8,9,10,11) names the cores to pin to instead of 0, 1, ... FILE is in $TMPDIR (about 60 bytes a step).
+# Last, dd writes as many bytes to the same place: the speed of the output itself.
 #   bench/points/points_bench.sh [BUILD_DIR] [STEPS] [REPEATS]
 #   bench/points/points_bench.sh --refine [BUILD_DIR] [TOLERANCE] [REPEATS]
 set -euo pipefail
@@ -50,3 +51,12 @@ for cores in "${core_counts[@]}"; do
   points="$(median_wall "${pin[@]}" "$tool" "${run[@]}" --points "$work/points.csv")"
   printf '%-6s %10s %14s %7.2f\n' "$cores" "$alone" "$points" "$(awk -v a="$points" -v b="$alone" 'BEGIN { print a / b }')"
 done
+
+# The output speed: the same number of bytes written by dd (zeros, 1 MiB
+# blocks, one core), the median of REPEATS runs like the others. A file larger
+# than the kernel lets stay dirty in memory is written at the disk's speed.
+bytes="$(stat -c %s "$work/points.csv")"
+rm -f "$work/points.csv"
+dd_wall="$(median_wall taskset -c "$(echo "${ZEVLON_BENCH_CPUS:-0}" | cut -d, -f1)" \
+  dd if=/dev/zero of="$work/points.csv" bs=1M count="$(( (bytes + 1048575) / 1048576 ))" status=none)"
+echo "the file's $bytes bytes written by dd: $dd_wall s"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every figure of the README's performance section, in one run on this
-# machine: the steps and their bounds (one core), the chart stores, the
-# window's accepted pass into them, the long runs on 1, 2 and 4 cores and the
-# points files. With BASELINE_BUILD_DIR (a Release build of an earlier
-# commit) its passes run beside ours on the same core, for the ratios.
+# machine: the steps and their bounds (one core), the chart stores and their
+# painting, the window's accepted pass into them, the long runs on 1, 2 and
+# 4 cores and the points files. With BASELINE_BUILD_DIR (a Release build of
+# an earlier commit) its passes run beside ours on the same core, for the
+# ratios.
 #   bench/report.sh [BUILD_DIR] [BASELINE_BUILD_DIR]
 # BUILD_DIR is a Release build with the window and the benchmarks (default
 # build/release, configured and built when missing). ZEVLON_BENCH_CPU names
@@ -37,6 +38,9 @@ fi
 
 section "chart stores: one point into both, one by one and in batches (core $cpu)"
 taskset -c "$cpu" "$build/bench/chart/store_add_bench" 2>&1 | grep -E '^BM_|^Benchmark'
+
+section "charts: painting from a full store, a store after 10^8 points (core $cpu)"
+taskset -c "$cpu" "$build/bench/chart/chart_bench" 2>&1 | grep -E '^BM_|^Benchmark'
 
 section "the window's accepted pass: alone, handed to another thread, into the stores (2 cores)"
 taskset -c "$((cpu - 1)),$cpu" "$build/bench/ui/store_recording_bench" --benchmark_repetitions=5 \

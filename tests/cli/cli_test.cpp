@@ -114,7 +114,8 @@ std::string TwoCores() {
     std::string cores;
     for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
         if (!CPU_ISSET(cpu, &set)) continue;
-        cores += (found++ > 0 ? "," : "") + std::to_string(cpu);
+        if (found++ > 0) cores += ',';
+        cores += std::to_string(cpu);
     }
     return cores;
 }
@@ -125,7 +126,7 @@ std::string TwoCores() {
 // itself since its one formatter falls behind.
 TEST(BatchTool, RecordedPointsEqualTheReplay) {
     const std::string csv = testing::TempDir() + "zevlon_recorded.csv";
-    const std::string twoCores = "taskset -c " + TwoCores() + " ";
+    const std::string twoCores = std::string("taskset -c ").append(TwoCores()).append(" ");
     struct Case {
         std::string prefix, arguments;
     };

@@ -59,11 +59,7 @@ void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCoun
 // before, so it is made by a replay there.
 std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& points, const Options& options) {
     if (!points || !options.FixedSteps || points->Stream() == stdout) return nullptr;
-    // A formatter for every core but the pass's: one more would take turns
-    // with the pass, which the run waits for. The pass helps them when they
-    // fall behind.
-    const int formatters = RefinementThreads(0, false) - 1;
-    return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), formatters);
+    return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), FormattersBesideThePass());
 }
 
 // A refinement whose passes write the points to a regular file while they

@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "cli/checked_output.h"
+#include "simulation/concurrent_refinement.h"
 
 namespace zevlon::cli {
+
+int FormattersBesideThePass() { return RefinementThreads(0, false) - 1; }
 
 ParallelCsvSink::ParallelCsvSink(std::FILE* out, std::string destination, int formatters)
     : out_(out),

@@ -19,6 +19,11 @@
 
 namespace zevlon::cli {
 
+// A formatter for every core the process may use but the one its pass runs
+// on: one more would take turns with the pass, which the run waits for, and
+// the pass helps them when they fall behind. None on a single core.
+int FormattersBesideThePass();
+
 class ParallelCsvSink : public TrajectorySink {
 public:
     // Writes the header at once. Uses up to `formatters` threads; the calling

@@ -1,7 +1,4 @@
 #include "cli/recorded_points_file.h"
-
-#include "simulation/concurrent_refinement.h"
-
 namespace zevlon::cli {
 namespace {
 
@@ -9,13 +6,7 @@ namespace {
 // would cost them more than the formatting.
 constexpr std::int32_t kFormattedAsideFrom = 40960;
 
-// A formatter for every core but the pass's: the formatting (about twice a
-// step's work) is what the run waits for, yet one more would take turns with
-// the pass. The pass helps them when they fall behind.
-int FormattersFor(std::int32_t stepCount) {
-    if (stepCount < kFormattedAsideFrom) return 0;
-    return RefinementThreads(0, false) - 1;
-}
+int FormattersFor(std::int32_t stepCount) { return stepCount < kFormattedAsideFrom ? 0 : FormattersBesideThePass(); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "cli/recorded_points_file.h"
+
 namespace zevlon::cli {
 namespace {
 

@@ -1,11 +1,11 @@
-// Writes tests/platform/extended_exp_hard_cases.inc: arguments whose
+// Writes tests/numeric/extended_exp_hard_cases.inc: arguments whose
 // exponential lies within a tiny fraction of a unit of its extended result
 // from a rounding boundary (the midpoint between two neighbouring results),
 // each with the correctly rounded value. Everything is measured with MPFR.
 //
 // Build and run it once from the repository's root (takes about a minute):
 //   g++ -O2 -std=c++20 scripts/generate_exp_hard_cases.cpp -lmpfr -lgmp -o /tmp/hard_cases
-//   /tmp/hard_cases > tests/platform/extended_exp_hard_cases.inc
+//   /tmp/hard_cases > tests/numeric/extended_exp_hard_cases.inc
 //
 // Three kinds of argument are searched:
 // - tiny arguments, where exp(x) = 1 + x + x^2/2 + ... puts 1 + x exactly

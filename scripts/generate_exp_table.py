@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/extended_exp_table.h, the constants of the extended
+"""Writes src/numeric/extended_exp_table.h, the constants of the extended
 exponential: 2^(j/512) for j = 0..511 split into parts the fast path can
 multiply exactly, and ln 2 / 512 split for an exact argument reduction.
 
@@ -101,7 +101,7 @@ def main():
     lines += ["};", "", "}  // namespace zevlon::exp_detail", ""]
 
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    with open(os.path.join(root, "src", "platform", "extended_exp_table.h"), "w") as out:
+    with open(os.path.join(root, "src", "numeric", "extended_exp_table.h"), "w") as out:
         out.write("\n".join(lines))
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/shortest_double_table.h, the powers of ten the
+"""Writes src/numeric/shortest_double_table.h, the powers of ten the
 shortest double text multiplies by: for each e from -292 to 326 the 128-bit
 integer g = floor(10^e * 2^(127 - f)) + 1 with f = floor(log2(10^e)), so that
 2^127 <= g < 2^128 and g * 2^(f - 127) is just above 10^e. That e covers
@@ -56,7 +56,7 @@ def main():
         g = scaled_power(e)
         lines.append(f"    {{0x{g >> 64:016X}, 0x{g & ((1 << 64) - 1):016X}}},  // 10^{e}")
     lines += ["};", "", "}  // namespace zevlon::shortest_detail", ""]
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform",
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "numeric",
                         "shortest_double_table.h")
     with open(path, "w") as out:
         out.write("\n".join(lines))

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 echo "== code style"
 # The generated tables and the generated hard cases keep the generators' layout.
 cd "$root"
-git ls-files '*.cpp' '*.h' | grep -v -x -e 'src/platform/extended_exp_table.h' -e 'src/platform/shortest_double_table.h' |
+git ls-files '*.cpp' '*.h' | grep -v -x -e 'src/numeric/extended_exp_table.h' -e 'src/numeric/shortest_double_table.h' |
   xargs clang-format --dry-run --Werror
 
 echo "== Release build, warnings are errors"

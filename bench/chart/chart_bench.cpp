@@ -68,7 +68,7 @@ int CurvePixels(const QImage& image, std::uint32_t rgb) {
 // its first thinning, the most points it ever holds.
 void BM_PaintChartFromFullStore(benchmark::State& state) {
     const Thinning thinning = state.range(0) == 0 ? Thinning::TimeSeries : Thinning::Path;
-    const ValueOrder order = thinning == Thinning::TimeSeries ? ValueOrder::loAscending : ValueOrder::loNone;
+    const ValueOrder order = thinning == Thinning::TimeSeries ? ValueOrder::Ascending : ValueOrder::Insertion;
     const std::uint32_t rgb = thinning == Thinning::TimeSeries ? kRed : kBlue;
     const std::int64_t n = state.range(1) > 0 ? state.range(1) : std::int64_t(PointStore::DefaultCapacity(thinning));
     PointStore store(thinning);
@@ -92,7 +92,7 @@ BENCHMARK(BM_PaintChartFromFullStore)->ArgsProduct({{0, 1}, {0, kHundredMillion}
 
 void BM_StoreAfterHundredMillionPoints(benchmark::State& state) {
     const Thinning thinning = state.range(0) == 0 ? Thinning::TimeSeries : Thinning::Path;
-    const ValueOrder order = thinning == Thinning::TimeSeries ? ValueOrder::loAscending : ValueOrder::loNone;
+    const ValueOrder order = thinning == Thinning::TimeSeries ? ValueOrder::Ascending : ValueOrder::Insertion;
     const std::int64_t n = kHundredMillion;
     std::size_t bytes = 0, stored = 0;
     for (auto _ : state) {

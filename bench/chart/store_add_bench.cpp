@@ -131,16 +131,16 @@ void BM_StoreAdd(benchmark::State& state) {
                     const Record* r = block.records.data() + k;
                     const auto size = std::size_t(std::min(kBatch, count - k));
                     asm volatile("" : "+r"(r) : : "memory");
-                    if (FeedsTime(feed)) time.Add(StridedPoints{&r->t, &r->z, 3, size}, kRed, ValueOrder::loAscending);
-                    if (FeedsPath(feed)) path.Add(StridedPoints{&r->z, &r->v, 3, size}, kBlue, ValueOrder::loNone);
+                    if (FeedsTime(feed)) time.Add(StridedPoints{&r->t, &r->z, 3, size}, kRed, ValueOrder::Ascending);
+                    if (FeedsPath(feed)) path.Add(StridedPoints{&r->z, &r->v, 3, size}, kBlue, ValueOrder::Insertion);
                 }
             } else {
                 for (const Record& r : block.records) {
                     ChartPoint timePoint{r.t, r.z, kRed};
                     ChartPoint pathPoint{r.z, r.v, kBlue};
                     asm volatile("" : "+m"(timePoint), "+m"(pathPoint));
-                    if (FeedsTime(feed)) time.Add(timePoint, ValueOrder::loAscending);
-                    if (FeedsPath(feed)) path.Add(pathPoint, ValueOrder::loNone);
+                    if (FeedsTime(feed)) time.Add(timePoint, ValueOrder::Ascending);
+                    if (FeedsPath(feed)) path.Add(pathPoint, ValueOrder::Insertion);
                 }
             }
             elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "bench_inputs.h"
-#include "platform/extended_exp.h"
+#include "numeric/extended_exp.h"
 
 namespace zevlon::bench {
 namespace {

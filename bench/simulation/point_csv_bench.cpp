@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "platform/shortest_double.h"
+#include "numeric/shortest_double.h"
 #include "simulation/pass.h"
 #include "simulation/point_csv.h"
 

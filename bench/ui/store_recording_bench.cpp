@@ -41,7 +41,7 @@ std::uint64_t EndZBits(Recording recording) {
         pipeline.Finish();
         if (last.last.Z != result.End.Z) return 0;
     } else {
-        ChartStoreSink stores(ValueOrder::loAscending, ValueOrder::loNone);
+        ChartStoreSink stores(ValueOrder::Ascending, ValueOrder::Insertion);
         PipelinedSink pipeline(stores);
         result = RunPass(params, settings, kSteps, {0, nullptr, &pipeline});
         pipeline.Finish();

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     zevlon::InstallApplicationTitle();
-    auto* form = new zevlon::TForm2;
+    auto* form = new zevlon::MainWindow;
     form->show();
     const QChar separator = QLatin1Char(form->DecimalSeparator());
     const auto text = [&](const char* plain) {

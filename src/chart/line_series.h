@@ -41,7 +41,7 @@ private:
 
     ChangeHandler changed_;
     PointStore store_;
-    ValueOrder order_ = ValueOrder::loAscending;
+    ValueOrder order_ = ValueOrder::Ascending;
 };
 
 }  // namespace zevlon

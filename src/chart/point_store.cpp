@@ -128,7 +128,7 @@ void PointStore::Add(double x, double y, std::uint32_t rgb, ValueOrder order) {
         return AddAtEnd<End::Back>(point);
     }
     const double lastX = ring_.FromBack(0).x;
-    if (order == ValueOrder::loNone || lastX <= point.x) {
+    if (order == ValueOrder::Insertion || lastX <= point.x) {
         if (!(lastX <= point.x)) sortedByX_ = false;
         Note(point);
         return AddAtEnd<End::Back>(point);
@@ -313,7 +313,7 @@ std::size_t PointStore::ExtendInBulk(const StridedPoints& points, std::size_t fr
         return series ? ExtendRunInBulk<End::Back, Thinning::TimeSeries>(points, from, order)
                       : ExtendRunInBulk<End::Back, Thinning::Path>(points, from, order);
     }
-    if (order == ValueOrder::loAscending && CanExtendInBulk<End::Front>(rgb)) {
+    if (order == ValueOrder::Ascending && CanExtendInBulk<End::Front>(rgb)) {
         return series ? ExtendRunInBulk<End::Front, Thinning::TimeSeries>(points, from, order)
                       : ExtendRunInBulk<End::Front, Thinning::Path>(points, from, order);
     }
@@ -363,7 +363,7 @@ std::size_t PointStore::ExtendRunInBulk(const StridedPoints& points, std::size_t
     const auto holds = [](double min, double max, double lo, double hi) {
         return (min <= lo || min != min) && (max >= hi || max != max);
     };
-    const bool ascending = order == ValueOrder::loAscending;
+    const bool ascending = order == ValueOrder::Ascending;
     // The back stays where it is while points go to the front.
     const double backX = ring_.FromBack(0).x;
     // Every point taken but the last is folded in, so the run's points are

@@ -27,8 +27,8 @@
 namespace zevlon {
 
 // Where a new point goes: after the last point whose x is less than or equal
-// to its own (loAscending), or at the end (loNone).
-enum class ValueOrder { loAscending, loNone };
+// to its own (Ascending), or at the end (Insertion).
+enum class ValueOrder { Ascending, Insertion };
 
 enum class Thinning { TimeSeries, Path };
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon::cli {
 

@@ -16,7 +16,7 @@
 #include "cli/recorded_points_file.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 
 namespace zevlon::cli {
 namespace {

@@ -30,7 +30,7 @@ public:
 };
 
 // Numbers are read by the window's rule with "." as the separator, so a bad
-// number fails with the window's message (EConvertError, EOverflow). --help
+// number fails with the window's message (NumberTextError, OverflowError). --help
 // anywhere (not as another option's value) wins over every other argument.
 Options ParseOptions(const std::vector<std::string>& args);
 

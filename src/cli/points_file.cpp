@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "cli/checked_output.h"
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon::cli {
 namespace {

@@ -68,7 +68,7 @@ private:
 bool IsCancellation(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const ERunCancelled&) {
+    } catch (const RunCancelled&) {
         return true;
     } catch (...) {
         return false;
@@ -113,8 +113,8 @@ public:
             if (error) errors.push_back(*error);
             Advance(pass, slot, ErrorForecast::From(errors, settings_.Method));
         }
-        throw ERefinementFailed("Tolerance not reached with " + std::to_string(StepCountOfPass(policy_.LastPass)) +
-                                " steps");
+        throw RefinementError("Tolerance not reached with " + std::to_string(StepCountOfPass(policy_.LastPass)) +
+                              " steps");
     }
 
 private:
@@ -156,7 +156,7 @@ private:
             poolChanged_ = false;
             if (!observer) continue;
             lock.unlock();
-            if (observer->CancelRequested()) throw ERunCancelled();
+            if (observer->CancelRequested()) throw RunCancelled();
             observer->OnProgress({pass, StepCountOfPass(pass), slot.stepsDone.load(std::memory_order_relaxed)});
             lock.lock();
         }
@@ -373,7 +373,7 @@ int RefinementThreads(int requested, bool recording) {
 
 ConcurrentRefinementResult RefineConcurrently(const ModelParams& params, const RunSettings& settings,
                                               RunObserver* observer, const ConcurrencyOptions& options) {
-    if (!(settings.Tolerance > 0)) throw ERefinementFailed("Tolerance must be greater than 0");
+    if (!(settings.Tolerance > 0)) throw RefinementError("Tolerance must be greater than 0");
     Refinement refinement(params, settings, options);
     return refinement.Run(observer);
 }

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/extended.h"
-#include "platform/extended_exp.h"
-#include "platform/math_errors.h"
+#include "numeric/extended.h"
+#include "numeric/extended_exp.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 

@@ -77,7 +77,7 @@ void Integrate(const ModelParams& params, BallState& state, double step, std::in
         done += chunk;
         if (hooks.Observer) {
             hooks.Observer->OnProgress({hooks.Pass, stepCount, done});
-            if (hooks.Observer->CancelRequested()) throw ERunCancelled();
+            if (hooks.Observer->CancelRequested()) throw RunCancelled();
         }
     }
 }
@@ -93,7 +93,7 @@ PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::
     // Set for every pass whatever the method, so a fault at the initial state
     // is met the same way by both.
     state.Accel = Acceleration(params, state.V, state.Z);
-    if (hooks.Observer && hooks.Observer->CancelRequested()) throw ERunCancelled();
+    if (hooks.Observer && hooks.Observer->CancelRequested()) throw RunCancelled();
     if (settings.Method == IntegrationMethod::RungeKutta4) {
         Integrate<RungeKutta4Step<ModelRates>>(params, state, step, stepCount, hooks);
     } else {

@@ -26,7 +26,7 @@ struct PassHooks {
 inline constexpr std::int32_t kProgressInterval = 4096;
 
 // Runs `stepCount` steps of the settings' method (none when stepCount <= 0).
-// Throws the floating-point faults, or ERunCancelled.
+// Throws the floating-point faults, or RunCancelled.
 PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
                    const PassHooks& hooks = {});
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 
 namespace zevlon {
 namespace {

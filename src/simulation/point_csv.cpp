@@ -1,6 +1,6 @@
 #include "simulation/point_csv.h"
 
-#include "platform/shortest_double.h"
+#include "numeric/shortest_double.h"
 
 namespace zevlon {
 

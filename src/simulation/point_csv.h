@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/shortest_double.h"
+#include "numeric/shortest_double.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon {

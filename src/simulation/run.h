@@ -32,8 +32,8 @@ struct RefinementResult {
 // The error estimate of a pass against the pass with half its steps.
 double RungeErrorEstimate(IntegrationMethod method, double endZ, double previousEndZ);
 
-// Throws ERefinementFailed when the tolerance is not positive or is not met
-// by the pass of `maxStepCount` steps, a floating-point fault, or ERunCancelled.
+// Throws RefinementError when the tolerance is not positive or is not met
+// by the pass of `maxStepCount` steps, a floating-point fault, or RunCancelled.
 RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& settings,
                                  RunObserver* observer = nullptr, std::int32_t maxStepCount = kMaxStepCount);
 

@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 
-class ERefinementFailed : public Error {
+class RefinementError : public Error {
 public:
     using Error::Error;
 };
 
 // The observer asked the run to stop; the window shows no message for it.
-class ERunCancelled : public Error {
+class RunCancelled : public Error {
 public:
-    ERunCancelled() : Error("Run cancelled") {}
+    RunCancelled() : Error("Run cancelled") {}
 };
 
 }  // namespace zevlon

@@ -36,7 +36,7 @@ public:
     virtual ~RunObserver() = default;
     virtual void OnProgress(const RunProgress&) {}
     virtual void OnPassFinished(const PassReport&) {}
-    // Polled with every progress report; true ends the run with ERunCancelled.
+    // Polled with every progress report; true ends the run with RunCancelled.
     virtual bool CancelRequested() const { return false; }
 };
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     // The desktop entry's name without ".desktop": how a desktop finds the
     // entry and the icon for the window (on Wayland it is the app id).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(zevlon::kApplicationId));
-    auto* form2 = new zevlon::TForm2;  // deletes itself when closed
+    auto* form2 = new zevlon::MainWindow;  // deletes itself when closed
     form2->show();
     zevlon::CloseWindowsOnTerminationSignals();
     application.exec();

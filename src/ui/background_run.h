@@ -19,7 +19,7 @@ namespace zevlon {
 struct RunOutcome {
     std::optional<RefinementResult> Accepted;
     std::unique_ptr<ChartStoreSink> Points;  // the accepted pass's points
-    std::exception_ptr Failure;              // ERunCancelled when cancelled
+    std::exception_ptr Failure;              // RunCancelled when cancelled
 };
 
 // What the progress display shows.
@@ -48,7 +48,7 @@ public:
                      TrajectorySink& sink, FinishedHandler finished);
     bool Running() const { return running_; }
     RunProgressSnapshot Progress() const;
-    // The run ends with ERunCancelled within a few tens of milliseconds.
+    // The run ends with RunCancelled within a few tens of milliseconds.
     void Cancel();
     // Cancels and waits for the thread; the finished handler is not called.
     void CancelAndWait();

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <utility>
 
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 #include "simulation/run_errors.h"
 
 namespace zevlon {
@@ -25,7 +25,7 @@ void CommandDispatcher::Run(const std::function<void()>& command) noexcept {
 }
 
 void CommandDispatcher::ShowFailure(const std::exception& failure) {
-    if (dynamic_cast<const ERunCancelled*>(&failure)) return;
+    if (dynamic_cast<const RunCancelled*>(&failure)) return;
     presenter_->ShowError(QCoreApplication::applicationName(),
                           QString::fromStdString(MessageWithPeriod(failure.what())));
 }

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "chart/line_series.h"
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 #include "simulation/run.h"
 #include "ui/field_tooltips.h"
 #include "ui/main_window.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
@@ -24,7 +24,7 @@ double FieldValue(const QLineEdit& field, char separator) { return TextToFloat(f
 
 }  // namespace
 
-void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunSettings& settings) {
+void ReadRunInputs(const MainWindow& form, char separator, ModelParams& params, RunSettings& settings) {
     params.Drag = FieldValue(*form.Edit1, separator);
     params.RelDensity = FieldValue(*form.Edit2, separator);
     settings.InitialZ = FieldValue(*form.Edit3, separator);
@@ -46,11 +46,11 @@ void ShowStep(QLineEdit& output, double step, char separator) {
     output.setCursorPosition(0);
 }
 
-void TForm2::Button2Click() {
+void MainWindow::Button2Click() {
     // One run at a time; a click that arrives while one runs is not a START.
     if (run_.Running()) return;
     // The phase portrait joins its points in time order, whatever their X.
-    Series2->SetXOrder(ValueOrder::loNone);
+    Series2->SetXOrder(ValueOrder::Insertion);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
     results_->RunStarted(settings_, DecimalSeparator());
     // The passes record their points as they go; the accepted pass's points
@@ -60,7 +60,7 @@ void TForm2::Button2Click() {
     BeginRunDisplay(settings_);
 }
 
-void TForm2::FinishStart(RunOutcome outcome) {
+void MainWindow::FinishStart(RunOutcome outcome) {
     EndRunDisplay();
     results_->RunEnded(outcome.Accepted, outcome.Failure);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
@@ -71,11 +71,11 @@ void TForm2::FinishStart(RunOutcome outcome) {
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
-void TForm2::Button3Click() {
+void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
     results_->Cleared();
 }
 
-void TForm2::Button1Click() { close(); }
+void MainWindow::Button1Click() { close(); }
 
 }  // namespace zevlon

@@ -11,12 +11,12 @@ class QLineEdit;
 namespace zevlon {
 
 class LineSeries;
-class TForm2;
+class MainWindow;
 
 // Reads Edit1, Edit2, Edit3, Edit4, the method selector, Edit6, Edit7 and Edit8
 // in this order, storing each value as soon as it is converted; the first text
 // that fails to convert throws and leaves the later fields unread.
-void ReadRunInputs(const TForm2& form, char separator, ModelParams& params, RunSettings& settings);
+void ReadRunInputs(const MainWindow& form, char separator, ModelParams& params, RunSettings& settings);
 
 // Removes all points from the time series, then from the phase portrait.
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries);

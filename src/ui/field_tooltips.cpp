@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "ui/main_window.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 
 namespace zevlon {
 
@@ -26,7 +26,7 @@ QString StepTooltip(std::optional<std::int32_t> stepCount) {
     return text;
 }
 
-void SetFieldTooltips(TForm2& form) {
+void SetFieldTooltips(MainWindow& form) {
     Explain(*form.Label1, *form.Edit1,
             QStringLiteral("Коэффициент сопротивления k: сопротивление среды даёт ускорение −k·v"));
     Explain(*form.Label2, *form.Edit2,

@@ -8,11 +8,11 @@
 
 namespace zevlon {
 
-class TForm2;
+class MainWindow;
 
 // Gives every input field, its caption, the method selector and the step
 // field their explanations.
-void SetFieldTooltips(TForm2& form);
+void SetFieldTooltips(MainWindow& form);
 
 // The step field's explanation: the accepted step T/N, with the accepted
 // pass's N once a START has given one.

@@ -10,7 +10,7 @@
 #include "chart/chart_widget.h"
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 #include "ui/window_geometry.h"
@@ -67,7 +67,7 @@ void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ЗЕВЛОН"));
     setFont(LayoutFont(kWindowFace, kWindowFontHeight));
@@ -92,7 +92,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent), commands_(std::make_unique<Me
     results_ = new ResultCommands(*this);
 }
 
-void TForm2::CreateInputs() {
+void MainWindow::CreateInputs() {
     Label1 = MakeLabel(this, QStringLiteral("СОПРОТИВЛЕНИЕ"), {24, 16, 98, 13});
     Edit1 = MakeEdit(this, QStringLiteral("0,1"), {24, 32, 52, 21});
     Label2 = MakeLabel(this, QStringLiteral("ОТН. ПЛОТНОСТЬ"), {24, 64, 97, 13});
@@ -114,19 +114,19 @@ void TForm2::CreateInputs() {
     Edit9->setPalette(outputPalette);
 
     RadioGroup1 =
-        new TRadioGroup(QStringLiteral("Выберите метод"),
-                        {QStringLiteral("Метод Эйлера"), QStringLiteral("Метод Рунге-Кутта 4-го порядка")}, this);
+        new MethodSelector(QStringLiteral("Выберите метод"),
+                           {QStringLiteral("Метод Эйлера"), QStringLiteral("Метод Рунге-Кутта 4-го порядка")}, this);
     RadioGroup1->setGeometry(144, 24, 225, 121);
     RadioGroup1->SetItemIndex(0);
 }
 
-void TForm2::CreateButtons() {
+void MainWindow::CreateButtons() {
     Button3 = MakeButton(this, QStringLiteral("NEW"), {184, 192, 75, 25}, Qt::black);
     Button2 = MakeButton(this, QStringLiteral("START"), {184, 232, 75, 25}, kWindowText);
     Button1 = MakeButton(this, QStringLiteral("EXIT"), {184, 272, 75, 25}, kWindowText);
 }
 
-void TForm2::CreateCharts() {
+void MainWindow::CreateCharts() {
     const ChartPlaces places = ChartPlacesFor(kLayoutClientSize);
     Chart1 = new ChartWidget(Thinning::TimeSeries, this);
     Chart1->setGeometry(places.Time);
@@ -142,7 +142,7 @@ void TForm2::CreateCharts() {
 }
 
 // The layout's tab order: EXIT first, so it has the focus at start.
-void TForm2::SetTabOrder() {
+void MainWindow::SetTabOrder() {
     QWidget* const order[] = {Button1,
                               Edit1,
                               Edit2,
@@ -162,30 +162,30 @@ void TForm2::SetTabOrder() {
     Button1->setFocus();
 }
 
-void TForm2::ConnectCommands() {
+void MainWindow::ConnectCommands() {
     commands_.Connect(*Button1, [this] { Button1Click(); });
     commands_.Connect(*Button2, [this] { Button2Click(); });
     commands_.Connect(*Button3, [this] { Button3Click(); });
 }
 
-void TForm2::SetRegionalSettingsSource(std::function<RegionalSeparators()> source) {
+void MainWindow::SetRegionalSettingsSource(std::function<RegionalSeparators()> source) {
     separatorSource_ = std::move(source);
     ReadRegionalSettings();
 }
 
-void TForm2::ReadRegionalSettings() {
+void MainWindow::ReadRegionalSettings() {
     separators_ = separatorSource_();
     Chart1->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
     Chart2->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     progress_->End();
     run_.CancelAndWait();
     QWidget::closeEvent(event);
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     const ChartPlaces places = ChartPlacesFor(size());
     Chart1->setGeometry(places.Time);
     Chart2->setGeometry(places.Phase);
@@ -194,14 +194,14 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 
 // The charts and the fields down to the step: what a progress dialog
 // should leave in sight.
-std::vector<QRect> TForm2::AreasToKeepInSight() const {
+std::vector<QRect> MainWindow::AreasToKeepInSight() const {
     const auto onScreen = [this](const QWidget& w) { return QRect(mapToGlobal(w.pos()), w.size()); };
     const QRect fields(mapToGlobal(QPoint(0, 0)),
                        QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1));
     return {onScreen(*Chart1), onScreen(*Chart2), fields};
 }
 
-void TForm2::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
     QWidget::changeEvent(event);
 }

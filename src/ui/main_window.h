@@ -24,13 +24,13 @@ class ChartWidget;
 class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
-class TRadioGroup;
+class MethodSelector;
 
-class TForm2 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // The window deletes itself when it is closed.
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     // The controls under their designer names; all are children of the window.
     QLabel* Label1;
@@ -49,7 +49,7 @@ public:
     QLineEdit* Edit6;
     QLabel* Label10;
     QLineEdit* Edit9;
-    TRadioGroup* RadioGroup1;
+    MethodSelector* RadioGroup1;
     QPushButton* Button3;
     QPushButton* Button2;
     QPushButton* Button1;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 
 namespace zevlon {
 namespace {

@@ -7,7 +7,7 @@
 #include <QShortcut>
 
 #include "chart/chart_widget.h"
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 #include "simulation/run_errors.h"
 #include "ui/main_window.h"
 #include "ui/pass_table_window.h"
@@ -31,7 +31,7 @@ QString MethodName(IntegrationMethod method) {
 
 }  // namespace
 
-ResultCommands::ResultCommands(TForm2& form)
+ResultCommands::ResultCommands(MainWindow& form)
     : QObject(&form),
       form_(form),
       passTable_(new PassTableWindow(&form)),
@@ -91,7 +91,7 @@ void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, c
     }
     try {
         std::rethrow_exception(failure);
-    } catch (const ERunCancelled&) {
+    } catch (const RunCancelled&) {
         passTable_->EndWithMessage(QStringLiteral("Отменено"));
     } catch (const std::exception& error) {
         // The window's error box shows the same failure.
@@ -176,7 +176,7 @@ void ResultCommands::FinishExport(RunOutcome outcome) {
     try {
         if (outcome.Failure) std::rethrow_exception(outcome.Failure);
         file->Commit();
-    } catch (const ERunCancelled&) {
+    } catch (const RunCancelled&) {
         // Cancelled on purpose: the temporary file goes with `file`.
     } catch (const std::exception& failure) {
         ShowFailure(failure);

@@ -22,13 +22,13 @@ namespace zevlon {
 class ChartWidget;
 class PassTableWindow;
 class PointsCsvFile;
-class TForm2;
+class MainWindow;
 struct RunOutcome;
 
 class ResultCommands : public QObject {
     Q_OBJECT
 public:
-    explicit ResultCommands(TForm2& form);
+    explicit ResultCommands(MainWindow& form);
     ~ResultCommands() override;
 
     // The START's side of it: the table follows each run from the moment its
@@ -69,7 +69,7 @@ private:
     void ShowFailure(const std::exception& failure);
     void FinishExport(RunOutcome outcome);
 
-    TForm2& form_;
+    MainWindow& form_;
     PassTableWindow* passTable_;
     std::unique_ptr<SavePrompts> prompts_;
     std::optional<AcceptedRun> accepted_;

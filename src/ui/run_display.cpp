@@ -13,14 +13,14 @@ namespace zevlon {
 // The window's own focus child is asked, not hasFocus(): a click reaches a
 // window that is not active too (no window manager, or focus elsewhere), and
 // the focus it hands on shows as soon as the window is activated.
-void TForm2::BeginRunDisplay(const RunSettings& settings) {
+void MainWindow::BeginRunDisplay(const RunSettings& settings) {
     startHadFocus_ = focusWidget() == Button2;
     if (startHadFocus_) setFocus(Qt::OtherFocusReason);
     Button2->setEnabled(false);
     progress_->Begin(settings);
 }
 
-void TForm2::EndRunDisplay() {
+void MainWindow::EndRunDisplay() {
     progress_->End();
     Button2->setEnabled(true);
     const QWidget* focus = focusWidget();

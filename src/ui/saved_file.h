@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon {

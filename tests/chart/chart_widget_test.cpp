@@ -156,7 +156,7 @@ void ChartWidgetTest::axesSpanExactlyTheData() {
     ChartWidget chart(Thinning::Path);
     chart.resize(400, 250);
     chart.SetNumberSeparators(u',', u' ');
-    chart.Series().SetXOrder(ValueOrder::loNone);
+    chart.Series().SetXOrder(ValueOrder::Insertion);
     for (auto [x, y] : {std::pair{0.3, 1250.0}, {-0.7, -4100.0}, {2.2, 90.0}})
         chart.Series().AddXY(x, y, QString(), Qt::blue);
     QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), (AxisRange{-0.7, 2.2}));
@@ -257,11 +257,11 @@ void ChartWidgetTest::rightDragPans() {
 void ChartWidgetTest::changingTheOrderMovesNoPoint() {
     ChartWidget chart(Thinning::Path);
     LineSeries& series = chart.Series();
-    QCOMPARE(series.XOrder(), ValueOrder::loAscending);
+    QCOMPARE(series.XOrder(), ValueOrder::Ascending);
     for (double x : {3.0, 1.0}) series.AddXY(x, 0, QString(), Qt::blue);  // ascending: [1, 3]
-    series.SetXOrder(ValueOrder::loNone);
+    series.SetXOrder(ValueOrder::Insertion);
     for (double x : {2.0, 5.0}) series.AddXY(x, 0, QString(), Qt::blue);  // appended: [1, 3, 2, 5]
-    series.SetXOrder(ValueOrder::loAscending);
+    series.SetXOrder(ValueOrder::Ascending);
     series.AddXY(2.5, 0, QString(), Qt::blue);  // after the last x <= 2.5: [1, 3, 2, 2.5, 5]
     series.AddXY(0, 0, QString(), Qt::blue);    // no x <= 0: in front
     std::vector<double> xs;
@@ -284,15 +284,15 @@ void ChartWidgetTest::thinnedStoreDrawsLikeEveryPoint_data() {
     QTest::addColumn<PointAt>("pointAt");
     QTest::addColumn<QColor>("colour");
     const auto damped = [](double t) { return std::exp(-t / 3) * std::sin(7 * t); };
-    QTest::newRow("damped oscillation") << int(Thinning::TimeSeries) << int(ValueOrder::loAscending) << true
+    QTest::newRow("damped oscillation") << int(Thinning::TimeSeries) << int(ValueOrder::Ascending) << true
                                         << PointAt([=](int i) { return QPointF(i * 1e-5, damped(i * 1e-5)); })
                                         << QColor(Qt::red);
-    QTest::newRow("negative time") << int(Thinning::TimeSeries) << int(ValueOrder::loAscending) << false
+    QTest::newRow("negative time") << int(Thinning::TimeSeries) << int(ValueOrder::Ascending) << false
                                    << PointAt([=](int i) {
                                           return QPointF(-i * 1e-5, damped(i * 1e-5) + 1e-3 * std::sin(i));
                                       })
                                    << QColor(Qt::red);
-    QTest::newRow("phase spiral") << int(Thinning::Path) << int(ValueOrder::loNone) << false << PointAt([](int i) {
+    QTest::newRow("phase spiral") << int(Thinning::Path) << int(ValueOrder::Insertion) << false << PointAt([](int i) {
         const double t = i * 2e-5, r = std::exp(-t / 4);
         return QPointF(r * std::cos(9 * t), 4 * r * std::sin(9 * t));
     }) << QColor(Qt::blue);
@@ -490,7 +490,7 @@ void ChartWidgetTest::pointerReadout() {
     QFETCH(QString, bottomRight);
     ChartWidget chart(Thinning::Path);
     chart.SetNumberSeparators(u',', u' ');
-    chart.Series().SetXOrder(ValueOrder::loNone);
+    chart.Series().SetXOrder(ValueOrder::Insertion);
     chart.Series().AddXY(x.lo, y.lo, QString(), Qt::blue);
     chart.Series().AddXY(x.hi, y.hi, QString(), Qt::blue);
     chart.resize(400, 250);

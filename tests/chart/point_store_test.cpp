@@ -53,35 +53,35 @@ TEST_P(InsertionRule, PlacesEachPointByItsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertionRule,
-    testing::Values(InsertionCase{"AscendingAppendsIncreasingX", ValueOrder::loAscending, {1, 2, 3}, {0, 1, 2}},
-                    InsertionCase{"AscendingPrependsDecreasingX", ValueOrder::loAscending, {-1, -2, -3}, {2, 1, 0}},
-                    InsertionCase{"EqualXGoesAfterTheEqualOnes", ValueOrder::loAscending, {5, 5, 5}, {0, 1, 2}},
-                    InsertionCase{"EqualXAmongDecreasing", ValueOrder::loAscending, {3, 2, 2, 1}, {3, 1, 2, 0}},
-                    InsertionCase{"AscendingInsertsInTheMiddle", ValueOrder::loAscending, {1, 4, 2, 3}, {0, 2, 3, 1}},
-                    InsertionCase{"NoneAppendsWhateverTheX", ValueOrder::loNone, {3, 1, 2, 1}, {0, 1, 2, 3}}),
+    testing::Values(InsertionCase{"AscendingAppendsIncreasingX", ValueOrder::Ascending, {1, 2, 3}, {0, 1, 2}},
+                    InsertionCase{"AscendingPrependsDecreasingX", ValueOrder::Ascending, {-1, -2, -3}, {2, 1, 0}},
+                    InsertionCase{"EqualXGoesAfterTheEqualOnes", ValueOrder::Ascending, {5, 5, 5}, {0, 1, 2}},
+                    InsertionCase{"EqualXAmongDecreasing", ValueOrder::Ascending, {3, 2, 2, 1}, {3, 1, 2, 0}},
+                    InsertionCase{"AscendingInsertsInTheMiddle", ValueOrder::Ascending, {1, 4, 2, 3}, {0, 2, 3, 1}},
+                    InsertionCase{"NoneAppendsWhateverTheX", ValueOrder::Insertion, {3, 1, 2, 1}, {0, 1, 2, 3}}),
     [](const testing::TestParamInfo<InsertionCase>& info) { return info.param.name; });
 
 TEST(InsertionRule, ChangingTheOrderMovesNothingAlreadyStored) {
     PointStore store(Thinning::Path);
-    store.Add({3, 0, kBlue}, ValueOrder::loNone);
-    store.Add({1, 1, kBlue}, ValueOrder::loNone);
-    store.Add({5, 2, kBlue}, ValueOrder::loNone);
+    store.Add({3, 0, kBlue}, ValueOrder::Insertion);
+    store.Add({1, 1, kBlue}, ValueOrder::Insertion);
+    store.Add({5, 2, kBlue}, ValueOrder::Insertion);
     // [3, 1, 5] stays as it is; ascending inserts after the last x <= new x.
-    store.Add({2, 3, kBlue}, ValueOrder::loAscending);
-    store.Add({0, 4, kBlue}, ValueOrder::loAscending);
-    store.Add({6, 5, kBlue}, ValueOrder::loAscending);
+    store.Add({2, 3, kBlue}, ValueOrder::Ascending);
+    store.Add({0, 4, kBlue}, ValueOrder::Ascending);
+    store.Add({6, 5, kBlue}, ValueOrder::Ascending);
     EXPECT_EQ(StoredXs(store), (std::vector<double>{0, 3, 1, 2, 5, 6}));
 }
 
 TEST(InsertionRule, ClearForgetsPointsRangesAndCells) {
     PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
-    for (int i = 0; i < 200000; ++i) store.Add({double(i), std::sin(i * 0.01), kRed}, ValueOrder::loAscending);
+    for (int i = 0; i < 200000; ++i) store.Add({double(i), std::sin(i * 0.01), kRed}, ValueOrder::Ascending);
     store.Clear();
     EXPECT_TRUE(store.Empty());
     EXPECT_EQ(store.StoredCount(), 0u);
     EXPECT_FALSE(store.XLattice().Active());
-    store.Add({-7, 2, kRed}, ValueOrder::loAscending);
-    store.Add({-9, 4, kRed}, ValueOrder::loAscending);
+    store.Add({-7, 2, kRed}, ValueOrder::Ascending);
+    store.Add({-9, 4, kRed}, ValueOrder::Ascending);
     EXPECT_EQ(StoredXs(store), (std::vector<double>{-9, -7}));
     EXPECT_EQ(store.Bounds().minX, -9);
     EXPECT_EQ(store.Bounds().maxY, 4);
@@ -89,12 +89,12 @@ TEST(InsertionRule, ClearForgetsPointsRangesAndCells) {
 
 TEST(InsertionRule, AStoreHandedOnLeavesAnEmptyOneBehind) {
     PointStore worker(Thinning::TimeSeries);
-    worker.Add({1, 2, kRed}, ValueOrder::loAscending);
+    worker.Add({1, 2, kRed}, ValueOrder::Ascending);
     PointStore series(std::move(worker));
     EXPECT_EQ(series.Count(), 1);
     EXPECT_TRUE(worker.Empty());
     EXPECT_EQ(worker.StoredCount(), 0u);
-    worker.Add({3, 4, kRed}, ValueOrder::loAscending);  // still usable
+    worker.Add({3, 4, kRed}, ValueOrder::Ascending);  // still usable
     series = std::move(worker);
     EXPECT_EQ(StoredXs(series), (std::vector<double>{3}));
 }
@@ -136,7 +136,7 @@ void ExpectCellsKeepTheirRepresentatives(const PointStore& store, const std::vec
     }
 }
 
-// The list order of `all` for a series whose x order is loAscending.
+// The list order of `all` for a series whose x order is Ascending.
 std::vector<ChartPoint> SortedByX(std::vector<ChartPoint> all) {
     std::stable_sort(all.begin(), all.end(), [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
     return all;
@@ -153,7 +153,7 @@ TEST_P(TimeSeriesThinning, KeepsEveryCellsRepresentativesAndExactFigures) {
     for (int i = 1; i <= n; ++i) {
         const double t = direction * i * 1e-5;
         all.push_back({t, Damped(std::fabs(t)), kRed});
-        store.Add(all.back(), ValueOrder::loAscending);
+        store.Add(all.back(), ValueOrder::Ascending);
     }
     const std::vector<ChartPoint> list = SortedByX(all);
     ExpectCellsKeepTheirRepresentatives(store, list);
@@ -181,14 +181,14 @@ TEST(TimeSeriesThinning, InsertionIntoTheMiddleKeepsEveryCellsRepresentatives) {
     PointStore store(Thinning::TimeSeries, PointStore::kMinimumCapacity);
     std::vector<ChartPoint> all;
     for (int i = 0; i < 300'000; ++i) all.push_back({i * 1e-5, Damped(i * 1e-5), kRed});
-    for (const ChartPoint& p : all) store.Add(p, ValueOrder::loAscending);
+    for (const ChartPoint& p : all) store.Add(p, ValueOrder::Ascending);
     ASSERT_TRUE(store.XLattice().Active());
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> within(0, 3);
     for (int i = 0; i < 50'000; ++i) {
         const double t = within(random);
         all.push_back({t, Damped(t) + (i % 2 ? 500 : -500), kRed});
-        store.Add(all.back(), ValueOrder::loAscending);
+        store.Add(all.back(), ValueOrder::Ascending);
     }
     ExpectCellsKeepTheirRepresentatives(store, SortedByX(all));
     const std::vector<double> xs = StoredXs(store);
@@ -213,7 +213,7 @@ TEST(TimeSeriesThinning, CellsGrowStepByStepWhereKeysDoNotHalveExactly) {
         // thinning by the first cells keeps all of them.
         for (auto [x, y] : {std::pair{c, 1.0}, {a, 0.0}, {b, 10.0}, {a, -10.0}, {b, 5.0}}) all.push_back({x, y, kRed});
     }
-    for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
+    for (const ChartPoint& p : all) store.Add(p, ValueOrder::Insertion);
     EXPECT_TRUE(store.XLattice().Saturated());
     ExpectCellsKeepTheirRepresentatives(store, all);
     EXPECT_EQ(store.Count(), std::int64_t(all.size()));
@@ -236,7 +236,7 @@ std::vector<ChartPoint> Spiral(int n) {
 TEST(PathThinning, KeepsTheFirstPointOfEveryRunOfOneCell) {
     const std::vector<ChartPoint> all = Spiral(2'000'000);
     PointStore store(Thinning::Path);
-    for (const ChartPoint& p : all) store.Add(p, ValueOrder::loNone);
+    for (const ChartPoint& p : all) store.Add(p, ValueOrder::Insertion);
 
     const Lattice& xs = store.XLattice();
     const Lattice& ys = store.YLattice();
@@ -348,7 +348,7 @@ TEST_P(AddingABatch, LeavesTheStoreAsAddingEachPoint) {
     // Then points in the middle by x order, placed by what the store knows
     // of its order.
     for (const double x : {0.5, -0.5, 1.5, 7.5004125}) {
-        for (PointStore* store : {&single, &batched}) store->Add({x, 1, kRed}, ValueOrder::loAscending);
+        for (PointStore* store : {&single, &batched}) store->Add({x, 1, kRed}, ValueOrder::Ascending);
     }
     ExpectSameStore(batched, single);
 }
@@ -363,32 +363,32 @@ double Awkward(double v, std::int64_t i) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddingABatch,
     testing::Values(
-        BatchCase{"TimeSeriesForward", Thinning::TimeSeries, ValueOrder::loAscending,
+        BatchCase{"TimeSeriesForward", Thinning::TimeSeries, ValueOrder::Ascending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 10.0 * double(i) / double(n);
                       return ChartPoint{t, Damped(t), kRed};
                   }},
-        BatchCase{"TimeSeriesBackward", Thinning::TimeSeries, ValueOrder::loAscending,
+        BatchCase{"TimeSeriesBackward", Thinning::TimeSeries, ValueOrder::Ascending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = -10.0 * double(i) / double(n);
                       return ChartPoint{t, Damped(-t), kRed};
                   }},
-        BatchCase{"TimeSeriesAwkward", Thinning::TimeSeries, ValueOrder::loAscending,
+        BatchCase{"TimeSeriesAwkward", Thinning::TimeSeries, ValueOrder::Ascending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 10.0 * double(i % 50'000 == 0 ? i - 977 : i) / double(n);
                       return ChartPoint{Awkward(t, i + 1), Awkward(Damped(t), i), i % 100'003 < 50 ? kBlue : kRed};
                   }},
-        BatchCase{"TimeSeriesLevels", Thinning::TimeSeries, ValueOrder::loAscending,
+        BatchCase{"TimeSeriesLevels", Thinning::TimeSeries, ValueOrder::Ascending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 10.0 * double(i) / double(n);
                       return ChartPoint{t, std::round(Damped(t) / 50), kRed};
                   }},
-        BatchCase{"TimeSeriesBackwardWithDips", Thinning::TimeSeries, ValueOrder::loAscending,
+        BatchCase{"TimeSeriesBackwardWithDips", Thinning::TimeSeries, ValueOrder::Ascending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = -10.0 * double(i) / double(n);
                       return ChartPoint{i % 1009 == 0 ? t - 1e-4 : Awkward(t, i + 1), Awkward(Damped(t), i), kRed};
                   }},
-        BatchCase{"TimeSeriesNoOrderOneStepBack", Thinning::TimeSeries, ValueOrder::loNone,
+        BatchCase{"TimeSeriesNoOrderOneStepBack", Thinning::TimeSeries, ValueOrder::Insertion,
                   [](std::int64_t i, std::int64_t n) {
                       // Once, and only a little: within a cell, kept as its
                       // highest after a lowest of a greater x.
@@ -396,28 +396,28 @@ INSTANTIATE_TEST_SUITE_P(
                       const double y = i == 300'017 ? -1e9 : i == 300'018 ? 1e9 : Damped(double(i) / double(n));
                       return ChartPoint{10.0 * double(k) / double(n), y, kRed};
                   }},
-        BatchCase{"TimeSeriesNoOrder", Thinning::TimeSeries, ValueOrder::loNone,
+        BatchCase{"TimeSeriesNoOrder", Thinning::TimeSeries, ValueOrder::Insertion,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 10.0 * double(i) / double(n);
                       return ChartPoint{Awkward(std::sin(t), i), Awkward(t, i + 3), kRed};
                   }},
-        BatchCase{"Path", Thinning::Path, ValueOrder::loNone,
+        BatchCase{"Path", Thinning::Path, ValueOrder::Insertion,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 40.0 * double(i) / double(n);
                       return ChartPoint{Damped(t), Damped(t + 0.2), kBlue};
                   }},
-        BatchCase{"PathOutward", Thinning::Path, ValueOrder::loNone,
+        BatchCase{"PathOutward", Thinning::Path, ValueOrder::Insertion,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 8.0 * double(i) / double(n);
                       return ChartPoint{std::round(t * std::cos(t) * 1e4), t * std::sin(t), kBlue};
                   }},
         BatchCase{
-            "PathAwkward", Thinning::Path, ValueOrder::loNone,
+            "PathAwkward", Thinning::Path, ValueOrder::Insertion,
             [](std::int64_t i, std::int64_t n) {
                 const double t = 40.0 * double(i) / double(n);
                 return ChartPoint{Awkward(std::cos(t), i), Awkward(std::sin(t), i + 5), i % 70'001 < 30 ? kRed : kBlue};
             }},
-        BatchCase{"PathAscending", Thinning::Path, ValueOrder::loAscending,
+        BatchCase{"PathAscending", Thinning::Path, ValueOrder::Ascending,
                   [](std::int64_t i, std::int64_t n) {
                       const double t = 10.0 * double(i) / double(n);
                       return ChartPoint{i % 2 ? -t : t, Damped(t), kBlue};
@@ -441,8 +441,8 @@ TEST(MemoryBound, HoldsForLongSeriesOfEveryKind) {
     // A closed orbit traced again and again: the hardest path to thin.
     for (std::int64_t i = 0; i < n; ++i) {
         const double t = double(i) * 1e-4;
-        time.Add({t, std::sin(t), kRed}, ValueOrder::loAscending);
-        path.Add({std::cos(t), std::sin(t), kBlue}, ValueOrder::loNone);
+        time.Add({t, std::sin(t), kRed}, ValueOrder::Ascending);
+        path.Add({std::cos(t), std::sin(t), kBlue}, ValueOrder::Insertion);
     }
     ExpectWithinBound(time, n);
     ExpectWithinBound(path, n);
@@ -454,8 +454,8 @@ TEST(MemoryBound, HoldsForPointsInNoOrderAndChangingColours) {
     std::uniform_real_distribution<double> anywhere(-1e6, 1e6);
     PointStore jumping(Thinning::TimeSeries), striped(Thinning::Path);
     for (std::int64_t i = 0; i < n; ++i) {
-        jumping.Add({anywhere(random), anywhere(random), kRed}, ValueOrder::loNone);
-        striped.Add({double(i % 1000), 0, i % 2 ? kRed : kBlue}, ValueOrder::loNone);
+        jumping.Add({anywhere(random), anywhere(random), kRed}, ValueOrder::Insertion);
+        striped.Add({double(i % 1000), 0, i % 2 ? kRed : kBlue}, ValueOrder::Insertion);
     }
     ExpectWithinBound(jumping, n);
     ExpectWithinBound(striped, n);

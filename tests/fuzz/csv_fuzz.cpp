@@ -14,7 +14,7 @@
 
 #include "cli/csv_sink.h"
 #include "cli/parallel_csv_sink.h"
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace {
 

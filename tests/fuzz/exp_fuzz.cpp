@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "exp_oracle.h"
-#include "platform/extended_exp.h"
+#include "numeric/extended_exp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint64_t mantissa;

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math_errors.h"
-#include "platform/number_text.h"
+#include "numeric/math_errors.h"
+#include "numeric/number_text.h"
 
 namespace {
 
@@ -116,10 +116,10 @@ void ReadAndRoundTrip(std::string_view text, char separator) {
     double value = 0;
     try {
         value = zevlon::TextToFloat(text, separator);
-    } catch (const zevlon::EConvertError&) {
+    } catch (const zevlon::NumberTextError&) {
         Check(expected.fate == Fate::ConvertError, "not a number or beyond the extended range, as MPFR says");
         return;
-    } catch (const zevlon::EOverflow&) {
+    } catch (const zevlon::OverflowError&) {
         Check(expected.fate == Fate::Overflow, "beyond the double range, as MPFR says");
         return;
     }

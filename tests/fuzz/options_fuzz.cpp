@@ -10,7 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/terminal_text.h"
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!options.PointsPath || !options.PointsPath->empty(), "a points path is not empty");
     } catch (const zevlon::cli::UsageError& error) {
         CheckPrintable(error.what());
-    } catch (const zevlon::EConvertError& error) {
+    } catch (const zevlon::NumberTextError& error) {
         CheckPrintable(error.what());
-    } catch (const zevlon::EOverflow& error) {
+    } catch (const zevlon::OverflowError& error) {
         CheckPrintable(error.what());
     }
     return 0;

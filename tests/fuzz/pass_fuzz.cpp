@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 #include "simulation/pass.h"
 
 namespace {
@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "a pass ended in a non-finite state\n");
             std::abort();
         }
-    } catch (const zevlon::EZeroDivide&) {
-    } catch (const zevlon::EOverflow&) {
-    } catch (const zevlon::EInvalidOp&) {
+    } catch (const zevlon::DivisionByZeroError&) {
+    } catch (const zevlon::OverflowError&) {
+    } catch (const zevlon::InvalidOperationError&) {
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The refinement with its passes side by side, under random cancels and sinks
 // that fail, against the passes run one after another: the same accepted
 // count and end state bit for bit, or the same failure; a cancel may only end
-// the run with ERunCancelled; a sink's failure counts only when the order of
+// the run with RunCancelled; a sink's failure counts only when the order of
 // passes reaches it; the accepted pass's sink holds every point.
 #include <atomic>
 #include <cmath>
@@ -117,7 +117,7 @@ Outcome OneAfterAnother(const ModelParams& params, const RunSettings& settings, 
     try {
         const RefinementResult result = RefineStepCount(params, settings, &counter, maxStepCount);
         outcome = {result.StepCount, result.Step, result.End, "", counter.last};
-    } catch (const ERefinementFailed& error) {
+    } catch (const RefinementError& error) {
         // A tolerance that is not positive fails before any pass; one not
         // reached by the last pass allowed fails on that pass, which reported.
         outcome.failure = Describe(error);
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(sink.Last().Z == result.Accepted.End.Z && sink.Last().V == result.Accepted.End.V,
                   "the last point is the end state");
         }
-    } catch (const ERunCancelled&) {
+    } catch (const RunCancelled&) {
         cancelled = true;
     } catch (const Error& error) {
         actual.failure = Describe(error);

@@ -84,7 +84,7 @@ struct Factory : SinkFactoryOf<CountingSink> {
     int failFrom = 1000;
     Factory()
         : SinkFactoryOf([this](int pass, std::int32_t) {
-              if (pass >= failFrom) throw EOverflow();
+              if (pass >= failFrom) throw OverflowError();
               return std::make_unique<CountingSink>();
           }) {}
 };
@@ -161,7 +161,7 @@ TEST(ConcurrentRefinementSinks, OnlyAFailureThatTheOrderReachesCounts) {
                   if (pass >= 8) {
                       laterPassFailed = true;
                       changed.notify_all();
-                      throw EOverflow();
+                      throw OverflowError();
                   }
                   if (pass == 7) changed.wait_for(lock, std::chrono::seconds(10), [this] { return laterPassFailed; });
                   return std::make_unique<CountingSink>();
@@ -173,7 +173,7 @@ TEST(ConcurrentRefinementSinks, OnlyAFailureThatTheOrderReachesCounts) {
 
     Factory factory;
     factory.failFrom = 3;
-    EXPECT_THROW(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &factory)), EOverflow);
+    EXPECT_THROW(RefineConcurrently(kDefaults, kEuler, nullptr, Pooled(6, &factory)), OverflowError);
 }
 
 TEST(ConcurrentRefinementObserver, ReportsPassesInOrderAndCancels) {
@@ -193,7 +193,7 @@ TEST(ConcurrentRefinementObserver, ReportsPassesInOrderAndCancels) {
     cancelling.cancelAtFirstProgress = true;
     RunSettings endless = kEuler;
     endless.Tolerance = 1e-300;
-    EXPECT_THROW(RefineConcurrently(kDefaults, endless, &cancelling, Pooled(3, nullptr)), ERunCancelled);
+    EXPECT_THROW(RefineConcurrently(kDefaults, endless, &cancelling, Pooled(3, nullptr)), RunCancelled);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_P(AccelerationFault, RaisesTheFirstFaultInEvaluationOrder) {
     try {
         Acceleration(c.params, c.v, c.z);
         FAIL() << "no fault";
-    } catch (const EMathError& error) {
+    } catch (const FloatingPointError& error) {
         EXPECT_STREQ(error.what(), c.message);
     }
 }
@@ -106,7 +106,7 @@ TEST(Steps, AFaultLeavesTheStateAsBeforeTheStep) {
     for (const Step& step : steps) {
         BallState state{1, 1e10, Acceleration(kDefaults, 1e10, 1)};
         const BallState before = state;
-        EXPECT_THROW(step(state), EOverflow);
+        EXPECT_THROW(step(state), OverflowError);
         EXPECT_EQ(state.Z, before.Z);
         EXPECT_EQ(state.V, before.V);
         EXPECT_EQ(state.Accel, before.Accel);

@@ -84,7 +84,7 @@ TEST(RefineStepCount, RungeKuttaWorkedExample) {
 TEST(RungeErrorEstimate, RungeKuttaAcceptsFifteenTimesMoreReadily) {
     EXPECT_EQ(RungeErrorEstimate(IntegrationMethod::Euler, 1.5, 0), 1.5);
     EXPECT_EQ(RungeErrorEstimate(IntegrationMethod::RungeKutta4, 1.5, 0), 0.1);
-    EXPECT_THROW(RungeErrorEstimate(IntegrationMethod::Euler, 1e308, -1e308), EOverflow);
+    EXPECT_THROW(RungeErrorEstimate(IntegrationMethod::Euler, 1e308, -1e308), OverflowError);
 }
 
 TEST(RefineStepCount, AnErrorEqualToTheToleranceIsNotAccepted) {
@@ -184,7 +184,7 @@ TEST(RunPass, ReportsProgressAndCanBeCancelled) {
     };
     CancelAfterFirstReport observer;
     const RunSettings settings = DefaultSettings(IntegrationMethod::Euler);
-    EXPECT_THROW(RunPass(kDefaults, settings, 100000, {3, &observer, nullptr}), ERunCancelled);
+    EXPECT_THROW(RunPass(kDefaults, settings, 100000, {3, &observer, nullptr}), RunCancelled);
     ASSERT_EQ(observer.progress.size(), 1u);
     EXPECT_EQ(observer.progress[0].Pass, 3);
     EXPECT_EQ(observer.progress[0].StepCount, 100000);

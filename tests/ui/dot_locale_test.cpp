@@ -17,7 +17,7 @@ private slots:
 
     void startFailsOnTheFirstField() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.DecimalSeparator(), '.');
         const QImage before = f.grab().toImage();
         w.Start();
@@ -31,7 +31,7 @@ private slots:
 
     void startWithDotTexts() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         f.Edit1->setText("0.1");
         f.Edit2->setText("1.3");
         f.Edit6->setText("0.1");

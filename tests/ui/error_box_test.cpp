@@ -41,7 +41,7 @@ QString DisplayedText(const QMessageBox& box, Qt::TextFormat& format) {
 
 // Types `text` into the first field, presses START and reads the box that
 // comes up, then presses its OK.
-SeenBox StartWith(TForm2& form, const QString& text) {
+SeenBox StartWith(MainWindow& form, const QString& text) {
     SeenBox seen;
     form.Edit1->setText(text);
     QTimer::singleShot(0, [&seen] {
@@ -77,7 +77,7 @@ private slots:
     }
     void ShowsTheMessageAsTyped() {
         QFETCH(QString, typed);
-        TForm2 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const SeenBox seen = StartWith(form, typed);

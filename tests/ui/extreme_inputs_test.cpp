@@ -8,7 +8,7 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "ui/app_title.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -89,7 +89,7 @@ private slots:
         QFETCH(int, method);
         QFETCH(QString, outcome);
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         w.Start();  // the defaults: the curves a failure must keep
         QCOMPARE(f.Series1->Count(), 1280);
         const std::vector<ChartPoint> before = f.Series1->Store().StoredPoints();

@@ -10,7 +10,7 @@
 #include "simulation/run.h"
 #include "ui/app_title.h"
 #include "ui/chart_store_sink.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 #include "ui/run_progress_dialog.h"
 #include "window_fixture.h"
 

@@ -16,11 +16,11 @@
 #include <cmath>
 #include <deque>
 
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 #include "simulation/pass_table.h"
 #include "simulation/run.h"
+#include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
-#include "ui/radio_group.h"
 #include "ui/result_commands.h"
 #include "window_fixture.h"
 
@@ -90,7 +90,7 @@ struct Inputs {
     }
 };
 
-void Enter(TForm2& form, const Inputs& inputs) {
+void Enter(MainWindow& form, const Inputs& inputs) {
     form.Edit7->setText(inputs.Duration);
     form.Edit6->setText(inputs.Tolerance);
     form.RadioGroup1->SetItemIndex(inputs.RungeKutta ? 1 : 0);
@@ -109,7 +109,7 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // The passes RefineStepCount reports for the window's stored inputs.
-std::vector<PassReport> ReportedPasses(const TForm2& form) {
+std::vector<PassReport> ReportedPasses(const MainWindow& form) {
     struct Recorder : RunObserver {
         std::vector<PassReport> passes;
         void OnPassFinished(const PassReport& report) override { passes.push_back(report); }
@@ -160,7 +160,7 @@ private slots:
     // even when Space is pressed again during the run; Edit9 shows its start.
     void startByKeyboardKeepsFocusAndFields() {
         ResultsWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         f.Edit6->setText(QStringLiteral("0,0001"));  // a run long enough to press a key during it
         const QList<QLineEdit*> fields = f.findChildren<QLineEdit*>();
         QStringList texts;
@@ -185,7 +185,7 @@ private slots:
     // activation stays on START too.
     void startClickedInAnInactiveWindowKeepsItsFocus() {
         ResultsWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         QWidget other;
         other.show();
         other.activateWindow();
@@ -234,7 +234,7 @@ private slots:
     // and says so; a failure says why; a field that does not read changes nothing.
     void tableEndsWithCancelOrFailure() {
         ResultsWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         const QTableWidget& table = w.Table().Table();
         f.Edit6->setText(QStringLiteral("0,0000000001"));
         w.Click(f.Button2);

@@ -39,7 +39,7 @@ inline bool AnyLabelHas(const ChartWidget& chart, ChartWidget::Axis axis, QChar 
 
 class ShownWindow {
 public:
-    ShownWindow() : form(new TForm2) {
+    ShownWindow() : form(new MainWindow) {
         form->Commands().SetPresenter(std::make_unique<RecordingPresenter>(errors));
         form->show();
         (void)QTest::qWaitForWindowExposed(form);
@@ -59,7 +59,7 @@ public:
     }
 
     std::vector<ShownError> errors;
-    QPointer<TForm2> form;
+    QPointer<MainWindow> form;
 };
 
 }  // namespace zevlon::test

@@ -7,14 +7,14 @@
 
 #include "chart/chart_widget.h"
 #include "ui/app_title.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
 namespace {
 
 // Every control but the charts, which are the ones that grow.
-std::vector<QWidget*> FixedControls(TForm2& f) {
+std::vector<QWidget*> FixedControls(MainWindow& f) {
     std::vector<QWidget*> controls;
     for (QWidget* child : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child != f.Chart1 && child != f.Chart2) controls.push_back(child);
@@ -37,7 +37,7 @@ private slots:
 
     void chartsShareWhatTheWindowGrowsBy() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.size(), QSize(841, 572));
         QCOMPARE(f.minimumSize(), QSize(841, 572));
         const std::vector<QWidget*> controls = FixedControls(f);
@@ -62,7 +62,7 @@ private slots:
 
     void everyFieldAndCaptionExplainsItsNumber() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         const std::vector<std::pair<QLabel*, QLineEdit*>> pairs = {
             {f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3}, {f.Label4, f.Edit4},
             {f.Label6, f.Edit7}, {f.Label7, f.Edit8}, {f.Label5, f.Edit6}, {f.Label10, f.Edit9}};

@@ -9,7 +9,7 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "ui/app_title.h"
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -20,12 +20,12 @@ std::vector<ChartPoint> StoredPoints(const LineSeries& series) { return series.S
 
 // The fields in the order START reads them, with their defaults.
 constexpr int kFieldCount = 7;
-std::array<QLineEdit*, kFieldCount> FieldsInReadingOrder(const TForm2& form) {
+std::array<QLineEdit*, kFieldCount> FieldsInReadingOrder(const MainWindow& form) {
     return {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit6, form.Edit7, form.Edit8};
 }
 constexpr std::array<double, kFieldCount> kDefaultValues = {0.1, 1.3, 0, 0, 0.1, 10, 2};
 
-double StoredValue(const TForm2& form, int field) {
+double StoredValue(const MainWindow& form, int field) {
     const ModelParams& p = form.Params();
     const RunSettings& s = form.Settings();
     const std::array<double, kFieldCount> values = {p.Drag,      p.RelDensity, s.InitialZ,   s.InitialV,
@@ -56,7 +56,7 @@ private slots:
 
     void defaultsAtStart() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("ЗЕВЛОН"));
         const std::array<QString, kFieldCount> texts = {"0,1", "1,3", "0", "0", "0,1", "10", "2"};
         for (int i = 0; i < kFieldCount; ++i) QCOMPARE(FieldsInReadingOrder(f)[i]->text(), texts[i]);
@@ -94,7 +94,7 @@ private slots:
 
     void tabOrder() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(QTest::qWaitForWindowActive(&f));
         const QWidget* expected[] = {
             f.Button1, f.Edit1, f.Edit2,  f.Edit3,  f.Edit4, f.Button2, f.Edit6,
@@ -109,7 +109,7 @@ private slots:
         ShownWindow w;
         w.Start();
         QVERIFY(w.errors.empty());
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.Edit9->text(), QStringLiteral("0,0078125"));
         QCOMPARE(f.Series1->Count(), std::int64_t{1280});
         QCOMPARE(f.Series2->Count(), std::int64_t{1280});
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(double, value);
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         FieldsInReadingOrder(f)[field]->setText(text);
         w.Start();
         if (message.isEmpty()) {
@@ -207,7 +207,7 @@ private slots:
         QFETCH(QString, tolerance);
         QFETCH(QString, message);
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         w.Start();
         const QImage before = f.Chart1->grab().toImage();
         f.Edit3->setText(z0);
@@ -224,7 +224,7 @@ private slots:
 
     void newClearsOnlyTheCharts() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         w.Start();
         w.Click(f.Button3);
         QCOMPARE(f.Series1->Count(), std::int64_t{0});
@@ -239,7 +239,7 @@ private slots:
     // earlier ones, while the phase portrait keeps the order of time.
     void negativeDuration() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         f.Edit7->setText("-10");
         w.Start();
         QVERIFY(w.errors.empty());
@@ -254,7 +254,7 @@ private slots:
 
     void startDrawsBothCurves() {
         ShownWindow w;
-        TForm2& f = *w.form;
+        MainWindow& f = *w.form;
         const int redBefore = PixelsLike(f.Chart1->grab().toImage(), IsRed);
         const int blueBefore = PixelsLike(f.Chart2->grab().toImage(), IsBlue);
         w.Start();

@@ -16,31 +16,31 @@ public:
 
 // A floating-point fault: the computation left the range of the numbers it
 // stores, or asked for an undefined result.
-class EMathError : public Error {
+class FloatingPointError : public Error {
 public:
     using Error::Error;
 };
 
-class EZeroDivide : public EMathError {
+class DivisionByZeroError : public FloatingPointError {
 public:
-    EZeroDivide() : EMathError("Floating point division by zero") {}
+    DivisionByZeroError() : FloatingPointError("Floating point division by zero") {}
 };
 
-class EOverflow : public EMathError {
+class OverflowError : public FloatingPointError {
 public:
-    EOverflow() : EMathError("Floating point overflow") {}
+    OverflowError() : FloatingPointError("Floating point overflow") {}
 };
 
-class EInvalidOp : public EMathError {
+class InvalidOperationError : public FloatingPointError {
 public:
-    EInvalidOp() : EMathError("Invalid floating point operation") {}
+    InvalidOperationError() : FloatingPointError("Invalid floating point operation") {}
 };
 
 // A text that is not a number by the reading rule; the message quotes the text
 // exactly as typed.
-class EConvertError : public Error {
+class NumberTextError : public Error {
 public:
-    explicit EConvertError(std::string_view text) : Error(MessageFor(text)) {}
+    explicit NumberTextError(std::string_view text) : Error(MessageFor(text)) {}
 
 private:
     static std::string MessageFor(std::string_view text);

@@ -1,4 +1,4 @@
-#include "platform/extended_exp.h"
+#include "numeric/extended_exp.h"
 
 #include <gtest/gtest.h>
 

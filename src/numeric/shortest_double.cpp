@@ -1,4 +1,4 @@
-#include "platform/shortest_double.h"
+#include "numeric/shortest_double.h"
 
 #include <array>
 #include <bit>
@@ -8,7 +8,7 @@
 
 #include <emmintrin.h>
 
-#include "platform/shortest_double_table.h"
+#include "numeric/shortest_double_table.h"
 
 namespace zevlon {
 namespace {

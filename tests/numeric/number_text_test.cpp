@@ -1,4 +1,4 @@
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 namespace {
@@ -72,10 +72,10 @@ TEST_P(TextToFloatTest, FollowsTheReadingRule) {
             break;
         }
         case Outcome::ConvertError:
-            ExpectFailure<EConvertError>(c, "'" + c.text + "' is not a valid floating point value");
+            ExpectFailure<NumberTextError>(c, "'" + c.text + "' is not a valid floating point value");
             break;
         case Outcome::Overflow:
-            ExpectFailure<EOverflow>(c, "Floating point overflow");
+            ExpectFailure<OverflowError>(c, "Floating point overflow");
             break;
     }
 }
@@ -129,7 +129,7 @@ TEST(TextToFloat, RoundsToExtendedBeforeStoring) {
 TEST(TextToFloat, RangeEndsDoNotTrapWhenFaultsAreUnmasked) {
     const int traps = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
     feenableexcept(traps);
-    EXPECT_THROW(TextToFloat("1,2E4932", ','), EConvertError);
+    EXPECT_THROW(TextToFloat("1,2E4932", ','), NumberTextError);
     const double tiny = TextToFloat("1E-4940", ',');
     fedisableexcept(traps);
     EXPECT_EQ(tiny, 0);

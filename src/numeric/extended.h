@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 

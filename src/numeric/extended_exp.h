@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "platform/extended.h"
-#include "platform/extended_exp_table.h"
+#include "numeric/extended.h"
+#include "numeric/extended_exp_table.h"
 
 namespace zevlon {
 

@@ -1,14 +1,14 @@
-#include "platform/math_errors.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 
-void RaiseZeroDivide() { throw EZeroDivide(); }
-void RaiseOverflow() { throw EOverflow(); }
-void RaiseInvalidOp() { throw EInvalidOp(); }
+void RaiseZeroDivide() { throw DivisionByZeroError(); }
+void RaiseOverflow() { throw OverflowError(); }
+void RaiseInvalidOp() { throw InvalidOperationError(); }
 
 // Built by appending into one reserved string: the chain of temporaries that
 // operator+ makes sends g++ 12's optimiser into a false -Wrestrict warning.
-std::string EConvertError::MessageFor(std::string_view text) {
+std::string NumberTextError::MessageFor(std::string_view text) {
     constexpr std::string_view kTail = "' is not a valid floating point value";
     std::string message;
     message.reserve(1 + text.size() + kTail.size());

@@ -1,4 +1,4 @@
-#include "ui/radio_group.h"
+#include "ui/method_selector.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -12,7 +12,7 @@ constexpr int kBottomMargin = 4;
 
 }  // namespace
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+MethodSelector::MethodSelector(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     for (const QString& text : items) {
         auto* item = new QRadioButton(text, this);
@@ -22,9 +22,9 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     LayOutItems();
 }
 
-int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+int MethodSelector::ItemIndex() const { return group_->checkedId(); }
 
-void TRadioGroup::SetItemIndex(int index) {
+void MethodSelector::SetItemIndex(int index) {
     if (index >= 0) {
         items_.at(index)->setChecked(true);
         return;
@@ -35,12 +35,12 @@ void TRadioGroup::SetItemIndex(int index) {
     group_->setExclusive(true);
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void MethodSelector::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     LayOutItems();
 }
 
-void TRadioGroup::LayOutItems() {
+void MethodSelector::LayOutItems() {
     if (items_.empty()) return;
     const int top = fontMetrics().height();
     const int rowHeight = (height() - top - kBottomMargin) / Count();

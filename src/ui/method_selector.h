@@ -11,10 +11,10 @@ class QRadioButton;
 
 namespace zevlon {
 
-class TRadioGroup : public QGroupBox {
+class MethodSelector : public QGroupBox {
     Q_OBJECT
 public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+    MethodSelector(const QString& caption, const QStringList& items, QWidget* parent);
 
     // -1 when no item is selected.
     int ItemIndex() const;

@@ -11,8 +11,8 @@ namespace zevlon {
 // before the digits, digits with at most one `separator`, an optional exponent
 // ("E"/"e", optional sign, digits; no digits means 0), optional spaces.
 // The value is formed in extended precision, then stored as a double.
-// Throws EConvertError (not a number, or beyond the extended range) or
-// EOverflow (beyond the double range); below the double range gives 0.
+// Throws NumberTextError (not a number, or beyond the extended range) or
+// OverflowError (beyond the double range); below the double range gives 0.
 double TextToFloat(std::string_view text, char separator);
 
 // General format with 15 significant digits: plain for 0.0001 <= |x| < 1E15

@@ -1,4 +1,4 @@
-#include "platform/number_text.h"
+#include "numeric/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/extended.h"
-#include "platform/math_errors.h"
+#include "numeric/extended.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 namespace {
@@ -234,13 +234,13 @@ std::string NonFiniteText(double value) {
 
 double TextToFloat(std::string_view text, char separator) {
     DecimalNumber number;
-    if (!NumberScanner(text, separator).Scan(number)) throw EConvertError(text);
+    if (!NumberScanner(text, separator).Scan(number)) throw NumberTextError(text);
 
     Extended magnitude = 0;
     if (!number.digits.empty()) {
         switch (ToExtended(number, magnitude)) {
             case RangeOutcome::BeyondExtended:
-                throw EConvertError(text);
+                throw NumberTextError(text);
             case RangeOutcome::BelowExtended:
                 magnitude = 0;
                 break;

@@ -1,4 +1,4 @@
-#include "platform/shortest_double.h"
+#include "numeric/shortest_double.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "platform/shortest_double_table.h"
+#include "numeric/shortest_double_table.h"
 
 namespace zevlon {
 namespace {

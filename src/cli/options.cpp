@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "inputs/run_inputs.h"
+#include "inputs/scenario.h"
 #include "numeric/number_text.h"
 
 namespace zevlon::cli {
@@ -13,14 +15,9 @@ constexpr char kSeparator = '.';
 // The window's defaults, read by the same rule.
 Options Defaults() {
     Options options;
-    options.Params.Drag = TextToFloat("0.1", kSeparator);
-    options.Params.RelDensity = TextToFloat("1.3", kSeparator);
-    options.Params.ScaleHeight = TextToFloat("2", kSeparator);
-    options.Settings.InitialZ = 0;
-    options.Settings.InitialV = 0;
-    options.Settings.Tolerance = TextToFloat("0.1", kSeparator);
-    options.Settings.Duration = TextToFloat("10", kSeparator);
-    options.Settings.Method = IntegrationMethod::Euler;
+    const RunInputs defaults = DefaultInputs();
+    options.Params = defaults.Params;
+    options.Settings = defaults.Settings;
     return options;
 }
 
@@ -63,13 +60,38 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
     return value;
 }
 
+// --scenario, --variants and --output.
+bool ParseInputFileOption(Options& options, std::string_view name, const std::string& value) {
+    if (name == "--scenario") {
+        const RunInputs inputs = ReadScenarioFile(value, {options.Params, options.Settings});
+        options.Params = inputs.Params;
+        options.Settings = inputs.Settings;
+    } else if (name == "--variants" || name == "--output") {
+        if (value.empty()) throw UsageError(std::string(name) + " needs a file name");
+        (name == "--variants" ? options.VariantsPath : options.OutputPath) = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// What goes with a sheet and what does not.
+void CheckVariantOptions(const Options& options) {
+    if (options.OutputPath && !options.VariantsPath) throw UsageError("--output goes with --variants");
+    if (!options.VariantsPath) return;
+    if (options.PointsPath) throw UsageError("--points does not go with --variants");
+    if (options.ReportPasses && !options.OutputPath) {
+        throw UsageError("--passes with --variants needs --output FILE");
+    }
+}
+
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
 bool IsFlag(std::string_view name) { return name == "--passes" || name == "--version" || IsHelp(name); }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view kValueOptions[] = {"--drag",  "--density",   "--scale-height", "--z0",
-                                                         "--v0",    "--tolerance", "--duration",     "--method",
-                                                         "--steps", "--max-steps", "--points"};
+    static constexpr std::string_view kValueOptions[] = {
+        "--drag",   "--density", "--scale-height", "--z0",     "--v0",       "--tolerance", "--duration",
+        "--method", "--steps",   "--max-steps",    "--points", "--scenario", "--variants",  "--output"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
     }
@@ -120,6 +142,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (name == "--points") {
             if (value.empty()) throw UsageError("--points needs a file name or -");
             options.PointsPath = value;
+        } else if (ParseInputFileOption(options, name, value)) {
         } else if (name == "--passes") {
             options.ReportPasses = true;
         } else if (name == "--version") {
@@ -128,6 +151,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.Help = true;
         }
     }
+    CheckVariantOptions(options);
     return options;
 }
 
@@ -147,6 +171,13 @@ const char* UsageText() {
            "                    (default 1342177280)\n"
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
+           "  --scenario FILE   take the inputs from a scenario file (key = value lines);\n"
+           "                    options after it override its values\n"
+           "  --variants SHEET  run every row of a CSV sheet of inputs side by side and\n"
+           "                    write one CSV row of results a variant (- reads standard input)\n"
+           "  --output FILE     where --variants writes (default standard output); with\n"
+           "                    --passes every pass goes to a second file, NAME.passes.csv\n"
+           "                    for NAME.csv\n"
            "  --help            print this text\n"
            "  --version         print the version\n"
            "Numbers use \".\" as the decimal separator.\n";

@@ -19,6 +19,8 @@ struct Options {
     std::int32_t MaxStepCount = kMaxStepCount;  // --max-steps: the last pass refinement tries
     std::optional<std::string> PointsPath;      // --points: "-" is standard output
     bool ReportPasses = false;                  // --passes
+    std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
+    std::optional<std::string> OutputPath;      // --output: where a sheet's results go
     bool Help = false;
     bool Version = false;  // --version
 };
@@ -32,6 +34,8 @@ public:
 // Numbers are read by the window's rule with "." as the separator, so a bad
 // number fails with the window's message (NumberTextError, OverflowError). --help
 // anywhere (not as another option's value) wins over every other argument.
+// --scenario FILE sets the inputs the file names, read at once (a file that
+// does not read throws InputFileError); options after it override them.
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();

@@ -58,6 +58,7 @@ public:
                 lock.unlock();
                 Compute(slot);
                 lock.lock();
+                slot.Ready = true;
             }
             rowDone_.wait(lock, [&] { return slot.Ready || failure_; });
             if (failure_) std::rethrow_exception(failure_);

@@ -13,6 +13,7 @@
 #include "ui/method_selector.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
+#include "ui/scenario_commands.h"
 #include "ui/window_geometry.h"
 
 namespace zevlon {
@@ -90,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     progress_ = new RunProgressDialog(
         *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
     results_ = new ResultCommands(*this);
+    scenarios_ = new ScenarioCommands(*this);
 }
 
 void MainWindow::CreateInputs() {

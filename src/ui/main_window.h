@@ -23,6 +23,7 @@ namespace zevlon {
 class ChartWidget;
 class LineSeries;
 class ResultCommands;
+class ScenarioCommands;
 class RunProgressDialog;
 class MethodSelector;
 
@@ -87,6 +88,8 @@ public:
 
     // The pass table, pictures and points (shortcuts and context menus).
     ResultCommands& Results() { return *results_; }
+    // Scenario files opened into the fields and saved from them (shortcuts).
+    ScenarioCommands& Scenarios() { return *scenarios_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -115,6 +118,7 @@ private:
     BackgroundRun run_;
     RunProgressDialog* progress_;
     ResultCommands* results_;
+    ScenarioCommands* scenarios_;
     bool startHadFocus_ = false;
 };
 

@@ -1,0 +1,150 @@
+#include "ui/scenario_commands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <vector>
+
+#include "inputs/input_file_error.h"
+#include "inputs/scenario.h"
+#include "numeric/number_text.h"
+#include "ui/main_window.h"
+#include "ui/method_selector.h"
+#include "ui/saved_file.h"
+
+namespace zevlon {
+namespace {
+
+const QString kScenarioFilter = QStringLiteral("Сценарий ЗЕВЛОН (*.zevlon);;Все файлы (*)");
+constexpr char kFileSeparator = '.';
+
+// The fields under the keys of the files, in the order START reads them
+// (the method between Edit4 and Edit6 there).
+struct ScenarioField {
+    QLineEdit* MainWindow::*Field;
+    InputKey Key;
+};
+
+constexpr ScenarioField kFields[] = {
+    {&MainWindow::Edit1, InputKey::Drag},        {&MainWindow::Edit2, InputKey::Density},
+    {&MainWindow::Edit3, InputKey::Z0},          {&MainWindow::Edit4, InputKey::V0},
+    {&MainWindow::Edit6, InputKey::Tolerance},   {&MainWindow::Edit7, InputKey::Duration},
+    {&MainWindow::Edit8, InputKey::ScaleHeight},
+};
+constexpr std::size_t kFieldsBeforeMethod = 4;
+
+class DialogScenarioPrompts : public ScenarioPrompts {
+public:
+    QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+        return Remember(QFileDialog::getOpenFileName(parent, caption, Folder(), filter));
+    }
+    QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& defaultName,
+                            const QString& filter) override {
+        return Remember(QFileDialog::getSaveFileName(parent, caption, QDir(Folder()).filePath(defaultName), filter));
+    }
+
+private:
+    QString Folder() const { return folder_.isEmpty() ? QDir::currentPath() : folder_; }
+    QString Remember(const QString& chosen) {
+        if (!chosen.isEmpty()) folder_ = QFileInfo(chosen).absolutePath();
+        return chosen;
+    }
+    QString folder_;
+};
+
+// The text as typed, in the files' notation: a text that reads by the
+// window's rule with `separator` reads to the same double with "." once its
+// separator is replaced and its spaces dropped (the rule takes no "." then).
+std::string FileText(const QString& typed, char separator) {
+    const std::string text = typed.toStdString();
+    const double value = TextToFloat(text, separator);
+    std::string written;
+    for (const char c : text) {
+        if (c != ' ') written += c == separator ? kFileSeparator : c;
+    }
+    if (TextToFloat(written, kFileSeparator) != value) return ShortestText(value);
+    return written;
+}
+
+QAction* MakeAction(QWidget& form, const QString& text, const QKeySequence& key) {
+    auto* action = new QAction(text, &form);
+    action->setShortcut(key);
+    // Wherever the focus is in the window, the fields included.
+    action->setShortcutContext(Qt::WindowShortcut);
+    form.addAction(action);
+    return action;
+}
+
+}  // namespace
+
+ScenarioCommands::ScenarioCommands(MainWindow& form)
+    : QObject(&form),
+      form_(form),
+      prompts_(std::make_unique<DialogScenarioPrompts>()),
+      open_(MakeAction(form, QStringLiteral("Открыть сценарий…"), QKeySequence(Qt::CTRL | Qt::Key_O))),
+      save_(MakeAction(form, QStringLiteral("Сохранить сценарий…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))) {
+    connect(open_, &QAction::triggered, this, &ScenarioCommands::Open);
+    connect(save_, &QAction::triggered, this, &ScenarioCommands::Save);
+}
+
+ScenarioCommands::~ScenarioCommands() = default;
+
+void ScenarioCommands::Open() {
+    const QString name = prompts_->AskOpenFileName(&form_, QStringLiteral("Открыть сценарий"), kScenarioFilter);
+    if (name.isEmpty()) return;
+    form_.Commands().Run([this, &name] { Load(name); });
+}
+
+std::vector<ScenarioEntry> ScenarioCommands::FieldEntries() const {
+    std::vector<ScenarioEntry> entries;
+    const char separator = form_.DecimalSeparator();
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        if (i == kFieldsBeforeMethod) {
+            const auto method = static_cast<IntegrationMethod>(form_.RadioGroup1->ItemIndex() + 1);
+            entries.push_back({InputKey::Method, std::string(MethodName(method))});
+        }
+        entries.push_back({kFields[i].Key, FileText((form_.*kFields[i].Field)->text(), separator)});
+    }
+    return entries;
+}
+
+void ScenarioCommands::Save() {
+    form_.Commands().Run([this] {
+        // Every field is read before the file is asked for.
+        const std::vector<ScenarioEntry> entries = FieldEntries();
+        const QString name = prompts_->AskSaveFileName(&form_, QStringLiteral("Сохранить сценарий"),
+                                                       QStringLiteral("сценарий.zevlon"), kScenarioFilter);
+        if (!name.isEmpty()) SaveWholeFile(name, QByteArray::fromStdString(FormatScenario(entries)));
+    });
+}
+
+void ScenarioCommands::SaveTo(const QString& fileName) {
+    SaveWholeFile(fileName, QByteArray::fromStdString(FormatScenario(FieldEntries())));
+}
+
+void ScenarioCommands::Load(const QString& fileName) {
+    QFile file(fileName);
+    const std::string shownName = fileName.toStdString();
+    if (!file.open(QIODevice::ReadOnly)) throw InputFileError(shownName, 0, file.errorString().toStdString());
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
+    const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs());
+    const char separator = form_.DecimalSeparator();
+    for (const ScenarioField& field : kFields) {
+        QLineEdit& edit = *(form_.*field.Field);
+        edit.setText(QString::fromStdString(FloatToText(*NumberInput(inputs, field.Key), separator)));
+        edit.setCursorPosition(0);
+    }
+    form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);
+}
+
+void OpenScenarioArgument(MainWindow& form, const QStringList& arguments) {
+    if (arguments.size() < 2) return;
+    const QString fileName = arguments.at(1);
+    form.Commands().Run([&form, &fileName] { form.Scenarios().Load(fileName); });
+}
+
+}  // namespace zevlon

@@ -1,0 +1,66 @@
+// Scenario files in the window: Ctrl+O writes a file's inputs into the fields
+// and the method selector (nothing starts), Ctrl+Shift+S saves the fields as
+// typed once each reads by the window's rule. A failure shows in the error
+// box as START's do. The two actions carry their shortcuts, so a menu can
+// list them as they are.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "inputs/scenario.h"
+
+class QAction;
+class QWidget;
+
+namespace zevlon {
+
+class MainWindow;
+
+// Where the file names come from: Qt's file dialogs in the window, a script in tests.
+class ScenarioPrompts {
+public:
+    virtual ~ScenarioPrompts() = default;
+    // An empty name when the user cancels.
+    virtual QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    virtual QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& defaultName,
+                                    const QString& filter) = 0;
+};
+
+class ScenarioCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ScenarioCommands(MainWindow& form);
+    ~ScenarioCommands() override;
+
+    QAction& OpenAction() const { return *open_; }
+    QAction& SaveAction() const { return *save_; }
+
+    void Open();  // Ctrl+O
+    void Save();  // Ctrl+Shift+S
+    // Writes the file's inputs into the fields; throws InputFileError.
+    void Load(const QString& fileName);
+    // Throws NumberTextError or OverflowError for the first field that does
+    // not read (the later ones unread), ESaveFailed for the file.
+    void SaveTo(const QString& fileName);
+
+    void SetPrompts(std::unique_ptr<ScenarioPrompts> prompts) { prompts_ = std::move(prompts); }
+
+private:
+    // The fields as the file writes them, read in START's order.
+    std::vector<ScenarioEntry> FieldEntries() const;
+
+    MainWindow& form_;
+    std::unique_ptr<ScenarioPrompts> prompts_;
+    QAction* open_;
+    QAction* save_;
+};
+
+// The program's arguments after Qt has taken its own: a file given there is
+// loaded (a failure shows in the error box); without one nothing happens.
+void OpenScenarioArgument(MainWindow& form, const QStringList& arguments);
+
+}  // namespace zevlon

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "inputs/ordered_variant_run.h"
 #include "inputs/variant_results.h"
 #include "numeric/number_text.h"
+#include "simulation/concurrent_refinement.h"
 
 namespace zevlon::cli {
 namespace {
@@ -88,11 +90,17 @@ int RunVariants(const Options& options) {
     VariantProgress progress(RowsForProgress(sheetPath));
     bool everyRowRead = true;
     std::string text;
+    // A row per core, each with its passes on two threads: that halves the
+    // longest row's time, which bounds the sheet's, while the passes run
+    // ahead of their turn (and are wasted when an earlier one is accepted)
+    // only where a core is left over.
+    const int cores = UsableCores();
     const OrderedRunOptions run{
         .Variant = {.FixedSteps = options.FixedSteps,
                     .MaxStepCount = options.MaxStepCount,
-                    .KeepPasses = options.ReportPasses},
-        .Threads = UsableCores(),
+                    .KeepPasses = options.ReportPasses,
+                    .RefinementThreads = std::min(cores, 2)},
+        .Threads = cores,
     };
     RunVariantsInOrder(sheet, run, [&](const VariantRow& row, const VariantOutcome& outcome) {
         if (!row.Inputs) {

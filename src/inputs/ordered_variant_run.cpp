@@ -1,7 +1,5 @@
 #include "inputs/ordered_variant_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -139,13 +137,6 @@ private:
 };
 
 }  // namespace
-
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
 
 void RunVariantsInOrder(VariantSheet& sheet, const OrderedRunOptions& options, const VariantResultHandler& handle) {
     RowPool pool(sheet, options);

@@ -10,13 +10,10 @@
 
 namespace zevlon {
 
-// The cores this process may run on (its affinity mask), at least 1.
-int UsableCores();
-
 struct OrderedRunOptions {
     VariantRunOptions Variant;
     int Threads = 1;  // computing threads; those that cannot be started are done without
-    int RowsAheadPerThread = 4;
+    int RowsAheadPerThread = 256;
 };
 
 // Called on the calling thread, in the sheet's order. An exception from it

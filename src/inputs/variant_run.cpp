@@ -1,6 +1,7 @@
 #include "inputs/variant_run.h"
 
 #include "numeric/number_text.h"
+#include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run_errors.h"
 
@@ -34,7 +35,11 @@ VariantOutcome RunVariant(const RunInputs& inputs, const VariantRunOptions& opti
             observer.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
             outcome.Result = RefinementResult{pass.StepCount, pass.Step, pass.End};
         } else {
-            outcome.Result = RefineStepCount(inputs.Params, inputs.Settings, &observer, options.MaxStepCount);
+            // The single run's own refinement: its passes run ahead on cores
+            // the other rows leave idle, to the outcome of one pass after another.
+            const ConcurrencyOptions concurrency{.Threads = options.RefinementThreads,
+                                                 .MaxStepCount = options.MaxStepCount};
+            outcome.Result = RefineConcurrently(inputs.Params, inputs.Settings, &observer, concurrency).Accepted;
         }
     } catch (const Error& error) {
         outcome.Result.reset();

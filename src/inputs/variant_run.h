@@ -18,6 +18,9 @@ struct VariantRunOptions {
     std::optional<std::int32_t> FixedSteps;  // one pass of this many steps instead of refining
     std::int32_t MaxStepCount = kMaxStepCount;
     bool KeepPasses = false;  // every pass's report in the outcome
+    // Threads for one refinement's passes (0: as many as a single run takes).
+    // Its outcome is the same with any number.
+    int RefinementThreads = 0;
 };
 
 struct VariantOutcome {

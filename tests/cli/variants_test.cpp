@@ -46,7 +46,9 @@ std::string Folder() {
 // Arguments are fixed strings of these tests; `prefix` goes before the command.
 Outcome RunTool(const std::string& arguments, const std::string& prefix = "") {
     static int count = 0;
-    const std::string base = testing::TempDir() + "zevlon_variants_run" + std::to_string(++count);
+    // Named by the test, since ctest runs the tests side by side.
+    const std::string base = testing::TempDir() + "zevlon_variants_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++count);
     const int status =
         std::system((prefix + ZEVLON_RUN_PATH + " " + arguments + " >" + base + ".out 2>" + base + ".err").c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(base + ".out"), ReadFile(base + ".err")};

@@ -16,6 +16,8 @@ namespace {
 
 const QString kAcceptedWord = QStringLiteral("принят");
 constexpr int kColumns = 9;
+// Where a faulted pass's message starts: it spans the columns of its numbers.
+constexpr int kFailureColumn = 3;
 
 QString Shortest(double value, char separator) {
     std::string text = ShortestText(value);
@@ -44,6 +46,17 @@ QStringList PassTableHeaders() {
 
 QStringList PassRowCells(const PassTableRow& row, char separator, bool forFile) {
     const QString step = forFile ? Shortest(row.Step, '.') : QString::fromStdString(FloatToText(row.Step, separator));
+    // The opening pass's fault stands where its end and estimate would.
+    if (row.Failure) {
+        return {QString::number(row.Pass),
+                QString::number(row.StepCount),
+                step,
+                QString::fromStdString(MessageWithPeriod(*row.Failure)),
+                QString(),
+                QString(),
+                QString(),
+                QString()};
+    }
     return {QString::number(row.Pass),
             QString::number(row.StepCount),
             step,
@@ -119,6 +132,10 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
         auto* item = new QTableWidgetItem(cells[column]);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(index, column, item);
+    }
+    if (row.Failure) {
+        table_->item(index, kFailureColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table_->setSpan(index, kFailureColumn, 1, kColumns - 1 - kFailureColumn);
     }
 }
 

@@ -251,8 +251,11 @@ private slots:
         f.Edit8->setText(QStringLiteral("0"));
         f.Edit3->setText(QStringLiteral("1"));
         w.Start();
-        QCOMPARE(table.rowCount(), 1);
-        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Floating point division by zero."));
+        // The opening pass's fault has a row of its own; the first compared
+        // pass's fault ends the run.
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.item(0, 3)->text(), QStringLiteral("Floating point division by zero."));
+        QCOMPARE(table.item(1, 0)->text(), QStringLiteral("Floating point division by zero."));
         QCOMPARE(w.errors.size(), std::size_t{1});
 
         f.Edit8->setText(QStringLiteral("2"));

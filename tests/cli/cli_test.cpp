@@ -280,6 +280,8 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
          "31m'",
          "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
         {"--drag '\xff'", "'\\xff' is not a valid floating point value.\n"},
+        // Nor reorder the line with a bidirectional override or isolate.
+        {"--drag '1\u202E2\u20663'", "'1\\xe2\\x80\\xae2\\xe2\\x81\\xa63' is not a valid floating point value.\n"},
         {"--drag 'Привет\\n'", "'Привет\\n' is not a valid floating point value.\n"},
     };
     for (const Case& c : cases) {

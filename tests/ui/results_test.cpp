@@ -169,9 +169,13 @@ private slots:
         QTest::keyClick(f.Button2, Qt::Key_Space);
         QVERIFY(f.RunInProgress());
         QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // A digit typed during the run reaches no field. (Space would press
+        // the progress dialog's cancel button once the dialog shows.)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         w.WaitForRun();
-        QCOMPARE(QApplication::focusWidget(), f.Button2);
+        // The window's own focus: the progress dialog, if the run lasted long
+        // enough to show it, may have taken the activation with it.
+        QCOMPARE(f.focusWidget(), f.Button2);
         for (int i = 0; i < fields.size(); ++i) {
             QVERIFY(!fields[i]->hasSelectedText());
             if (fields[i] != f.Edit9) QCOMPARE(fields[i]->text(), texts[i]);

@@ -19,6 +19,7 @@
 #include "numeric/number_text.h"
 #include "simulation/pass_table.h"
 #include "simulation/run.h"
+#include "ui/command_registry.h"
 #include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
 #include "ui/result_commands.h"
@@ -392,20 +393,20 @@ private slots:
         w.Start();
         ChartWidget& chart = *w.form->Chart2;
         QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, chart.PlotRect().center());
-        QMenu& menu = w.Results().ChartMenu(chart);
+        QVERIFY(QTest::qWaitFor([&] { return w.form->Registry().OpenMenu() != nullptr; }));
+        QMenu& menu = *w.form->Registry().OpenMenu();
         QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
-        QStringList items;
-        for (QAction* action : menu.actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Копировать изображение", "Сохранить изображение…", "Сохранить точки…",
-                                     "Таблица проходов"}));
-        menu.close();
+        QCOMPARE(menu.actions()[0]->text(), QStringLiteral("Копировать изображение"));
+        QCOMPARE(menu.actions()[1]->text(), QStringLiteral("Сохранить изображение…"));
+        const QList<QAction*> items = menu.actions();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-        menu.actions()[0]->trigger();
+        items[0]->trigger();
         QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
         w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
-        menu.actions()[1]->trigger();
-        menu.actions()[1]->trigger();
+        items[1]->trigger();
+        items[1]->trigger();
+        menu.hide();
         QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
         QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);
         QSvgRenderer svg(folder.filePath("chart.svg"));

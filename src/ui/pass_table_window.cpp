@@ -19,14 +19,13 @@ constexpr int kColumns = 9;
 // Where a faulted pass's message starts: it spans the columns of its numbers.
 constexpr int kFailureColumn = 3;
 
-QString Shortest(double value, char separator) {
-    std::string text = ShortestText(value);
-    for (char& c : text)
-        if (c == '.') c = separator;
-    return QString::fromStdString(text);
+QString Shortest(double value, std::string_view separator) {
+    QString text = QString::fromStdString(ShortestText(value));
+    if (separator != ".") text.replace(QLatin1Char('.'), QString::fromUtf8(separator.data(), separator.size()));
+    return text;
 }
 
-QString Optional(const std::optional<double>& value, char separator) {
+QString Optional(const std::optional<double>& value, std::string_view separator) {
     return value ? Shortest(*value, separator) : QString();
 }
 
@@ -44,8 +43,8 @@ QStringList PassTableHeaders() {
             QStringLiteral("Итог")};
 }
 
-QStringList PassRowCells(const PassTableRow& row, char separator, bool forFile) {
-    const QString step = forFile ? Shortest(row.Step, '.') : QString::fromStdString(FloatToText(row.Step, separator));
+QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile) {
+    const QString step = forFile ? Shortest(row.Step, ".") : QString::fromStdString(FloatToText(row.Step, separator));
     // The opening pass's fault stands where its end and estimate would.
     if (row.Failure) {
         return {QString::number(row.Pass),
@@ -113,7 +112,7 @@ bool PassTableWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void PassTableWindow::Begin(const RunSettings& settings, char separator) {
+void PassTableWindow::Begin(const RunSettings& settings, std::string_view separator) {
     passes_ = PassTable(settings);
     separator_ = separator;
     accepted_.reset();
@@ -168,7 +167,7 @@ void PassTableWindow::EndWithMessage(const QString& message) {
 QString PassTableWindow::TabSeparatedText() const {
     QString text = PassTableHeaders().join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (const PassTableRow& row : passes_.Rows()) {
-        QStringList cells = PassRowCells(row, '.', true);
+        QStringList cells = PassRowCells(row, ".", true);
         cells << (accepted_ == row.StepCount ? kAcceptedWord : QString());
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }

@@ -223,7 +223,7 @@ private slots:
         PassTable expected(w.form->Settings());
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const QStringList cells = TableRow(table, int(i));
-            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ',', false));
+            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ",", false));
             const bool accepted = i + 1 == passes.size();
             QCOMPARE(cells[8], accepted ? QStringLiteral("принят") : QString());
             QCOMPARE(table.item(int(i), 0)->font().bold(), accepted);

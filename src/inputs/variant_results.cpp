@@ -31,15 +31,18 @@ void AppendVariantResult(std::string& out, const VariantRow& row, const VariantO
     out += '\n';
 }
 
-std::string VariantPassHeader() { return "id,steps,end_z,err\n"; }
+std::string VariantPassHeader() { return "id,steps,end_z,err,error\n"; }
 
 void AppendVariantPasses(std::string& out, const VariantRow& row, const VariantOutcome& outcome) {
     for (const PassReport& pass : outcome.Passes) {
         AppendCsvField(out, row.Id);
         out.append(",").append(std::to_string(pass.StepCount));
-        out.append(",").append(ShortestText(pass.End.Z));
-        out.append(",");
+        out += ',';
+        if (!pass.Failure) out += ShortestText(pass.End.Z);
+        out += ',';
         if (pass.Error) out += ShortestText(*pass.Error);
+        out += ',';
+        if (pass.Failure) AppendCsvField(out, MessageWithPeriod(*pass.Failure));
         out += '\n';
     }
 }

@@ -17,8 +17,9 @@ std::string VariantResultHeader();
 // A row that did not read has empty inputs and results and its read error.
 void AppendVariantResult(std::string& out, const VariantRow& row, const VariantOutcome& outcome);
 
-// "id,steps,end_z,err\n": the lines `zevlon-run --passes` prints; the opening
-// pass has no error estimate, so its err is empty.
+// "id,steps,end_z,err,error\n": the lines `zevlon-run --passes` prints; the
+// opening pass has no error estimate, so its err is empty, and when it
+// faulted (which ends no run) its end_z is empty and error holds the message.
 std::string VariantPassHeader();
 void AppendVariantPasses(std::string& out, const VariantRow& row, const VariantOutcome& outcome);
 

@@ -32,7 +32,7 @@ VariantOutcome RunVariant(const RunInputs& inputs, const VariantRunOptions& opti
         if (options.FixedSteps) {
             const PassResult pass =
                 RunPass(inputs.Params, inputs.Settings, *options.FixedSteps, {0, &observer, nullptr});
-            observer.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
+            observer.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
             outcome.Result = RefinementResult{pass.StepCount, pass.Step, pass.End};
         } else {
             // The single run's own refinement: its passes run ahead on cores

@@ -1,6 +1,5 @@
 #include "ui/scenario_commands.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +10,7 @@
 #include "inputs/input_file_error.h"
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
+#include "ui/command_registry.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
 #include "ui/saved_file.h"
@@ -58,49 +58,48 @@ private:
 // The text as typed, in the files' notation: a text that reads by the
 // window's rule with `separator` reads to the same double with "." once its
 // separator is replaced and its spaces dropped (the rule takes no "." then).
-std::string FileText(const QString& typed, char separator) {
+std::string FileText(const QString& typed, std::string_view separator) {
     const std::string text = typed.toStdString();
     const double value = TextToFloat(text, separator);
     std::string written;
-    for (const char c : text) {
-        if (c != ' ') written += c == separator ? kFileSeparator : c;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, separator.size(), separator) == 0) {
+            written += kFileSeparator;
+            i += separator.size();
+        } else {
+            if (text[i] != ' ') written += text[i];
+            ++i;
+        }
     }
     if (TextToFloat(written, kFileSeparator) != value) return ShortestText(value);
     return written;
 }
 
-QAction* MakeAction(QWidget& form, const QString& text, const QKeySequence& key) {
-    auto* action = new QAction(text, &form);
-    action->setShortcut(key);
-    // Wherever the focus is in the window, the fields included.
-    action->setShortcutContext(Qt::WindowShortcut);
-    form.addAction(action);
-    return action;
-}
-
 }  // namespace
 
 ScenarioCommands::ScenarioCommands(MainWindow& form)
-    : QObject(&form),
-      form_(form),
-      prompts_(std::make_unique<DialogScenarioPrompts>()),
-      open_(MakeAction(form, QStringLiteral("Открыть сценарий…"), QKeySequence(Qt::CTRL | Qt::Key_O))),
-      save_(MakeAction(form, QStringLiteral("Сохранить сценарий…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))) {
-    connect(open_, &QAction::triggered, this, &ScenarioCommands::Open);
-    connect(save_, &QAction::triggered, this, &ScenarioCommands::Save);
+    : QObject(&form), form_(form), prompts_(std::make_unique<DialogScenarioPrompts>()) {
+    CommandRegistry& registry = form_.Registry();
+    registry.Add({.Text = QStringLiteral("Открыть сценарий…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                  .Run = [this] { Open(); },
+                  .Help = QStringLiteral("числа и метод из файла .zevlon в поля, без запуска")});
+    registry.Add({.Text = QStringLiteral("Сохранить сценарий…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                  .Run = [this] { Save(); },
+                  .Help = QStringLiteral("поля, как они набраны, и метод в файл .zevlon")});
 }
 
 ScenarioCommands::~ScenarioCommands() = default;
 
 void ScenarioCommands::Open() {
     const QString name = prompts_->AskOpenFileName(&form_, QStringLiteral("Открыть сценарий"), kScenarioFilter);
-    if (name.isEmpty()) return;
-    form_.Commands().Run([this, &name] { Load(name); });
+    if (!name.isEmpty()) Load(name);
 }
 
 std::vector<ScenarioEntry> ScenarioCommands::FieldEntries() const {
     std::vector<ScenarioEntry> entries;
-    const char separator = form_.DecimalSeparator();
+    const std::string& separator = form_.DecimalSeparator();
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         if (i == kFieldsBeforeMethod) {
             const auto method = static_cast<IntegrationMethod>(form_.RadioGroup1->ItemIndex() + 1);
@@ -112,13 +111,11 @@ std::vector<ScenarioEntry> ScenarioCommands::FieldEntries() const {
 }
 
 void ScenarioCommands::Save() {
-    form_.Commands().Run([this] {
-        // Every field is read before the file is asked for.
-        const std::vector<ScenarioEntry> entries = FieldEntries();
-        const QString name = prompts_->AskSaveFileName(&form_, QStringLiteral("Сохранить сценарий"),
-                                                       QStringLiteral("сценарий.zevlon"), kScenarioFilter);
-        if (!name.isEmpty()) SaveWholeFile(name, QByteArray::fromStdString(FormatScenario(entries)));
-    });
+    // Every field is read before the file is asked for.
+    const std::vector<ScenarioEntry> entries = FieldEntries();
+    const QString name = prompts_->AskSaveFileName(&form_, QStringLiteral("Сохранить сценарий"),
+                                                   QStringLiteral("сценарий.zevlon"), kScenarioFilter);
+    if (!name.isEmpty()) SaveWholeFile(name, QByteArray::fromStdString(FormatScenario(entries)));
 }
 
 void ScenarioCommands::SaveTo(const QString& fileName) {
@@ -132,7 +129,7 @@ void ScenarioCommands::Load(const QString& fileName) {
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
     const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs());
-    const char separator = form_.DecimalSeparator();
+    const std::string& separator = form_.DecimalSeparator();
     for (const ScenarioField& field : kFields) {
         QLineEdit& edit = *(form_.*field.Field);
         edit.setText(QString::fromStdString(FloatToText(*NumberInput(inputs, field.Key), separator)));

@@ -1,8 +1,7 @@
 // Scenario files in the window: Ctrl+O writes a file's inputs into the fields
 // and the method selector (nothing starts), Ctrl+Shift+S saves the fields as
-// typed once each reads by the window's rule. A failure shows in the error
-// box as START's do. The two actions carry their shortcuts, so a menu can
-// list them as they are.
+// typed once each reads by the window's rule. Both are commands of the form's
+// menu; a failure shows in the error box as START's do.
 #pragma once
 
 #include <QObject>
@@ -13,7 +12,6 @@
 
 #include "inputs/scenario.h"
 
-class QAction;
 class QWidget;
 
 namespace zevlon {
@@ -36,11 +34,9 @@ public:
     explicit ScenarioCommands(MainWindow& form);
     ~ScenarioCommands() override;
 
-    QAction& OpenAction() const { return *open_; }
-    QAction& SaveAction() const { return *save_; }
-
-    void Open();  // Ctrl+O
-    void Save();  // Ctrl+Shift+S
+    // Ctrl+O and Ctrl+Shift+S; they throw what Load and SaveTo throw.
+    void Open();
+    void Save();
     // Writes the file's inputs into the fields; throws InputFileError.
     void Load(const QString& fileName);
     // Throws NumberTextError or OverflowError for the first field that does
@@ -55,8 +51,6 @@ private:
 
     MainWindow& form_;
     std::unique_ptr<ScenarioPrompts> prompts_;
-    QAction* open_;
-    QAction* save_;
 };
 
 // The program's arguments after Qt has taken its own: a file given there is

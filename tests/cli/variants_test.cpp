@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -96,7 +97,7 @@ const Variant kVariants[] = {
 // Each row's results and passes, as the single run with its options prints them.
 void ExpectedFromSingleRuns(std::string& results, std::string& passes) {
     results = "id,drag,density,z0,v0,tolerance,duration,scale-height,method,steps,step,end_z,end_v,error\n";
-    passes = "id,steps,end_z,err\n";
+    passes = "id,steps,end_z,err,error\n";
     for (const Variant& variant : kVariants) {
         if (variant.inputs.empty()) {
             results += "d,,,,,,,,,,,,,sheet.csv:5: 'abc' is not a valid floating point value.\n";
@@ -113,10 +114,15 @@ void ExpectedFromSingleRuns(std::string& results, std::string& passes) {
         std::istringstream lines(single.out);
         for (std::string line; std::getline(lines, line);) {
             if (!line.starts_with("pass ")) continue;
-            std::istringstream words(line.substr(5));
-            std::string steps, endZ, error;
-            words >> steps >> endZ >> error;
-            passes += variant.id + "," + steps + "," + endZ + "," + (error == "-" ? "" : error) + "\n";
+            // "pass N end_z err", or "pass N <message>" for an opening pass that faulted.
+            const std::string steps = line.substr(5, line.find(' ', 5) - 5);
+            const std::string rest = line.substr(6 + steps.size());
+            if (std::count(rest.begin(), rest.end(), ' ') != 1) {
+                passes += variant.id + "," + steps + ",,," + rest + "\n";
+                continue;
+            }
+            const std::string endZ = rest.substr(0, rest.find(' ')), error = rest.substr(rest.find(' ') + 1);
+            passes += variant.id + "," + steps + "," + endZ + "," + (error == "-" ? "" : error) + ",\n";
         }
     }
 }

@@ -106,8 +106,9 @@ TEST(VariantResults, RowsQuoteWhatNeedsItAndLeaveFailuresEmpty) {
     row.Inputs = DefaultInputs();
     VariantOutcome outcome;
     outcome.Result = RefinementResult{.StepCount = 1280, .Step = 0.0078125, .End = {.Z = 0.5, .V = -0.25}};
-    outcome.Passes = {{.Pass = 0, .StepCount = 10, .End = {.Z = 1.5}, .Error = std::nullopt},
-                      {.Pass = 1, .StepCount = 20, .End = {.Z = 0.5}, .Error = -1}};
+    outcome.Passes = {
+        {.Pass = 0, .StepCount = 10, .End = {}, .Error = std::nullopt, .Failure = "Floating point overflow"},
+        {.Pass = 1, .StepCount = 20, .End = {.Z = 0.5}, .Error = -1, .Failure = std::nullopt}};
     std::string text = VariantResultHeader();
     AppendVariantResult(text, row, outcome);
     row.Inputs.reset();
@@ -120,7 +121,7 @@ TEST(VariantResults, RowsQuoteWhatNeedsItAndLeaveFailuresEmpty) {
     row.Id = "p1";
     std::string passes = VariantPassHeader();
     AppendVariantPasses(passes, row, outcome);
-    EXPECT_EQ(passes, "id,steps,end_z,err\np1,10,1.5,\np1,20,0.5,-1\n");
+    EXPECT_EQ(passes, "id,steps,end_z,err,error\np1,10,,,Floating point overflow.\np1,20,0.5,-1,\n");
 }
 
 }  // namespace

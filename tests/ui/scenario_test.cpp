@@ -36,8 +36,9 @@ private:
 
 class ScenarioWindow : public ShownWindow {
 public:
-    explicit ScenarioWindow(char separator) {
-        form->SetRegionalSettingsSource([separator] { return RegionalSeparators{separator, QLatin1Char(' ')}; });
+    explicit ScenarioWindow(const char* separator) {
+        form->SetRegionalSettingsSource(
+            [separator] { return RegionalSeparators{.Decimal = separator, .Group = QLatin1Char(' ')}; });
         form->Scenarios().SetPrompts(std::make_unique<ScriptedScenarioPrompts>(names, asked));
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -88,7 +89,7 @@ private slots:
         QTemporaryDir folder;
         const QString name = folder.filePath(QStringLiteral("вариант.zevlon"));
         {
-            ScenarioWindow w(',');
+            ScenarioWindow w(",");
             w.form->Edit1->setText(QStringLiteral(" 0,25 "));
             w.form->Edit3->setText(QStringLiteral("-1,5e1"));
             w.form->Edit6->setText(QStringLiteral("1E-6"));
@@ -100,7 +101,7 @@ private slots:
             QCOMPARE(ReadAll(name), QByteArray("# zevlon scenario\ndrag = 0.25\ndensity = 1.3\nz0 = -1.5e1\nv0 = 0\n"
                                                "method = rk4\ntolerance = 1E-6\nduration = .\nscale-height = 2\n"));
         }
-        ScenarioWindow w('.');
+        ScenarioWindow w(".");
         w.form->Edit8->setFocus();
         w.OpenFrom(name);
         QVERIFY(w.errors.empty());
@@ -116,7 +117,7 @@ private slots:
     void aFieldThatDoesNotReadSavesNothing() {
         QTemporaryDir folder;
         const QString name = folder.filePath(QStringLiteral("s.zevlon"));
-        ScenarioWindow w(',');
+        ScenarioWindow w(",");
         w.form->Edit4->setText(QStringLiteral("0.5"));
         w.form->Edit7->setText(QStringLiteral("abc"));
         w.SaveAs(name);
@@ -131,7 +132,7 @@ private slots:
         QTemporaryDir folder;
         const QString name = folder.filePath(QStringLiteral("bad.zevlon"));
         WriteAll(name, "drag = 0.5\nz0 = 0,5\n");
-        ScenarioWindow w(',');
+        ScenarioWindow w(",");
         const QStringList before = w.Fields();
         w.OpenFrom(name);
         QCOMPARE(w.errors.size(), std::size_t{1});
@@ -149,13 +150,13 @@ private slots:
         QTemporaryDir folder;
         const QString name = folder.filePath(QStringLiteral("arg.zevlon"));
         WriteAll(name, "# from a double click\nduration = 2.5\nmethod = rk4\n");
-        ScenarioWindow plain(',');
+        ScenarioWindow plain(",");
         const QStringList defaults = plain.Fields();
         OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon")});
         QCOMPARE(plain.Fields(), defaults);
         QCOMPARE(plain.form->RadioGroup1->ItemIndex(), 0);
 
-        ScenarioWindow w(',');
+        ScenarioWindow w(",");
         OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), name});
         QVERIFY(w.errors.empty());
         QCOMPARE(w.Fields(), QStringList({"0,1", "1,3", "0", "0", "0,1", "2,5", "2"}));

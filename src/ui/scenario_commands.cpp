@@ -41,9 +41,15 @@ public:
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
         return Remember(QFileDialog::getOpenFileName(parent, caption, Folder(), filter));
     }
+    // A name typed without a suffix gets ".zevlon", so that the file opens
+    // the window; the dialog asks before replacing the file so named.
     QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& defaultName,
                             const QString& filter) override {
-        return Remember(QFileDialog::getSaveFileName(parent, caption, QDir(Folder()).filePath(defaultName), filter));
+        QFileDialog dialog(parent, caption, QDir(Folder()).filePath(defaultName), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("zevlon"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        return Remember(dialog.selectedFiles().constFirst());
     }
 
 private:

@@ -6,6 +6,8 @@
 #     single-core times divided by 4; the figure is the sheet's wall time
 #     over it (the median of REPEATS, each ratio taken inside one repeat).
 #     Every row of the sheet's output is checked against its single run.
+#     Beside it, the shell loop the sheet replaces: one zevlon-run a row, one
+#     after another, on the same four cores.
 #  2. A sheet of 100,000 short rows on four cores under /usr/bin/time -v:
 #     the peak resident memory, and the count of rows written.
 #   bench/variants/variants_bench.sh [BUILD_DIR] [REPEATS]
@@ -66,6 +68,16 @@ for repeat in $(seq "$repeats"); do
 done
 median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
 echo "sheet/ideal, median of $repeats: $median"
+
+echo "== the same 32 rows as a shell loop of single runs on cores $cpus"
+start=$(now)
+for row in "${rows[@]}"; do
+  IFS=, read -r _ drag density z0 v0 height method tolerance <<<"$row"
+  taskset -c "$cpus" "$tool" --drag "$drag" --density "$density" --z0 "$z0" --v0 "$v0" --scale-height "$height" \
+    --method "$method" --tolerance "$tolerance" >/dev/null
+done
+loop=$(($(now) - start))
+echo "loop $(seconds "$loop") s; the last sheet took $(awk -v w="$wall" -v l="$loop" 'BEGIN { printf "%.2f", w / l }') of it"
 
 echo "== 100,000 short rows on cores $cpus: peak memory"
 awk 'BEGIN { print "id,z0,v0,tolerance"; for (i = 1; i <= 100000; i++) printf "r%d,%d,%g,0.5\n", i, i % 7, (i % 11) / 10 }' \

@@ -16,16 +16,17 @@ namespace {
 // Long rows early and short ones after them, so that later rows finish
 // first; an unreadable row and a failing one among them.
 std::string MixedSheet() {
+    // Appended piece by piece: a chain of operator+ sends g++ 12 into a false -Wrestrict.
     std::string sheet = "id,method,tolerance,z0,scale-height\n";
     for (int i = 0; i < 12; ++i) {
-        const std::string id = "r" + std::to_string(i);
+        sheet.append("r").append(std::to_string(i));
         if (i == 5) {
-            sheet += id + ",euler,x,0,2\n";
+            sheet.append(",euler,x,0,2\n");
         } else if (i == 7) {
-            sheet += id + ",rk4,1e-3,-1e5,1\n";  // the acceleration overflows
+            sheet.append(",rk4,1e-3,-1e5,1\n");  // the acceleration overflows
         } else {
-            sheet += id + (i % 2 ? ",rk4,1e-" : ",euler,1e-") + std::to_string(i < 3 ? 4 : 1) + ",0," +
-                     std::to_string(1 + i) + "\n";
+            sheet.append(i % 2 ? ",rk4,1e-" : ",euler,1e-").append(i < 3 ? "4" : "1");
+            sheet.append(",0,").append(std::to_string(1 + i)).append("\n");
         }
     }
     return sheet;

@@ -15,20 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tool_outcome.h"
+
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zevlon::test::Outcome;
+using zevlon::test::ReadFile;
 
 std::string TestName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
 

@@ -18,20 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "tool_outcome.h"
+
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zevlon::test::Outcome;
+using zevlon::test::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 

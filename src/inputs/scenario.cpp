@@ -1,9 +1,9 @@
 #include "inputs/scenario.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
 #include "inputs/input_file_error.h"
@@ -65,12 +65,15 @@ RunInputs ReadScenario(std::string_view text, std::string_view fileName, const R
 }
 
 RunInputs ReadScenarioFile(const std::string& path, const RunInputs& start) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputFileError(path, 0, std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw InputFileError(path, 0, std::strerror(errno));
-    return ReadScenario(text.str(), path, start);
+    // Read with the C library, whose errors name their reason: a folder
+    // opens, and fails only on reading ("Is a directory").
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) throw InputFileError(path, 0, std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, read);
+    if (std::ferror(file.get())) throw InputFileError(path, 0, std::strerror(errno));
+    return ReadScenario(text, path, start);
 }
 
 std::string FormatScenario(std::span<const ScenarioEntry> entries) {

@@ -106,13 +106,18 @@ TEST(Scenario, WrittenInputsReadBackBitForBit) {
     EXPECT_EQ(FormatScenario(entries), "# zevlon scenario\ntolerance = 1E-6\nmethod = rk4\n");
 }
 
-TEST(Scenario, AFileThatCannotBeOpenedNamesItself) {
-    try {
-        ReadScenarioFile("/nonexistent/v.zevlon", DefaultInputs());
-        ADD_FAILURE() << "opened";
-    } catch (const InputFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "/nonexistent/v.zevlon: No such file or directory");
-        EXPECT_EQ(error.Line(), 0);
+TEST(Scenario, AFileThatCannotBeReadNamesItselfAndTheReason) {
+    // A folder opens, and fails only on reading.
+    const std::string folder = testing::TempDir();
+    for (const auto& [path, reason] : {std::pair{std::string("/nonexistent/v.zevlon"), "No such file or directory"},
+                                       std::pair{folder, "Is a directory"}}) {
+        try {
+            ReadScenarioFile(path, DefaultInputs());
+            ADD_FAILURE() << path << " read";
+        } catch (const InputFileError& error) {
+            EXPECT_EQ(std::string(error.what()), path + ": " + reason);
+            EXPECT_EQ(error.Line(), 0);
+        }
     }
 }
 

@@ -2,9 +2,9 @@
 # Every figure of the README's performance section, in one run on this
 # machine: the steps and their bounds (one core), the chart stores and their
 # painting, the window's accepted pass into them, the long runs on 1, 2 and
-# 4 cores, the points files and the variant sheets. With BASELINE_BUILD_DIR (a Release build of
-# an earlier commit) its passes run beside ours on the same core, for the
-# ratios.
+# 4 cores, the points files and the variant sheets. With BASELINE_BUILD_DIR
+# (a Release build of an earlier commit) its passes run beside ours on the
+# same core, for the ratios.
 #   bench/report.sh [BUILD_DIR] [BASELINE_BUILD_DIR]
 # BUILD_DIR is a Release build with the window and the benchmarks (default
 # build/release, configured and built when missing). ZEVLON_BENCH_CPU names

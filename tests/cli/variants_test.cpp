@@ -120,7 +120,8 @@ void ExpectedFromSingleRuns(std::string& results, std::string& passes) {
 }
 
 // Byte for byte what a single zevlon-run prints for each row, in the sheet's
-// order, on one core and on four; an unreadable row is reported and stops nothing.
+// order, on one core, on four and without threads; an unreadable row is
+// reported and stops nothing.
 TEST(Variants, RowsEqualSingleRunsOnOneAndFourCores) {
     const std::string folder = Folder();
     std::string sheet = "id,method,tolerance,drag,z0,scale-height\n";
@@ -130,15 +131,19 @@ TEST(Variants, RowsEqualSingleRunsOnOneAndFourCores) {
     ExpectedFromSingleRuns(expectedResults, expectedPasses);
     ASSERT_NE(expectedResults.find("Floating point overflow."), std::string::npos) << expectedResults;
 
-    for (const int cores : {1, 4}) {
+    // One core, four, and no thread at all besides the calling one.
+    const std::string noThreads = "LD_PRELOAD='" ZEVLON_THREAD_SHIM_PRELOAD
+                                  "' ZEVLON_REFUSE_THREADS=0 "
+                                  "ZEVLON_REFUSED_THREADS_LOG=/dev/null ";
+    for (const std::string& prefix : {OnCores(1), OnCores(4), noThreads}) {
         std::filesystem::remove(folder + "/out.csv");
-        const Outcome run = RunTool("--duration 5 --variants sheet.csv --output out.csv --passes",
-                                    "cd " + folder + " && " + OnCores(cores));
-        EXPECT_EQ(run.exitCode, 1) << cores << " cores";
-        EXPECT_EQ(run.err, "sheet.csv:5: 'abc' is not a valid floating point value.\n") << cores << " cores";
+        const Outcome run =
+            RunTool("--duration 5 --variants sheet.csv --output out.csv --passes", "cd " + folder + " && " + prefix);
+        EXPECT_EQ(run.exitCode, 1) << prefix;
+        EXPECT_EQ(run.err, "sheet.csv:5: 'abc' is not a valid floating point value.\n") << prefix;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(ReadFile(folder + "/out.csv"), expectedResults) << cores << " cores";
-        EXPECT_EQ(ReadFile(folder + "/out.passes.csv"), expectedPasses) << cores << " cores";
+        EXPECT_EQ(ReadFile(folder + "/out.csv"), expectedResults) << prefix;
+        EXPECT_EQ(ReadFile(folder + "/out.passes.csv"), expectedPasses) << prefix;
     }
     // Without --output the results go to standard output; every row read, exit 0.
     WriteFile(folder + "/good.csv", "z0\n1\n");

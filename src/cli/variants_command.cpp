@@ -23,7 +23,9 @@
 namespace zevlon::cli {
 namespace {
 
-// Rows are written a buffer at a time: a row costs a few hundred bytes.
+// A file that replaces its target is written a buffer at a time (a row is
+// a few hundred bytes); standard output or a pipe gets each row as it is
+// done, for whoever reads it meanwhile.
 constexpr std::size_t kFlushAt = 1 << 16;
 
 class Output {
@@ -31,11 +33,12 @@ public:
     explicit Output(const std::string& path) : file_(path) {}
     void Append(const std::string& text) {
         buffer_ += text;
-        if (buffer_.size() >= kFlushAt) Flush();
+        if (buffer_.size() >= kFlushAt || !file_.ReplacesTarget()) Flush();
     }
     void Flush() {
         WriteText(file_.Stream(), buffer_, file_.Destination());
         buffer_.clear();
+        if (!file_.ReplacesTarget()) FlushText(file_.Stream(), file_.Destination());
     }
     void Commit() {
         Flush();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <vector>
 
 #include "inputs/input_file_error.h"
@@ -36,10 +37,14 @@ constexpr ScenarioField kFields[] = {
 };
 constexpr std::size_t kFieldsBeforeMethod = 4;
 
+// Qt's own file dialog, within the screen's free area: at a large scale its
+// default size is taller than a small screen, its buttons out of reach.
 class DialogScenarioPrompts : public ScenarioPrompts {
 public:
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-        return Remember(QFileDialog::getOpenFileName(parent, caption, Folder(), filter));
+        QFileDialog dialog(parent, caption, Folder(), filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return Ask(dialog);
     }
     // A name typed without a suffix gets ".zevlon", so that the file opens
     // the window; the dialog asks before replacing the file so named.
@@ -48,14 +53,20 @@ public:
         QFileDialog dialog(parent, caption, QDir(Folder()).filePath(defaultName), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("zevlon"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-        return Remember(dialog.selectedFiles().constFirst());
+        return Ask(dialog);
     }
 
 private:
     QString Folder() const { return folder_.isEmpty() ? QDir::currentPath() : folder_; }
-    QString Remember(const QString& chosen) {
-        if (!chosen.isEmpty()) folder_ = QFileInfo(chosen).absolutePath();
+    QString Ask(QFileDialog& dialog) {
+        if (const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : nullptr) {
+            const QRect free = screen->availableGeometry();
+            // The frame the window manager adds is not known before showing: leave it a tenth.
+            dialog.resize(dialog.sizeHint().expandedTo(dialog.size()).boundedTo(free.size() * 9 / 10));
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        folder_ = QFileInfo(chosen).absolutePath();
         return chosen;
     }
     QString folder_;

@@ -28,8 +28,8 @@ void ChartWidget::RefreshOverlay() {
     update();
 }
 
-void ChartWidget::KeepSeriesAsEarlierCurve() {
-    earlier_.Keep(series_.Store());
+void ChartWidget::KeepEarlierCurve(const PointStore& curve) {
+    earlier_.Keep(curve);
     InvalidateLayout();
     update();
 }

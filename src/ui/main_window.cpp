@@ -11,6 +11,7 @@
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
 #include "ui/method_selector.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 #include "ui/window_geometry.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     progress_ = new RunProgressDialog(
         *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
     results_ = new ResultCommands(*this);
+    aids_ = new PlaneAids(*this, results_->ChartMenu(*Chart1), results_->ChartMenu(*Chart2));
 }
 
 void MainWindow::CreateInputs() {

@@ -25,6 +25,7 @@ class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
 class MethodSelector;
+class PlaneAids;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -87,6 +88,8 @@ public:
 
     // The pass table, pictures and points (shortcuts and context menus).
     ResultCommands& Results() { return *results_; }
+    // The charts' teaching aids (their context menus).
+    PlaneAids& Aids() { return *aids_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -115,6 +118,7 @@ private:
     BackgroundRun run_;
     RunProgressDialog* progress_;
     ResultCommands* results_;
+    PlaneAids* aids_;
     bool startHadFocus_ = false;
 };
 

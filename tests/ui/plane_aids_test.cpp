@@ -10,6 +10,7 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "ui/method_selector.h"
+#include "ui/pictures.h"
 #include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "window_fixture.h"
@@ -63,9 +64,12 @@ private slots:
             MainWindow& f = *w.form;
             w.Start();
             plain = f.Chart2->RenderToImage(1);
+            const QByteArray plainSvg = ChartSvg(*f.Chart2, QString());
             for (Aid aid : {Aid::Equilibrium, Aid::Nullclines, Aid::DirectionField}) f.Aids().Action(aid).trigger();
             aided = f.Chart2->RenderToImage(1);
             QVERIFY(aided != plain);
+            // The drawing has the arrows as vectors, three strokes each.
+            QVERIFY(ChartSvg(*f.Chart2, QString()).count("<polyline") > plainSvg.count("<polyline") + 3 * 250);
             // The default run's spiral closes on the marked point.
             QTest::mouseMove(f.Chart2, PixelOf(*f.Chart2, 0.5247, 0));
             QCOMPARE(f.Chart2->PointerReadout(), QStringLiteral("Равновесие (устойчивый фокус): z = 0,5247; v = 0"));

@@ -390,7 +390,8 @@ private slots:
         QStringList items;
         for (QAction* action : menu.actions()) items << action->text();
         QCOMPARE(items, (QStringList{"Копировать изображение", "Сохранить изображение…", "Сохранить точки…",
-                                     "Таблица проходов"}));
+                                     "Таблица проходов", "", "Равновесие", "Нуль-изоклины", "Поле направлений",
+                                     "Сохранять прежние кривые", "Шаги"}));
         menu.close();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 

@@ -123,8 +123,8 @@ ChartOverlay PlaneAids::Overlay(const OverlayView& view) const {
     const PlaneAidsShown shown{.Equilibrium = Action(Aid::Equilibrium).isChecked(),
                                .Nullclines = Action(Aid::Nullclines).isChecked(),
                                .DirectionField = Action(Aid::DirectionField).isChecked()};
-    if (!newestRun_ || !shown.Any()) return {};
-    return PlaneOverlay(newestRun_->Params, shown, view, form_.DecimalSeparator());
+    if (!planeParams_ || !shown.Any()) return {};
+    return PlaneOverlay(*planeParams_, shown, view, form_.DecimalSeparator());
 }
 
 // The fields take the point as the readout shows it, so they stay readable.
@@ -149,6 +149,7 @@ void PlaneAids::BeforeNewCurves() {
 
 void PlaneAids::CurvesShown(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount) {
     newestRun_ = ShownRun{params, settings, stepCount};
+    planeParams_ = params;
     form_.Chart2->RefreshOverlay();
 }
 
@@ -156,6 +157,7 @@ void PlaneAids::Cleared() {
     // Replays under way would bring the curves back.
     if (replays_) form_.CancelRun();
     ForgetEarlierCurves();
+    newestRun_.reset();
 }
 
 void PlaneAids::ForgetEarlierCurves() {

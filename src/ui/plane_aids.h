@@ -74,8 +74,10 @@ private:
     std::vector<QAction*> quantityActions_;  // by TimeQuantity
     TimeQuantity quantity_ = TimeQuantity::Position;
 
-    std::deque<ShownRun> earlierRuns_;  // oldest first, as the charts keep them
-    std::optional<ShownRun> newestRun_;
+    std::deque<ShownRun> earlierRuns_;   // oldest first, as the charts keep them
+    std::optional<ShownRun> newestRun_;  // the curves the series show
+    // The model the plane's aids are drawn for: the last run's, after NEW too.
+    std::optional<ModelParams> planeParams_;
 
     struct Replays {
         TimeQuantity Quantity;

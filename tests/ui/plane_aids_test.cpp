@@ -133,6 +133,13 @@ private slots:
         w.Click(f.Button3);
         QVERIFY(f.Chart1->Earlier().Empty() && f.Chart2->Earlier().Empty());
         QCOMPARE(f.Series2->Count(), 0);
+        // After NEW the next run has no earlier curves, also once replayed for E(t).
+        f.Edit8->setText(QStringLiteral("2"));
+        w.Start();
+        f.Aids().QuantityAction(TimeQuantity::Energy).trigger();
+        w.WaitForRun();
+        QCOMPARE(f.Chart1->Title(), QStringLiteral("E(t)"));
+        QVERIFY(f.Chart1->Earlier().Empty() && f.Chart2->Earlier().Empty());
     }
 
     // Without drag Euler's energy grows, Runge-Kutta's barely moves; the time

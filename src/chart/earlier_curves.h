@@ -1,13 +1,18 @@
 // The curves of earlier runs a chart keeps beside its series: at most
 // kMaxCurves, the oldest going first, each a copy of the run's store in a
-// lighter shade of its colours and in a smaller store, since they are only
-// drawn behind the newest. Plain C++, like the stores.
+// lighter shade of its colours. They are only drawn behind the newest, and
+// all of them are drawn again on every frame of a drag: each keeps at most
+// kCurvePoints points, reduced on a grid of cells as the stores reduce theirs
+// (a time series keeps the first, lowest, highest and last point of a run in
+// one column; a path the first and last of a run in one square), the grid as
+// fine as the budget allows. Plain C++, like the stores.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "chart/point_store.h"
 
@@ -16,8 +21,11 @@ namespace zevlon {
 class EarlierCurves {
 public:
     static constexpr std::size_t kMaxCurves = 20;
-    // 2^16 points (1.6 MB) a curve, time series or path: at most 32 MB a chart.
+    // A store of 2^16 points (1.6 MB) a curve holds the reduced copy without
+    // thinning it again: at most 32 MB a chart.
     static constexpr std::size_t kCurveCapacity = std::size_t{1} << 16;
+    // 20 curves of 2^14 points cost a redraw as much as one full path store.
+    static constexpr std::size_t kCurvePoints = std::size_t{1} << 14;
 
     // Copies the stored points of `curve`, lightened; an empty store adds nothing.
     void Keep(const PointStore& curve);
@@ -38,6 +46,11 @@ private:
     };
     std::deque<Kept> curves_;
 };
+
+// The points of `curve` in list order, reduced to at most `budget` (at
+// least 4) on the finest grid of 2^k cells a side over its range that
+// allows it; all of them when they fit.
+std::vector<ChartPoint> ReducedCurve(const PointStore& curve, std::size_t budget);
 
 // The ranges of the points of both.
 Extent Union(const Extent& a, const Extent& b);

@@ -1,6 +1,9 @@
 // The earlier curves a chart keeps: bounded, lighter, in the order kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "chart/earlier_curves.h"
 
 namespace zevlon {
@@ -31,6 +34,44 @@ TEST(EarlierCurvesTest, KeepsTheLastTwentyLighterWithTheirRanges) {
     EXPECT_LE(curves.AllocatedBytes(), EarlierCurves::kMaxCurves * EarlierCurves::kCurveCapacity * sizeof(ChartPoint));
     curves.Clear();
     EXPECT_FALSE(curves.Bounds().has_value());
+}
+
+// A long run keeps a bounded copy: its ends, its extremes, and only points
+// it had, in their order.
+TEST(EarlierCurvesTest, LongCurvesAreReducedOnAGrid) {
+    for (const Thinning mode : {Thinning::Path, Thinning::TimeSeries}) {
+        PointStore store(mode);
+        const int n = 60000;
+        for (int i = 0; i < n; ++i) {
+            const double t = 40.0 * i / n;
+            const double x = mode == Thinning::Path ? std::exp(-0.05 * t) * std::cos(7 * t) : t;
+            store.Add({x, std::exp(-0.05 * t) * std::sin(7 * t), 0xFF0000}, ValueOrder::Insertion);
+        }
+        const std::vector<ChartPoint> all = store.StoredPoints();
+        ASSERT_GT(all.size(), EarlierCurves::kCurvePoints);
+        const std::vector<ChartPoint> kept = ReducedCurve(store, EarlierCurves::kCurvePoints);
+        EXPECT_LE(kept.size(), EarlierCurves::kCurvePoints);
+        EXPECT_GT(kept.size(), EarlierCurves::kCurvePoints / 8);
+        EXPECT_EQ(kept.front().x, all.front().x);
+        EXPECT_EQ(kept.back().y, all.back().y);
+        std::size_t at = 0;
+        double lowest = kept.front().y, highest = kept.front().y;
+        for (const ChartPoint& p : kept) {
+            while (at < all.size() && (all[at].x != p.x || all[at].y != p.y)) ++at;
+            ASSERT_LT(at, all.size()) << "not one of the curve's points, or out of order";
+            lowest = std::min(lowest, p.y);
+            highest = std::max(highest, p.y);
+        }
+        if (mode == Thinning::TimeSeries) {
+            const auto [lo, hi] = std::minmax_element(
+                all.begin(), all.end(), [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
+            EXPECT_EQ(lowest, lo->y);
+            EXPECT_EQ(highest, hi->y);
+        }
+        EarlierCurves curves;
+        curves.Keep(store);
+        EXPECT_EQ(curves.Curve(0).StoredCount(), kept.size());
+    }
 }
 
 TEST(EarlierCurvesTest, LightenedTowardsWhite) {

@@ -50,7 +50,7 @@ void BM_RedrawPhasePortraitWithEveryAid(benchmark::State& state) {
     for (int run = 0; run < 20; ++run) chart.KeepEarlierCurve(Spiral(200'000, 0.2 + 0.04 * run, 0x0000FF));
     chart.SetStepDots(true);
     const PlaneAidsShown all{.Equilibrium = true, .Nullclines = true, .DirectionField = true};
-    chart.SetOverlayProvider([&](const OverlayView& view) { return PlaneOverlay(kDefaults, all, view, ','); });
+    chart.SetOverlayProvider([&](const OverlayView& view) { return PlaneOverlay(kDefaults, all, view, ","); });
 
     QImage image;
     for (auto _ : state) {

@@ -1,9 +1,6 @@
 #include "ui/plane_aids.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 
@@ -11,25 +8,23 @@
 #include "chart/earlier_curves.h"
 #include "numeric/number_text.h"
 #include "ui/background_run.h"
+#include "ui/command_registry.h"
 #include "ui/main_window.h"
 
 namespace zevlon {
 
 namespace {
 
-constexpr std::size_t kAidCount = 5;
-
 // The settings' keys, by PlaneAids::Aid.
-const char* const kAidKeys[kAidCount] = {"plane/equilibrium", "plane/nullclines", "plane/directionField",
-                                         "plane/keepCurves", "plane/stepDots"};
+const char* const kAidKeys[] = {"plane/equilibrium", "plane/nullclines", "plane/directionField", "plane/keepCurves",
+                                "plane/stepDots"};
 const char* const kQuantityKey = "plane/timeQuantity";
 
 QSettings Settings() { return QSettings(QStringLiteral("zevlon"), QStringLiteral("zevlon")); }
 
 std::size_t Index(PlaneAids::Aid aid) { return static_cast<std::size_t>(aid); }
-std::size_t Index(TimeQuantity quantity) { return static_cast<std::size_t>(quantity); }
 
-QString FieldText(double value, char separator) {
+QString FieldText(double value, std::string_view separator) {
     // A click on the axis gives -0, which reads better as 0.
     return QString::fromStdString(FloatToText(value == 0 ? 0.0 : value, separator));
 }
@@ -48,61 +43,60 @@ QString TimeChartTitle(TimeQuantity quantity) {
     return QStringLiteral("X(t)");
 }
 
-PlaneAids::PlaneAids(MainWindow& form, QMenu& timeMenu, QMenu& phaseMenu)
-    : QObject(&form), form_(form), toggles_(kAidCount, nullptr) {
-    phaseMenu.addSeparator();
-    AddToggle(phaseMenu, QStringLiteral("Равновесие"), Aid::Equilibrium);
-    AddToggle(phaseMenu, QStringLiteral("Нуль-изоклины"), Aid::Nullclines);
-    AddToggle(phaseMenu, QStringLiteral("Поле направлений"), Aid::DirectionField);
-    AddToggle(phaseMenu, QStringLiteral("Сохранять прежние кривые"), Aid::KeepCurves);
-    QAction* steps = AddToggle(phaseMenu, QStringLiteral("Шаги"), Aid::StepDots);
-    timeMenu.addSeparator();
-    CreateQuantityItems(timeMenu);
-    timeMenu.addSeparator();
-    timeMenu.addAction(steps);
-
+PlaneAids::PlaneAids(MainWindow& form) : QObject(&form), form_(form) {
+    QSettings settings = Settings();
+    for (std::size_t i = 0; i < kAidCount; ++i) on_[i] = settings.value(kAidKeys[i], false).toBool();
+    const int stored = settings.value(kQuantityKey, 0).toInt();
+    quantity_ = stored >= 0 && stored <= 2 ? static_cast<TimeQuantity>(stored) : TimeQuantity::Position;
+    AddCommands();
     form.Chart2->SetOverlayProvider([this](const OverlayView& view) { return Overlay(view); });
     connect(form.Chart2, &ChartWidget::PlotDoubleClicked, this, &PlaneAids::StartFromPoint);
-    for (std::size_t i = 0; i < kAidCount; ++i)
-        if (toggles_[i]->isChecked()) Toggled(static_cast<Aid>(i), true);
+    form.Chart1->SetStepDots(IsOn(Aid::StepDots));
+    form.Chart2->SetStepDots(IsOn(Aid::StepDots));
     ApplyQuantity(quantity_);
 }
 
 PlaneAids::~PlaneAids() = default;
 
-QAction* PlaneAids::AddToggle(QMenu& menu, const QString& text, Aid aid) {
-    QAction* action = menu.addAction(text);
-    action->setCheckable(true);
-    action->setChecked(Settings().value(kAidKeys[Index(aid)], false).toBool());
-    connect(action, &QAction::toggled, this, [this, aid](bool on) {
-        Settings().setValue(kAidKeys[Index(aid)], on);
-        Toggled(aid, on);
-    });
-    toggles_[Index(aid)] = action;
-    return action;
-}
-
-void PlaneAids::CreateQuantityItems(QMenu& menu) {
-    quantityGroup_ = new QActionGroup(this);
-    const int stored = Settings().value(kQuantityKey, 0).toInt();
-    quantity_ = stored >= 0 && stored <= 2 ? static_cast<TimeQuantity>(stored) : TimeQuantity::Position;
+// Every item of the aids, in the order the charts' menus list them.
+void PlaneAids::AddCommands() {
+    ChartWidget* phase = form_.Chart2;
+    AddToggle(QStringLiteral("Равновесие"), QStringLiteral("точка покоя и её тип (центр, фокус, узел, седло)"),
+              Aid::Equilibrium, phase);
+    AddToggle(QStringLiteral("Нуль-изоклины"), QStringLiteral("линии, где dz/dt = 0 и где dv/dt = 0"), Aid::Nullclines,
+              phase);
+    AddToggle(QStringLiteral("Поле направлений"), QStringLiteral("стрелки направления движения по всей плоскости"),
+              Aid::DirectionField, phase);
+    AddToggle(QStringLiteral("Сохранять прежние кривые"),
+              QStringLiteral("каждый START добавляет кривые к прежним (до 20), NEW стирает все"), Aid::KeepCurves,
+              phase);
+    const QString stepsHelp = QStringLiteral("точки шагов, когда при увеличении они лежат не ближе 6 пикселей");
+    AddToggle(QStringLiteral("Шаги"), stepsHelp, Aid::StepDots, phase);
     for (TimeQuantity quantity : {TimeQuantity::Position, TimeQuantity::Velocity, TimeQuantity::Energy}) {
         const QString text = quantity == TimeQuantity::Position ? QStringLiteral("z(t)") : TimeChartTitle(quantity);
-        QAction* action = menu.addAction(text);
-        action->setCheckable(true);
-        action->setChecked(quantity == quantity_);
-        quantityGroup_->addAction(action);
-        // triggered, not toggled: only the user's choice starts replays.
-        connect(action, &QAction::triggered, this, [this, quantity] { ChooseQuantity(quantity); });
-        quantityActions_.push_back(action);
+        form_.Registry().Add({.Text = text,
+                              .Run = [this, quantity] { ChooseQuantity(quantity); },
+                              .Enabled = [this] { return !form_.RunInProgress(); },
+                              .Checked = [this, quantity] { return quantity_ == quantity; },
+                              .Owner = form_.Chart1,
+                              .Help = quantity == TimeQuantity::Energy
+                                          ? QStringLiteral("механическая энергия E = v²/2 + g·z + ρ·g·h·e^(−z/h)")
+                                          : QString()});
     }
+    AddToggle(QStringLiteral("Шаги"), stepsHelp, Aid::StepDots, form_.Chart1);
 }
 
-QAction& PlaneAids::Action(Aid aid) const { return *toggles_[Index(aid)]; }
+void PlaneAids::AddToggle(const QString& text, const QString& help, Aid aid, QWidget* owner) {
+    form_.Registry().Add({.Text = text,
+                          .Run = [this, aid] { Switch(aid, !IsOn(aid)); },
+                          .Checked = [this, aid] { return IsOn(aid); },
+                          .Owner = owner,
+                          .Help = help});
+}
 
-QAction& PlaneAids::QuantityAction(TimeQuantity quantity) const { return *quantityActions_[Index(quantity)]; }
-
-void PlaneAids::Toggled(Aid aid, bool on) {
+void PlaneAids::Switch(Aid aid, bool on) {
+    on_[Index(aid)] = on;
+    Settings().setValue(kAidKeys[Index(aid)], on);
     switch (aid) {
         case Aid::Equilibrium:
         case Aid::Nullclines:
@@ -120,9 +114,9 @@ void PlaneAids::Toggled(Aid aid, bool on) {
 }
 
 ChartOverlay PlaneAids::Overlay(const OverlayView& view) const {
-    const PlaneAidsShown shown{.Equilibrium = Action(Aid::Equilibrium).isChecked(),
-                               .Nullclines = Action(Aid::Nullclines).isChecked(),
-                               .DirectionField = Action(Aid::DirectionField).isChecked()};
+    const PlaneAidsShown shown{.Equilibrium = IsOn(Aid::Equilibrium),
+                               .Nullclines = IsOn(Aid::Nullclines),
+                               .DirectionField = IsOn(Aid::DirectionField)};
     if (!planeParams_ || !shown.Any()) return {};
     return PlaneOverlay(*planeParams_, shown, view, form_.DecimalSeparator());
 }
@@ -130,14 +124,14 @@ ChartOverlay PlaneAids::Overlay(const OverlayView& view) const {
 // The fields take the point as the readout shows it, so they stay readable.
 void PlaneAids::StartFromPoint(double z, double v) {
     if (form_.RunInProgress() || replays_) return;
-    const char separator = form_.DecimalSeparator();
+    const std::string& separator = form_.DecimalSeparator();
     form_.Edit3->setText(FieldText(form_.Chart2->RoundedAsReadout(ChartWidget::Axis::Bottom, z), separator));
     form_.Edit4->setText(FieldText(form_.Chart2->RoundedAsReadout(ChartWidget::Axis::Left, v), separator));
     form_.Button2->click();
 }
 
 void PlaneAids::BeforeNewCurves() {
-    if (Action(Aid::KeepCurves).isChecked() && newestRun_) {
+    if (IsOn(Aid::KeepCurves) && newestRun_) {
         form_.Chart1->KeepSeriesAsEarlierCurve();
         form_.Chart2->KeepSeriesAsEarlierCurve();
         earlierRuns_.push_back(*newestRun_);
@@ -168,15 +162,11 @@ void PlaneAids::ForgetEarlierCurves() {
 
 void PlaneAids::ApplyQuantity(TimeQuantity quantity) {
     quantity_ = quantity;
-    QuantityAction(quantity).setChecked(true);
     form_.Chart1->SetTitle(TimeChartTitle(quantity));
 }
 
 void PlaneAids::ChooseQuantity(TimeQuantity quantity) {
-    if (quantity == quantity_ || replays_ || form_.RunInProgress()) {
-        QuantityAction(quantity_).setChecked(true);
-        return;
-    }
+    if (quantity == quantity_ || replays_ || form_.RunInProgress()) return;
     Settings().setValue(kQuantityKey, static_cast<int>(quantity));
     if (!newestRun_ || form_.Series1->Count() == 0) {
         ApplyQuantity(quantity);
@@ -203,7 +193,6 @@ void PlaneAids::ReplayFinished(RunOutcome outcome) {
     if (outcome.Failure) {
         replays_.reset();
         form_.EndRunDisplay();
-        QuantityAction(quantity_).setChecked(true);
         Settings().setValue(kQuantityKey, static_cast<int>(quantity_));
         form_.Commands().Run([&] { std::rethrow_exception(outcome.Failure); });
         return;

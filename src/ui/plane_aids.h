@@ -1,5 +1,5 @@
-// The teaching aids of the two charts, switched from their context menus and
-// kept between sessions: on the phase portrait the equilibrium, the
+// The teaching aids of the two charts, switched from their own items of the
+// form's command menu and kept between sessions: on the phase portrait the equilibrium, the
 // nullclines, the direction field and the earlier runs' curves, on both the
 // dots at the steps, and on the time chart the quantity plotted against time
 // (z, v or the mechanical energy E). A double click on the phase portrait
@@ -7,20 +7,18 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "chart/point_store.h"
 #include "simulation/model.h"
 #include "ui/chart_store_sink.h"
 #include "ui/plane_overlay.h"
-
-class QAction;
-class QActionGroup;
-class QMenu;
 
 namespace zevlon {
 
@@ -32,13 +30,17 @@ class PlaneAids : public QObject {
 public:
     enum class Aid { Equilibrium, Nullclines, DirectionField, KeepCurves, StepDots };
 
-    PlaneAids(MainWindow& form, QMenu& timeMenu, QMenu& phaseMenu);
+    // Adds the items to the form's command registry, with the states the
+    // settings kept.
+    explicit PlaneAids(MainWindow& form);
     ~PlaneAids() override;
 
+    bool IsOn(Aid aid) const { return on_[static_cast<std::size_t>(aid)]; }
+    void Switch(Aid aid, bool on);
     TimeQuantity Quantity() const { return quantity_; }
-    // The checkable menu items, as the menus hold them.
-    QAction& Action(Aid aid) const;
-    QAction& QuantityAction(TimeQuantity quantity) const;
+    // Shows `quantity` against time; the curves shown are replayed for it in
+    // the background. Nothing happens during a run.
+    void ChooseQuantity(TimeQuantity quantity);
 
     // START's side: the accepted run's curves are about to replace the
     // series; with earlier curves kept the shown ones become earlier ones.
@@ -54,9 +56,10 @@ private:
         std::int32_t StepCount = 0;
     };
 
-    QAction* AddToggle(QMenu& menu, const QString& text, Aid aid);
-    void CreateQuantityItems(QMenu& menu);
-    void Toggled(Aid aid, bool on);
+    static constexpr std::size_t kAidCount = 5;
+
+    void AddCommands();
+    void AddToggle(const QString& text, const QString& help, Aid aid, QWidget* owner);
     void ForgetEarlierCurves();
     void ApplyQuantity(TimeQuantity quantity);
     void StartFromPoint(double z, double v);
@@ -64,14 +67,11 @@ private:
 
     // Switching the quantity replays every run shown, oldest first, in the
     // background; the charts change once all are done.
-    void ChooseQuantity(TimeQuantity quantity);
     void ReplayNext();
     void ReplayFinished(RunOutcome outcome);
 
     MainWindow& form_;
-    std::vector<QAction*> toggles_;  // by Aid
-    QActionGroup* quantityGroup_;
-    std::vector<QAction*> quantityActions_;  // by TimeQuantity
+    std::array<bool, kAidCount> on_{};  // by Aid
     TimeQuantity quantity_ = TimeQuantity::Position;
 
     std::deque<ShownRun> earlierRuns_;   // oldest first, as the charts keep them

@@ -41,7 +41,7 @@ double ToSignificantDigits(double value, int digits) {
 
 }  // namespace
 
-QString EquilibriumReadout(const ModelParams& params, char decimalSeparator) {
+QString EquilibriumReadout(const ModelParams& params, std::string_view decimalSeparator) {
     const std::optional<Equilibrium> rest = FindEquilibrium(params);
     if (!rest) return {};
     const std::string z = FloatToText(ToSignificantDigits(rest->Z, 4) + 0.0, decimalSeparator);
@@ -50,7 +50,7 @@ QString EquilibriumReadout(const ModelParams& params, char decimalSeparator) {
 }
 
 ChartOverlay PlaneOverlay(const ModelParams& params, const PlaneAidsShown& shown, const OverlayView& view,
-                          char decimalSeparator) {
+                          std::string_view decimalSeparator) {
     ChartOverlay overlay;
     const PlaneView plane = ViewOf(view);
     if (shown.DirectionField) {

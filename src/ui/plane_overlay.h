@@ -3,6 +3,8 @@
 // direction field, each when switched on.
 #pragma once
 
+#include <string_view>
+
 #include "chart/chart_overlay.h"
 #include "simulation/model.h"
 
@@ -17,10 +19,10 @@ struct PlaneAidsShown {
 };
 
 ChartOverlay PlaneOverlay(const ModelParams& params, const PlaneAidsShown& shown, const OverlayView& view,
-                          char decimalSeparator);
+                          std::string_view decimalSeparator);
 
 // "Равновесие (устойчивый фокус): z = 0,5247; v = 0", the position to four
 // significant digits by the window's number rule.
-QString EquilibriumReadout(const ModelParams& params, char decimalSeparator);
+QString EquilibriumReadout(const ModelParams& params, std::string_view decimalSeparator);
 
 }  // namespace zevlon

@@ -9,6 +9,7 @@
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
+#include "ui/command_registry.h"
 #include "ui/method_selector.h"
 #include "ui/pictures.h"
 #include "ui/plane_aids.h"
@@ -21,7 +22,31 @@ namespace {
 using Aid = PlaneAids::Aid;
 constexpr Aid kAllAids[] = {Aid::Equilibrium, Aid::Nullclines, Aid::DirectionField, Aid::KeepCurves, Aid::StepDots};
 
-bool MenuHolds(QMenu& menu, QAction& action) { return menu.actions().contains(&action); }
+// The item of `chart`'s own menu with `text`, as a right click fills it now.
+struct ChartItem {
+    QMenu menu;
+    QAction* action = nullptr;
+    ChartItem(MainWindow& form, ChartWidget& chart, const QString& text) {
+        form.Registry().FillMenu(menu, &chart);
+        for (QAction* a : menu.actions())
+            if (a->text() == text && !action) action = a;
+    }
+};
+
+// Clicks the item as the user would; false when the menu has no such item.
+bool Choose(MainWindow& form, ChartWidget& chart, const QString& text) {
+    ChartItem item(form, chart, text);
+    if (!item.action) return false;
+    item.action->trigger();
+    return true;
+}
+
+bool Checked(MainWindow& form, ChartWidget& chart, const QString& text) {
+    ChartItem item(form, chart, text);
+    return item.action && item.action->isCheckable() && item.action->isChecked();
+}
+
+const QString kAidTexts[] = {"Равновесие", "Нуль-изоклины", "Поле направлений", "Сохранять прежние кривые", "Шаги"};
 
 // Data to the chart's pixels as its series maps them, lo and hi at the plot's ends.
 QPoint PixelOf(const ChartWidget& chart, double x, double y) {
@@ -42,11 +67,16 @@ private slots:
     void offByDefaultAndDrawingNothing() {
         ShownWindow w;
         MainWindow& f = *w.form;
-        for (Aid aid : kAllAids) QVERIFY(!f.Aids().Action(aid).isChecked());
-        QVERIFY(f.Aids().QuantityAction(TimeQuantity::Position).isChecked());
-        QVERIFY(MenuHolds(f.Results().ChartMenu(*f.Chart2), f.Aids().Action(Aid::Nullclines)));
-        QVERIFY(MenuHolds(f.Results().ChartMenu(*f.Chart1), f.Aids().QuantityAction(TimeQuantity::Energy)));
-        QVERIFY(MenuHolds(f.Results().ChartMenu(*f.Chart1), f.Aids().Action(Aid::StepDots)));
+        for (Aid aid : kAllAids) QVERIFY(!f.Aids().IsOn(aid));
+        for (const QString& text : kAidTexts) {
+            QVERIFY2(ChartItem(f, *f.Chart2, text).action && !Checked(f, *f.Chart2, text), qPrintable(text));
+            QVERIFY(!ChartItem(f, *f.Chart2, text).action->isChecked());
+        }
+        QVERIFY(Checked(f, *f.Chart1, QStringLiteral("z(t)")));
+        QVERIFY(!Checked(f, *f.Chart1, QStringLiteral("E(t)")) &&
+                ChartItem(f, *f.Chart1, QStringLiteral("E(t)")).action);
+        QVERIFY(ChartItem(f, *f.Chart1, QStringLiteral("Шаги")).action);
+        QVERIFY(!ChartItem(f, *f.Chart1, QStringLiteral("Равновесие")).action);
         w.Start();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("X(t)"));
         // The aids' machinery adds not a pixel while they are off.
@@ -65,7 +95,9 @@ private slots:
             w.Start();
             plain = f.Chart2->RenderToImage(1);
             const QByteArray plainSvg = ChartSvg(*f.Chart2, QString());
-            for (Aid aid : {Aid::Equilibrium, Aid::Nullclines, Aid::DirectionField}) f.Aids().Action(aid).trigger();
+            for (const char* text : {"Равновесие", "Нуль-изоклины", "Поле направлений"})
+                QVERIFY(Choose(f, *f.Chart2, QString::fromUtf8(text)));
+            QVERIFY(Checked(f, *f.Chart2, QStringLiteral("Нуль-изоклины")));
             aided = f.Chart2->RenderToImage(1);
             QVERIFY(aided != plain);
             // The drawing has the arrows as vectors, three strokes each.
@@ -75,9 +107,9 @@ private slots:
             QCOMPARE(f.Chart2->PointerReadout(), QStringLiteral("Равновесие (устойчивый фокус): z = 0,5247; v = 0"));
         }
         MainWindow again;  // the same settings, not cleared
-        QVERIFY(again.Aids().Action(Aid::Nullclines).isChecked());
-        QVERIFY(!again.Aids().Action(Aid::KeepCurves).isChecked());
-        again.Aids().Action(Aid::Nullclines).trigger();
+        QVERIFY(Checked(again, *again.Chart2, QStringLiteral("Нуль-изоклины")));
+        QVERIFY(!again.Aids().IsOn(Aid::KeepCurves));
+        QVERIFY(Choose(again, *again.Chart2, QStringLiteral("Нуль-изоклины")));
         QVERIFY(!QSettings(QStringLiteral("zevlon"), QStringLiteral("zevlon")).value("plane/nullclines").toBool());
     }
 
@@ -115,7 +147,7 @@ private slots:
         w.Start();
         w.Start();
         QVERIFY(f.Chart2->Earlier().Empty());  // off: START replaces the curve
-        f.Aids().Action(Aid::KeepCurves).trigger();
+        QVERIFY(Choose(f, *f.Chart2, QStringLiteral("Сохранять прежние кривые")));
         for (const char* z : {"-1", "1"}) {
             f.Edit3->setText(QString::fromLatin1(z));
             w.Start();
@@ -136,7 +168,7 @@ private slots:
         // After NEW the next run has no earlier curves, also once replayed for E(t).
         f.Edit8->setText(QStringLiteral("2"));
         w.Start();
-        f.Aids().QuantityAction(TimeQuantity::Energy).trigger();
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("E(t)")));
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("E(t)"));
         QVERIFY(f.Chart1->Earlier().Empty() && f.Chart2->Earlier().Empty());
@@ -149,7 +181,7 @@ private slots:
         MainWindow& f = *w.form;
         f.Edit1->setText(QStringLiteral("0"));
         w.Start();
-        f.Aids().QuantityAction(TimeQuantity::Energy).trigger();
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("E(t)")));
         QVERIFY(f.RunInProgress());  // the shown run is replayed for its energy
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("E(t)"));
@@ -165,11 +197,11 @@ private slots:
         QCOMPARE(f.Chart1->Title(), QStringLiteral("E(t)"));
         QVERIFY2(SpreadOfY(*f.Series1) < euler / 100, qPrintable(QString::number(SpreadOfY(*f.Series1))));
 
-        f.Aids().QuantityAction(TimeQuantity::Velocity).trigger();
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("v(t)")));
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("v(t)"));
         QCOMPARE(f.Series1->Store().Bounds().maxY, f.Series2->Store().Bounds().maxY);
-        f.Aids().QuantityAction(TimeQuantity::Position).trigger();
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("z(t)")));
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("X(t)"));
         QCOMPARE(f.Series1->Store().Bounds().maxY, f.Series2->Store().Bounds().maxX);

@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "chart/chart_widget.h"
+#include "pixel_counts.h"
 
 namespace zevlon {
 namespace {
-
-int PixelsOfColour(const QImage& image, QRgb colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
-}
 
 // A shown path chart at the layout's size with a line from (0, 0) to (10, 4).
 bool ShownWithALine(ChartWidget& chart) {
@@ -25,13 +19,6 @@ bool ShownWithALine(ChartWidget& chart) {
     chart.Series().AddXY(10, 4, QString(), Qt::blue);
     chart.show();
     return QTest::qWaitForWindowExposed(&chart);
-}
-
-int DifferingPixels(const QImage& a, const QImage& b) {
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
 }
 
 const QColor kOverlayGreen(0, 128, 0);

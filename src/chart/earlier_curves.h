@@ -24,8 +24,8 @@ public:
     // A store of 2^16 points (1.6 MB) a curve holds the reduced copy without
     // thinning it again: at most 32 MB a chart.
     static constexpr std::size_t kCurveCapacity = std::size_t{1} << 16;
-    // 20 curves of 2^14 points cost a redraw as much as one full path store.
-    static constexpr std::size_t kCurvePoints = std::size_t{1} << 14;
+    // 20 curves of 2^13 points cost a redraw less than one full path store.
+    static constexpr std::size_t kCurvePoints = std::size_t{1} << 13;
 
     // Copies the stored points of `curve`, lightened; an empty store adds nothing.
     void Keep(const PointStore& curve);

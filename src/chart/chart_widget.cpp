@@ -87,7 +87,8 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     separators_ = {decimal, group};
     InvalidateLayout();
-    update();
+    // An overlay's texts may hold numbers too.
+    RefreshOverlay();
 }
 
 void ChartWidget::StoreChanged() {

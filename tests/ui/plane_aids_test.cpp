@@ -105,6 +105,9 @@ private slots:
             // The default run's spiral closes on the marked point.
             QTest::mouseMove(f.Chart2, PixelOf(*f.Chart2, 0.5247, 0));
             QCOMPARE(f.Chart2->PointerReadout(), QStringLiteral("Равновесие (устойчивый фокус): z = 0,5247; v = 0"));
+            // A change of the regional settings reaches the readout at once.
+            f.SetRegionalSettingsSource([] { return RegionalSeparators{".", QLatin1Char(',')}; });
+            QCOMPARE(f.Chart2->PointerReadout(), QStringLiteral("Равновесие (устойчивый фокус): z = 0.5247; v = 0"));
         }
         MainWindow again;  // the same settings, not cleared
         QVERIFY(Checked(again, *again.Chart2, QStringLiteral("Нуль-изоклины")));

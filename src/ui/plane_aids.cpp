@@ -161,6 +161,8 @@ void PlaneAids::ForgetEarlierCurves() {
 }
 
 void PlaneAids::ApplyQuantity(TimeQuantity quantity) {
+    // A zoom into positions means nothing for energies.
+    if (quantity != quantity_) form_.Chart1->UndoZoom();
     quantity_ = quantity;
     form_.Chart1->SetTitle(TimeChartTitle(quantity));
 }

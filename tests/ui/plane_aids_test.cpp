@@ -184,10 +184,16 @@ private slots:
         MainWindow& f = *w.form;
         f.Edit1->setText(QStringLiteral("0"));
         w.Start();
+        const QRect wall = f.Chart1->PlotRect();
+        QTest::mousePress(f.Chart1, Qt::LeftButton, Qt::NoModifier, wall.topLeft() + QPoint(5, 5));
+        QTest::mouseMove(f.Chart1, wall.center());
+        QTest::mouseRelease(f.Chart1, Qt::LeftButton, Qt::NoModifier, wall.center());
+        QVERIFY(f.Chart1->IsZoomed());
         QVERIFY(Choose(f, *f.Chart1, QStringLiteral("E(t)")));
         QVERIFY(f.RunInProgress());  // the shown run is replayed for its energy
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("E(t)"));
+        QVERIFY(!f.Chart1->IsZoomed());  // the energies in sight
         const double euler = SpreadOfY(*f.Series1);
         QVERIFY2(euler > 0.1, qPrintable(QString::number(euler)));
         QVERIFY(std::fabs(f.Series1->Store().Stored(0).y - 1.3 * 9.81 * 2) < 0.1);

@@ -28,6 +28,7 @@ class ResultCommands;
 class ScenarioCommands;
 class RunProgressDialog;
 class MethodSelector;
+class PlaneAids;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -96,6 +97,8 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // The charts' teaching aids (their context menus).
+    PlaneAids& Aids() { return *aids_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -130,6 +133,7 @@ private:
     ResultCommands* results_;
     ScenarioCommands* scenarios_;
     HelpWindow* help_;
+    PlaneAids* aids_;
     bool startHadFocus_ = false;
 };
 

@@ -156,9 +156,13 @@ void ScenarioCommands::Load(const QString& fileName) {
 }
 
 void OpenScenarioArgument(MainWindow& form, const QStringList& arguments) {
-    if (arguments.size() < 2) return;
-    const QString fileName = arguments.at(1);
-    form.Commands().Run([&form, &fileName] { form.Scenarios().Load(fileName); });
+    // Options the program does not know were always ignored; "./-a.zevlon" names such a file.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).startsWith(QLatin1Char('-'))) continue;
+        const QString fileName = arguments.at(i);
+        form.Commands().Run([&form, &fileName] { form.Scenarios().Load(fileName); });
+        return;
+    }
 }
 
 }  // namespace zevlon

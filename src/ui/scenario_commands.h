@@ -53,8 +53,9 @@ private:
     std::unique_ptr<ScenarioPrompts> prompts_;
 };
 
-// The program's arguments after Qt has taken its own: a file given there is
-// loaded (a failure shows in the error box); without one nothing happens.
+// The program's arguments after Qt has taken its own: the first that is not
+// an option ("-...") is a scenario file to load (a failure shows in the error
+// box); without one nothing happens.
 void OpenScenarioArgument(MainWindow& form, const QStringList& arguments);
 
 }  // namespace zevlon

@@ -145,7 +145,8 @@ private slots:
         QVERIFY(w.errors[1].Text.startsWith(folder.filePath(QStringLiteral("none.zevlon: "))));
     }
 
-    // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever.
+    // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever,
+    // an option it does not know ignored as ever.
     void aFileOnTheCommandLineIsLoaded() {
         QTemporaryDir folder;
         const QString name = folder.filePath(QStringLiteral("arg.zevlon"));
@@ -153,11 +154,13 @@ private slots:
         ScenarioWindow plain(",");
         const QStringList defaults = plain.Fields();
         OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon")});
+        OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon"), QStringLiteral("--help")});
+        QVERIFY(plain.errors.empty());
         QCOMPARE(plain.Fields(), defaults);
         QCOMPARE(plain.form->RadioGroup1->ItemIndex(), 0);
 
         ScenarioWindow w(",");
-        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), name});
+        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), QStringLiteral("-x"), name});
         QVERIFY(w.errors.empty());
         QCOMPARE(w.Fields(), QStringList({"0,1", "1,3", "0", "0", "0,1", "2,5", "2"}));
         QCOMPARE(w.form->RadioGroup1->ItemIndex(), 1);

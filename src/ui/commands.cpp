@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "numeric/number_text.h"
 #include "simulation/run.h"
+#include "ui/accessible_names.h"
 #include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
@@ -69,11 +70,13 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
+    DescribeCharts(*this);
 }
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
     results_->Cleared();
+    DescribeCharts(*this);
 }
 
 void MainWindow::Button1Click() { close(); }

@@ -9,10 +9,12 @@
 #include <algorithm>
 
 #include "chart/chart_widget.h"
+#include "ui/accessible_names.h"
 #include "ui/command_registry.h"
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
+#include "ui/keyboard_focus.h"
 #include "ui/method_selector.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
@@ -64,6 +66,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geome
 
 void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
     chart.SetTitle(title);
+    chart.setToolTip(QStringLiteral("Перетащите — увеличить, правая кнопка — меню\nF1 — справка"));
     chart.SetTitleFont(LayoutFont(kChartTitleFace, titleHeight, true));
     chart.SetTitleColor(kBlue);
 }
@@ -71,6 +74,7 @@ void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
+    InstallAccessibleRoles();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ЗЕВЛОН"));
     setFont(LayoutFont(kWindowFace, kWindowFontHeight));
@@ -90,6 +94,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     ConnectCommands();
     ReadRegionalSettings();
     SetFieldTooltips(*this);
+    DescribeCharts(*this);
+    new KeyboardFocus(*this);
     progress_ = new RunProgressDialog(
         *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
     registry_ = new CommandRegistry(*this, [this](const std::function<void()>& command) { commands_.Run(command); });

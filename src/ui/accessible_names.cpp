@@ -19,17 +19,18 @@ QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
     return nullptr;
 }
 
-QString Number(double value, char separator) {
+QString Number(double value, const QString& separator) {
     QString text = QString::number(value, 'g', 6).replace(QLatin1Char('e'), QLatin1Char('E'));
-    return text.replace(QLatin1Char('.'), QLatin1Char(separator));
+    return text.replace(QLatin1Char('.'), separator);
 }
 
-QString RangeText(const ChartWidget& chart, ChartWidget::Axis axis, const QString& name, char separator) {
+QString RangeText(const ChartWidget& chart, ChartWidget::Axis axis, const QString& name, const QString& separator) {
     const AxisRange range = chart.Range(axis);
     return QStringLiteral("%1 от %2 до %3").arg(name, Number(range.lo, separator), Number(range.hi, separator));
 }
 
-void Describe(ChartWidget& chart, const QString& what, const QString& xName, const QString& yName, char separator) {
+void Describe(ChartWidget& chart, const QString& what, const QString& xName, const QString& yName,
+              const QString& separator) {
     if (chart.Series().Count() < 2) {
         chart.setAccessibleDescription(what + QStringLiteral("; пусто"));
         return;
@@ -52,7 +53,7 @@ void InstallAccessibleRoles() {
 void DescribeCharts(MainWindow& form) {
     form.Chart1->setAccessibleName(QStringLiteral("X(t)"));
     form.Chart2->setAccessibleName(QStringLiteral("Фазовый портрет"));
-    const char separator = form.DecimalSeparator();
+    const QString separator = QString::fromStdString(form.DecimalSeparator());
     Describe(*form.Chart1, QStringLiteral("Положение z в зависимости от времени t"), QStringLiteral("t"),
              QStringLiteral("z"), separator);
     Describe(*form.Chart2, QStringLiteral("Скорость v в зависимости от положения z"), QStringLiteral("z"),

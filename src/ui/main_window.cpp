@@ -190,8 +190,9 @@ void MainWindow::SetRegionalSettingsSource(std::function<RegionalSeparators()> s
 
 void MainWindow::ReadRegionalSettings() {
     separators_ = separatorSource_();
-    Chart1->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
-    Chart2->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
+    const QChar decimal = QString::fromStdString(separators_.Decimal).front();
+    Chart1->SetNumberSeparators(decimal, separators_.Group);
+    Chart2->SetNumberSeparators(decimal, separators_.Group);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

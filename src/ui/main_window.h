@@ -69,7 +69,7 @@ public:
     const ModelParams& Params() const { return params_; }
     const RunSettings& Settings() const { return settings_; }
 
-    char DecimalSeparator() const { return separators_.Decimal; }
+    const std::string& DecimalSeparator() const { return separators_.Decimal; }
     // Where the regional settings are read from, at once and on every change
     // of settings (the user's locale unless replaced, as tests do).
     void SetRegionalSettingsSource(std::function<RegionalSeparators()> source);

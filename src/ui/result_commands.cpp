@@ -66,7 +66,9 @@ void ResultCommands::AddChartCommands(ChartWidget& chart) {
             [this, target](QPoint at) { form_.Registry().Popup(at, target); });
 }
 
-void ResultCommands::RunStarted(const RunSettings& settings, char separator) { passTable_->Begin(settings, separator); }
+void ResultCommands::RunStarted(const RunSettings& settings, std::string_view separator) {
+    passTable_->Begin(settings, separator);
+}
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {
     if (!failure) {

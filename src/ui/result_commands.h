@@ -10,6 +10,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "simulation/model.h"
 #include "simulation/run.h"
@@ -31,7 +33,7 @@ public:
 
     // The START's side of it: the table follows each run from the moment its
     // fields have been read.
-    void RunStarted(const RunSettings& settings, char separator);
+    void RunStarted(const RunSettings& settings, std::string_view separator);
     void RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure);
     // NEW: the charts are empty, so there are no points to save.
     void Cleared();

@@ -18,7 +18,7 @@ private slots:
     void startFailsOnTheFirstField() {
         ShownWindow w;
         MainWindow& f = *w.form;
-        QCOMPARE(f.DecimalSeparator(), '.');
+        QCOMPARE(f.DecimalSeparator(), ".");
         // The click gives START the focus; nothing else may change.
         f.Button2->setFocus(Qt::MouseFocusReason);
         const QImage before = f.grab().toImage();

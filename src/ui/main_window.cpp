@@ -217,9 +217,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 // should leave in sight.
 std::vector<QRect> MainWindow::AreasToKeepInSight() const {
     const auto onScreen = [this](const QWidget& w) { return QRect(mapToGlobal(w.pos()), w.size()); };
-    const QRect fields(mapToGlobal(QPoint(0, 0)),
-                       QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1));
-    return {onScreen(*Chart1), onScreen(*Chart2), fields};
+    return {onScreen(*Chart1), onScreen(*Chart2), FieldsOnScreen()};
+}
+
+QRect MainWindow::FieldsOnScreen() const {
+    return {mapToGlobal(QPoint(0, 0)), QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1)};
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -65,10 +65,10 @@ QString ProgressText(const RunEstimate& estimate) {
     QString text = estimate.Pass == kReplayPass ? QStringLiteral("Запись точек… шагов: %1").arg(steps)
                    : estimate.ExpectedPass >= 0
                        ? QStringLiteral("Расчёт… Проход %1 из ≈%2, шагов: %3")
-                             .arg(estimate.Pass + 1)
-                             .arg(estimate.ExpectedPass + 1)
+                             .arg(estimate.Pass)
+                             .arg(estimate.ExpectedPass)
                              .arg(steps)
-                       : QStringLiteral("Расчёт… Проход %1, шагов: %2").arg(estimate.Pass + 1).arg(steps);
+                       : QStringLiteral("Расчёт… Проход %1, шагов: %2").arg(estimate.Pass).arg(steps);
     text += u'\n';
     text += estimate.SecondsLeft >= 0 ? QStringLiteral("Осталось ≈ %1").arg(DurationText(estimate.SecondsLeft))
                                       : QStringLiteral("Осталось: пока не известно");

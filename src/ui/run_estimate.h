@@ -42,9 +42,10 @@ struct RunEstimate {
 RunEstimate EstimateRun(const DecidedPasses& decided, int pass, std::int32_t stepCount, std::int32_t stepsDone,
                         IntegrationMethod method, double tolerance, double elapsedSeconds);
 
-// "Проход 24 из ≈26, шагов: 83 886 080" and "Осталось ≈ 1 мин 20 с" on the
-// next line; passes are counted from 1, as people count them. The replay that
-// writes the points out is "Запись точек… шагов: 1 280".
+// "Проход 23 из ≈25, шагов: 83 886 080" and "Осталось ≈ 1 мин 20 с" on the
+// next line; the passes are numbered as the pass table numbers them, from
+// the opening pass 0. The replay that writes the points out is "Запись
+// точек… шагов: 1 280".
 QString ProgressText(const RunEstimate& estimate);
 
 // "12 с", "3 мин 05 с", "2 ч 10 мин".

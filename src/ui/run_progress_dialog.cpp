@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "simulation/run.h"
 #include "ui/dialog_placement.h"
 
 namespace zevlon {
@@ -45,7 +46,6 @@ void RunProgressDialog::End() {
 // during a run (a modal dialog would block them); START is disabled instead.
 void RunProgressDialog::Show() {
     auto* dialog = new QProgressDialog(&window_);
-    dialog->setWindowTitle(QStringLiteral("Расчёт…"));
     dialog->setCancelButtonText(QStringLiteral("Отмена"));
     dialog->setRange(0, kBarSteps);
     dialog->setMinimumDuration(0);
@@ -67,6 +67,7 @@ void RunProgressDialog::Show() {
 void RunProgressDialog::Refresh() {
     if (!dialog_) return;
     const RunProgressSnapshot progress = run_.Progress();
+    dialog_->setWindowTitle(progress.Pass == kReplayPass ? QStringLiteral("Запись точек…") : QStringLiteral("Расчёт…"));
     const double elapsed = static_cast<double>(sinceStart_.elapsed()) / 1000;
     dialog_->setLabelText(ProgressText(EstimateRun(progress.Decided, progress.Pass, progress.StepCount,
                                                    progress.StepsDone, method_, tolerance_, elapsed)));

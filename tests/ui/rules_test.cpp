@@ -90,6 +90,56 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"NowhereOnAScreenTheWindowFills", {420, 120}, {235, 110, 841, 572}, std::nullopt}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
+struct BesideCase {
+    const char* name;
+    QRect screen;
+    QRect window;  // with its frame
+    QRect fields;
+    QSize wanted;
+    QRect place;
+};
+
+class TablePlacement : public testing::TestWithParam<BesideCase> {};
+
+// The pass table opens beside the window where the screen has room, else
+// over the charts but never over the fields, and always on the screen.
+TEST_P(TablePlacement, BesideTheWindowNeverOverTheFields) {
+    const BesideCase& c = GetParam();
+    const QRect place = PlaceBeside(c.wanted, c.screen, c.window, c.fields);
+    EXPECT_EQ(place, c.place);
+    EXPECT_TRUE(c.screen.contains(place));
+    EXPECT_FALSE(place.intersects(c.fields));
+}
+
+// The window at its layout position, 857 x 610 with its frame; at scale
+// factor 2 a 2200 x 1500 screen is 1100 x 750 of the window's pixels.
+INSTANTIATE_TEST_SUITE_P(Cases, TablePlacement,
+                         testing::Values(BesideCase{"RightOfTheWindowOnAWideScreen",
+                                                    {0, 0, 1920, 1080},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {800, 372},
+                                                    {1100, 110, 800, 372}},
+                                         BesideCase{"BelowTheWindowOnATallScreen",
+                                                    {0, 0, 1280, 1024},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {800, 280},
+                                                    {235, 728, 800, 280}},
+                                         BesideCase{"RightOfTheFieldsOnALaptop",
+                                                    {0, 0, 1366, 740},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {1000, 372},
+                                                    {617, 110, 749, 372}},
+                                         BesideCase{"BelowTheFieldsAtScaleTwo",
+                                                    {0, 0, 1100, 750},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {1100, 372},
+                                                    {0, 552, 1100, 198}}),
+                         [](const testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
+
 struct EstimateCase {
     const char* name;
     std::vector<double> errors;  // of passes 1, 2, …
@@ -120,7 +170,7 @@ TEST(WholeRunProgress, AReplayShowsItsStepsAndTheTimeLeft) {
                                                         .toStdString());
 }
 
-// Euler's errors halving from 0.1 reach 0.01 at pass 8 (the ninth); 4640
+// Euler's errors halving from 0.1 reach 0.01 at pass 8; 4640
 // steps are left at 100 steps a second. Runge-Kutta's fall at least 16-fold;
 // a forecast that never reaches the tolerance runs to the last pass.
 INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
@@ -131,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       3,
                                                       20,
                                                       0.5,
-                                                      "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
+                                                      "Расчёт… Проход 3, шагов: %1\nОсталось: пока не известно"},
                                          EstimateCase{"UnsteadyErrorsForecastNothing",
                                                       {0.1, 0.5, 0.05},
                                                       IntegrationMethod::Euler,
@@ -139,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       4,
                                                       0,
                                                       1,
-                                                      "Расчёт… Проход 5, шагов: %1\nОсталось: пока не известно"},
+                                                      "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
                                          EstimateCase{"EulerHalving",
                                                       {0.8, 0.4, 0.2, 0.1},
                                                       IntegrationMethod::Euler,
@@ -147,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       5,
                                                       160,
                                                       4.7,
-                                                      "Расчёт… Проход 6 из ≈9, шагов: %1\nОсталось ≈ 47 с"},
+                                                      "Расчёт… Проход 5 из ≈8, шагов: %1\nОсталось ≈ 47 с"},
                                          EstimateCase{"RungeKuttaAtItsOrder",
                                                       {1, 0.01, 0.0001},
                                                       IntegrationMethod::RungeKutta4,
@@ -155,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       4,
                                                       0,
                                                       0.3,
-                                                      "Расчёт… Проход 5 из ≈6, шагов: %1\nОсталось ≈ 1 с"},
+                                                      "Расчёт… Проход 4 из ≈5, шагов: %1\nОсталось ≈ 1 с"},
                                          EstimateCase{"NeverReachedRunsToTheLastPass",
                                                       {0.8, 0.7, 0.6},
                                                       IntegrationMethod::Euler,
@@ -163,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       4,
                                                       80,
                                                       1,
-                                                      "Расчёт… Проход 5 из ≈28, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
+                                                      "Расчёт… Проход 4 из ≈27, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
                          [](const testing::TestParamInfo<EstimateCase>& info) { return info.param.name; });
 
 TEST(WholeRunProgress, DurationsInSecondsMinutesAndHours) {

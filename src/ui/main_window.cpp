@@ -103,7 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     results_ = new ResultCommands(*this);
     help_ = new HelpWindow(*registry_, this);
     registry_->Add({.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] {
-                        help_->ShowAndRaise();
+                        help_->ShowAndRaise(FieldsOnScreen());
                     }});
 }
 

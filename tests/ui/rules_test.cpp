@@ -158,13 +158,15 @@ TEST_P(WholeRunProgress, ShowsThePassOfTheExpectedTotalAndTheTimeLeft) {
     DecidedPasses decided{c.errors, 0};
     for (int p = 0; p < c.pass; ++p) decided.StepsDecided += std::int64_t{10} << p;
     const std::int32_t stepCount = 10 << c.pass;
-    const RunEstimate estimate =
-        EstimateRun(decided, c.pass, stepCount, c.stepsDone, c.method, c.tolerance, c.elapsedSeconds);
+    // One thread: its seconds are the run's.
+    const RunEstimate estimate = EstimateRun(decided, {c.pass, stepCount, c.stepsDone, {}}, c.method, c.tolerance,
+                                             c.elapsedSeconds, c.elapsedSeconds);
     EXPECT_EQ(ProgressText(estimate).toStdString(), c.text.arg(QLocale::system().toString(stepCount)).toStdString());
 }
 
 TEST(WholeRunProgress, AReplayShowsItsStepsAndTheTimeLeft) {
-    const RunEstimate estimate = EstimateRun({}, kReplayPass, 167772160, 41943040, IntegrationMethod::Euler, 1e-6, 2.0);
+    const RunEstimate estimate =
+        EstimateRun({}, {kReplayPass, 167772160, 41943040, {}}, IntegrationMethod::Euler, 1e-6, 2.0, 2.0);
     EXPECT_EQ(ProgressText(estimate).toStdString(), QStringLiteral("Запись точек… шагов: %1\nОсталось ≈ 6 с")
                                                         .arg(QLocale::system().toString(167772160))
                                                         .toStdString());
@@ -215,6 +217,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       1,
                                                       "Расчёт… Проход 4 из ≈27, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
                          [](const testing::TestParamInfo<EstimateCase>& info) { return info.param.name; });
+
+// Euler's errors halving to 0.1 at pass 19 reach 0.005 at pass 24. With four
+// threads the pool runs pass 24 ahead, half done, while pass 20 is a quarter
+// done in turn. Of the queues, the deciding thread's (three quarters of pass
+// 20, then 21 to 23) is the longest; 20 thread-seconds did every step so far,
+// in turn and ahead.
+TEST(WholeRunProgress, CountsThePassesRunAheadAndTheThreads) {
+    DecidedPasses decided;
+    for (int p = 0; p < 20; ++p) decided.StepsDecided += std::int64_t{10} << p;
+    for (int p = 1; p < 20; ++p) decided.Errors.push_back(0.1 * std::pow(2.0, 19 - p));
+    const double unit = 10.0 * (1 << 20);  // the steps of pass 20
+    const PassesAhead ahead{.Threads = 4, .Count = 1, .Passes = {PassAhead{24, 10 << 23, false}}};
+    const RunEstimate estimate =
+        EstimateRun(decided, {20, 10 << 20, (10 << 20) / 4, ahead}, IntegrationMethod::Euler, 0.005, 10, 20);
+    EXPECT_EQ(estimate.ExpectedPass, 24);
+    const double inTurn = (decided.StepsDecided + unit / 4);
+    EXPECT_NEAR(estimate.SecondsLeft, unit * (0.75 + 2 + 4 + 8) * 20 / (inTurn + 8 * unit), 1e-9);
+
+    // Not yet started, the expected pass waits for a thread of its own: its
+    // steps are the longest queue.
+    const RunEstimate notYet =
+        EstimateRun(decided, {20, 10 << 20, (10 << 20) / 4, {.Threads = 4}}, IntegrationMethod::Euler, 0.005, 10, 20);
+    EXPECT_NEAR(notYet.SecondsLeft, 16 * unit * 20 / inTurn, 1e-9);
+}
 
 TEST(WholeRunProgress, DurationsInSecondsMinutesAndHours) {
     EXPECT_EQ(DurationText(0).toStdString(), "0 с");

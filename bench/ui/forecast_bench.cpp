@@ -4,8 +4,9 @@
 //   QT_QPA_PLATFORM=offscreen forecast_bench TOLERANCE [euler|rk4 [DURATION]]
 // Lines "t forecast real ratio" (seconds since START; ratio = forecast /
 // real, "-" while the forecast knows nothing), then a summary: the run's
-// length and, from a quarter of it on, the readings with a forecast and the
-// ratios furthest below and above 1, and the largest difference in seconds.
+// length and, from a quarter of it on, the readings with a forecast, the
+// ratios furthest below and above 1 (all of them, and those at least 0.5 s
+// before the end) and the largest difference in seconds.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -65,8 +66,22 @@ int main(int argc, char** argv) {
     while (form->RunInProgress()) QTest::qWait(5);
     const double end = sinceStart.elapsed() / 1000.0;
 
-    double lowest = 0, highest = 0, miss = 0;
-    int counted = 0, known = 0;
+    // From a quarter of the run on, and of those the readings at least half a
+    // second before the end (where the last tens of milliseconds, the points
+    // handed to the charts, are no part of the forecast).
+    struct Range {
+        double Lowest = 0, Highest = 0, Miss = 0;
+        int Known = 0, Counted = 0;
+        void Add(const Reading& r, double real) {
+            ++Counted;
+            if (r.Left < 0) return;
+            const double ratio = r.Left / real;
+            Lowest = Known == 0 ? ratio : std::min(Lowest, ratio);
+            Highest = Known == 0 ? ratio : std::max(Highest, ratio);
+            Miss = std::max(Miss, std::abs(r.Left - real));
+            ++Known;
+        }
+    } fromAQuarter, beforeTheEnd;
     for (const Reading& r : readings) {
         const double real = end - r.Seconds;
         if (r.Left < 0) {
@@ -75,18 +90,14 @@ int main(int argc, char** argv) {
             std::printf("%.2f %.2f %.2f %.2f\n", r.Seconds, r.Left, real, r.Left / real);
         }
         if (r.Seconds < end / 4) continue;
-        ++counted;
-        if (r.Left < 0) continue;
-        const double ratio = r.Left / real;
-        miss = std::max(miss, std::abs(r.Left - real));
-        lowest = known == 0 ? ratio : std::min(lowest, ratio);
-        highest = known == 0 ? ratio : std::max(highest, ratio);
-        ++known;
+        fromAQuarter.Add(r, real);
+        if (real >= 0.5) beforeTheEnd.Add(r, real);
     }
     std::printf(
-        "run %.2f s; from 25 %%: %d of %d readings with a forecast, forecast/real from %.2f to %.2f, largest miss "
-        "%.2f s\n",
-        end, known, counted, lowest, highest, miss);
+        "run %.2f s; from 25 %%: %d of %d readings with a forecast, forecast/real %.2f to %.2f (%.2f to %.2f up to "
+        "0.5 s before the end), largest miss %.2f s\n",
+        end, fromAQuarter.Known, fromAQuarter.Counted, fromAQuarter.Lowest, fromAQuarter.Highest, beforeTheEnd.Lowest,
+        beforeTheEnd.Highest, fromAQuarter.Miss);
     form->close();
     return 0;
 }

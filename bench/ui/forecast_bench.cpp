@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/app_title.h"
+#include "driven_window.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
 #include "ui/run_progress_dialog.h"
@@ -39,18 +39,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    zevlon::InstallApplicationTitle();
-    auto* form = new zevlon::MainWindow;
-    form->show();
-    const QChar separator = QString::fromStdString(form->DecimalSeparator()).front();
-    const auto text = [&](const char* plain) {
-        return QString::fromLatin1(plain).replace(QLatin1Char('.'), separator);
-    };
-    form->Edit1->setText(text("0.1"));
-    form->Edit2->setText(text("1.3"));
-    form->Edit6->setText(text(argv[1]));
+    zevlon::MainWindow* form = zevlon::bench::ShowDrivenWindow(argv[1]);
     if (argc >= 3 && std::strcmp(argv[2], "rk4") == 0) form->RadioGroup1->SetItemIndex(1);
-    if (argc == 4) form->Edit7->setText(text(argv[3]));
+    if (argc == 4) form->Edit7->setText(zevlon::bench::FieldText(*form, argv[3]));
 
     std::vector<Reading> readings;
     QElapsedTimer sinceStart;

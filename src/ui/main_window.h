@@ -27,6 +27,7 @@ class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
 class MethodSelector;
+class PlaneAids;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -96,6 +97,8 @@ public:
     // The fields, the method selector and the buttons down to the step
     // field, in screen coordinates: what no other window may cover.
     QRect FieldsOnScreen() const;
+    // The charts' teaching aids (their context menus).
+    PlaneAids& Aids() { return *aids_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -129,6 +132,7 @@ private:
     CommandRegistry* registry_;
     ResultCommands* results_;
     HelpWindow* help_;
+    PlaneAids* aids_;
     bool startHadFocus_ = false;
 };
 

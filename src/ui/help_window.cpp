@@ -49,7 +49,9 @@ QString CommandRows(const CommandRegistry& registry) {
         if (listed.contains(key)) continue;
         listed << key;
         QString what = command.Help.isEmpty() ? command.Text : command.Text + QStringLiteral(" — ") + command.Help;
-        if (command.Owner) what += QStringLiteral(" (на графике, когда он в фокусе)");
+        if (command.Owner)
+            what += command.Shortcut.isEmpty() ? QStringLiteral(" (в меню графика)")
+                                               : QStringLiteral(" (на графике, когда он в фокусе)");
         const QString keys =
             command.Shortcut.isEmpty() ? QStringLiteral("—") : command.Shortcut.toString(QKeySequence::NativeText);
         rows += Row(keys, what);

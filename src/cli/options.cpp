@@ -60,19 +60,20 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
     return value;
 }
 
-// --scenario, --variants and --output.
-bool ParseInputFileOption(Options& options, std::string_view name, const std::string& value) {
+bool IsInputFileOption(std::string_view name) {
+    return name == "--scenario" || name == "--variants" || name == "--output";
+}
+
+// --scenario is read where it stands, so the options after it override it.
+void ParseInputFileOption(Options& options, std::string_view name, const std::string& value) {
     if (name == "--scenario") {
         const RunInputs inputs = ReadScenarioFile(value, {options.Params, options.Settings});
         options.Params = inputs.Params;
         options.Settings = inputs.Settings;
-    } else if (name == "--variants" || name == "--output") {
-        if (value.empty()) throw UsageError(std::string(name) + " needs a file name");
-        (name == "--variants" ? options.VariantsPath : options.OutputPath) = value;
-    } else {
-        return false;
+        return;
     }
-    return true;
+    if (value.empty()) throw UsageError(std::string(name) + " needs a file name");
+    (name == "--variants" ? options.VariantsPath : options.OutputPath) = value;
 }
 
 // What goes with a sheet and what does not.
@@ -144,7 +145,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (name == "--points") {
             if (value.empty()) throw UsageError("--points needs a file name or -");
             options.PointsPath = value;
-        } else if (ParseInputFileOption(options, name, value)) {
+        } else if (IsInputFileOption(name)) {
+            ParseInputFileOption(options, name, value);
         } else if (name == "--passes") {
             options.ReportPasses = true;
         } else if (name == "--energy") {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_outcome.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -55,23 +55,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-// A small tmpfs over `folder` for the test's lifetime, where the machine lets
-// the tests mount one (as root, outside a locked-down container).
-class Tmpfs {
-public:
-    Tmpfs(const std::string& folder, const std::string& options) : folder_(folder) {
-        mounted_ =
-            std::system(("mount -t tmpfs -o " + options + " zevlon-test " + folder + " 2>/dev/null").c_str()) == 0;
-    }
-    ~Tmpfs() {
-        if (mounted_) (void)std::system(("umount " + folder_).c_str());
-    }
-    bool Mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
+using zevlon::test::Tmpfs;
 
 const std::string kThreeStepsCsv =
     "t,z,v\n3.3333333333333335,0,9.810000000000002\n6.666666666666667,32.70000000000001,16.35\n"

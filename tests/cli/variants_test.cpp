@@ -18,12 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "tool_outcome.h"
+#include "tool_support.h"
 
 namespace {
 
 using zevlon::test::Outcome;
 using zevlon::test::ReadFile;
+using zevlon::test::Tmpfs;
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -187,6 +188,24 @@ TEST(Variants, UsageErrorsExitTwo) {
     const Outcome unknown = RunTool("--variants " + folder + "/h.csv");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, folder + "/h.csv:1: unknown column 'mass'\n");
+}
+
+// Results that do not fit: the failure names the file and the reason, exit
+// status 1, and the old file stays as it was with nothing beside it.
+TEST(Variants, AFullDiskLeavesTheOldOutput) {
+    const std::string folder = Folder(), full = folder + "/full";
+    std::filesystem::create_directories(full);
+    const Tmpfs small(full, "size=64k");
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root outside a container)";
+    std::string sheet = "id,z0\n";
+    for (int i = 0; i < 5000; ++i) sheet.append("row").append(std::to_string(i)).append(",1\n");
+    WriteFile(folder + "/sheet.csv", sheet);
+    WriteFile(full + "/out.csv", "old\n");
+    const Outcome run = RunTool("--steps 1 --variants " + folder + "/sheet.csv --output " + full + "/out.csv");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot write file '" + full + "/out.csv': No space left on device.\n");
+    EXPECT_EQ(ReadFile(full + "/out.csv"), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(full), {}), 1);
 }
 
 // The temporary file in the output's folder, if any.

@@ -14,6 +14,7 @@
 #include "cli/parallel_csv_sink.h"
 #include "cli/points_file.h"
 #include "cli/recorded_points_file.h"
+#include "cli/study_output.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "numeric/number_text.h"
@@ -29,9 +30,10 @@ namespace {
 // terminal's progress line.
 class RunReporter : public RunObserver {
 public:
-    explicit RunReporter(bool printPasses) : printPasses_(printPasses) {}
+    RunReporter(bool printPasses, StudyOutput* study) : printPasses_(printPasses), study_(study) {}
     void OnProgress(const RunProgress& progress) override { progress_.Update(progress); }
     void OnPassFinished(const PassReport& report) override {
+        if (study_) study_->Record(report);
         if (!printPasses_) return;
         progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
@@ -45,6 +47,7 @@ public:
 
 private:
     bool printPasses_;
+    StudyOutput* study_;
     TerminalProgress progress_;
 };
 
@@ -91,15 +94,23 @@ int Run(const Options& options) {
     if (options.PointsPath) points.emplace(*options.PointsPath);
     std::unique_ptr<ParallelCsvSink> recorder = RecorderFor(points, options);
     std::unique_ptr<RecordedPointsFile> recording;
-    RunReporter reporter(options.ReportPasses);
+    std::optional<StudyOutput> study;
+    if (options.Reference || options.Study) study.emplace(options);
+    RunReporter reporter(options.ReportPasses, study ? &*study : nullptr);
     RefinementResult result;
-    if (options.FixedSteps) {
-        const PassResult pass =
-            RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, recorder.get()});
-        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
-        result = {pass.StepCount, pass.Step, pass.End};
-    } else {
-        result = Refine(options, points, reporter, recording);
+    try {
+        if (options.FixedSteps) {
+            const PassResult pass =
+                RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, recorder.get()});
+            reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
+            result = {pass.StepCount, pass.Step, pass.End};
+        } else {
+            result = Refine(options, points, reporter, recording);
+        }
+    } catch (const Error& failure) {
+        reporter.Finish();
+        if (study) study->WriteAfterFailure(MessageWithPeriod(failure.what()));
+        throw;
     }
     reporter.Finish();
     WriteText(stdout,
@@ -107,6 +118,7 @@ int Run(const Options& options) {
                   ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
               kStandardOutput);
     FlushText(stdout, kStandardOutput);
+    if (study) study->WriteAfterResult(options.FixedSteps ? std::nullopt : std::optional(result.StepCount));
     if (recorder) {
         points->Commit();
     } else if (recording && !recording->Failed()) {

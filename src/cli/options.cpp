@@ -64,7 +64,10 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
 }
 
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
-bool IsFlag(std::string_view name) { return name == "--passes" || name == "--version" || IsHelp(name); }
+bool IsStudyFlag(std::string_view name) { return name == "--reference" || name == "--study"; }
+bool IsFlag(std::string_view name) {
+    return name == "--passes" || name == "--version" || IsHelp(name) || IsStudyFlag(name);
+}
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {"--drag",  "--density",   "--scale-height", "--z0",
@@ -122,6 +125,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.PointsPath = value;
         } else if (name == "--passes") {
             options.ReportPasses = true;
+        } else if (name == "--reference") {
+            options.Reference = true;
+        } else if (name == "--study") {
+            options.Study = true;
         } else if (name == "--version") {
             options.Version = true;
         } else {
@@ -147,6 +154,8 @@ const char* UsageText() {
            "                    (default 1342177280)\n"
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
+           "  --reference       also print the reference solution's end: reference_z, reference_v\n"
+           "  --study           also print the pass table with the true errors, tab-separated\n"
            "  --help            print this text\n"
            "  --version         print the version\n"
            "Numbers use \".\" as the decimal separator.\n";

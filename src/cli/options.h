@@ -19,6 +19,8 @@ struct Options {
     std::int32_t MaxStepCount = kMaxStepCount;  // --max-steps: the last pass refinement tries
     std::optional<std::string> PointsPath;      // --points: "-" is standard output
     bool ReportPasses = false;                  // --passes
+    bool Reference = false;                     // --reference: the reference solution's end
+    bool Study = false;                         // --study: the pass table with the true errors
     bool Help = false;
     bool Version = false;  // --version
 };

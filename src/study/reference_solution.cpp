@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "simulation/run_errors.h"
 #include "study/quadruple.h"
 #include "study/taylor_series.h"
 
@@ -31,7 +32,7 @@ std::string ReferenceFailureReason(ReferenceFailure failure) {
     return "unknown";
 }
 
-ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& settings, std::int64_t maxSeriesSteps) {
+ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& settings, const ReferenceOptions& options) {
     if (params.ScaleHeight == 0) throw ReferenceUnavailable(ReferenceFailure::ModelUndefined);
     // The extended gravity converts exactly: quadruple has the wider mantissa.
     const Quadruple gravity = static_cast<Quadruple>(Gravity);
@@ -44,7 +45,9 @@ ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& sett
         .InitialV = settings.InitialV,
         .Duration = settings.Duration,
     };
-    const TaylorEnd<Quadruple> end = IntegrateTaylor(problem, {.MaxSteps = maxSeriesSteps});
+    const TaylorEnd<Quadruple> end =
+        IntegrateTaylor(problem, {.MaxSteps = options.MaxSeriesSteps, .Cancel = options.Cancel});
+    if (end.Status == TaylorStatus::Cancelled) throw RunCancelled();
     if (end.Status == TaylorStatus::WorkBound) throw ReferenceUnavailable(ReferenceFailure::WorkBound);
     const double z = ToDouble(end.Z);
     const double v = ToDouble(end.V);

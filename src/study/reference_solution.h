@@ -5,6 +5,7 @@
 // error of a pass is measured against it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -45,9 +46,14 @@ struct ReferenceEnd {
 // The series steps a reference may take: a few hundred milliseconds of work.
 inline constexpr std::int64_t kMaxSeriesSteps = 20000;
 
+struct ReferenceOptions {
+    std::int64_t MaxSeriesSteps = kMaxSeriesSteps;
+    const std::atomic<bool>* Cancel = nullptr;  // true ends the computation with RunCancelled
+};
+
 // For the inputs as read (doubles) and gravity the extended value nearest
-// 9.81, as the model uses. Throws ReferenceUnavailable.
+// 9.81, as the model uses. Throws ReferenceUnavailable, or RunCancelled.
 ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& settings,
-                              std::int64_t maxSeriesSteps = kMaxSeriesSteps);
+                              const ReferenceOptions& options = {});
 
 }  // namespace zevlon::study

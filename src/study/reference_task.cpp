@@ -5,17 +5,27 @@
 
 namespace zevlon::study {
 
-ReferenceTask::ReferenceTask(const ModelParams& params, const RunSettings& settings)
+ReferenceTask::ReferenceTask(const ModelParams& params, const RunSettings& settings, std::function<void()> ready)
     : params_(params), settings_(settings) {
     try {
-        future_ = std::async(std::launch::async, [params, settings] { return ComputeReference(params, settings); });
+        future_ = std::async(std::launch::async, [this, ready = std::move(ready)] {
+            struct Notify {
+                const std::function<void()>& Ready;
+                ~Notify() {
+                    if (Ready) Ready();
+                }
+            } notify{ready};
+            return ComputeReference(params_, settings_, {.Cancel = &cancel_});
+        });
     } catch (const std::system_error&) {
         // No thread to spare: Get() computes it on the caller's thread.
     }
 }
 
-// The future of std::async waits for its thread here, at most the work bound.
-ReferenceTask::~ReferenceTask() = default;
+ReferenceTask::~ReferenceTask() {
+    cancel_ = true;
+    if (future_.valid()) future_.wait();
+}
 
 bool ReferenceTask::Ready() const {
     if (end_ || failure_) return true;

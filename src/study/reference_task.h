@@ -1,9 +1,11 @@
 // The reference computed beside the refinement, on a thread of its own, so
-// that it adds no time to a run that takes longer than it does. Where no
-// thread can be started it is computed when first asked for.
+// that it adds no time to a run. Where no thread can be started it is
+// computed when first asked for.
 #pragma once
 
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -14,9 +16,12 @@ namespace zevlon::study {
 
 class ReferenceTask {
 public:
-    ReferenceTask(const ModelParams& params, const RunSettings& settings);
+    // `ready`, when given, is called on the task's thread once the result is
+    // there (and not at all when no thread could be started).
+    ReferenceTask(const ModelParams& params, const RunSettings& settings, std::function<void()> ready = {});
     ReferenceTask(const ReferenceTask&) = delete;
     ReferenceTask& operator=(const ReferenceTask&) = delete;
+    // Stops the computation if it still runs, within one series step.
     ~ReferenceTask();
 
     // Whether Get() would return at once.
@@ -27,6 +32,7 @@ public:
 private:
     ModelParams params_;
     RunSettings settings_;
+    std::atomic<bool> cancel_{false};
     std::future<ReferenceEnd> future_;
     std::optional<ReferenceEnd> end_;
     std::exception_ptr failure_;

@@ -12,27 +12,33 @@
 // w is recomputed from z by the exponential at the start of every step, so
 // it never drifts away from exp(-z/h) by accumulated rounding.
 //
-// Error control (per step, for each of z, v and w separately). With the
-// coefficient sizes a_n = |x_n| and the largest low-order term
-// M(s) = max_{n <= N-2} a_n s^n (the size of the component, or of its change
-// over the step), the step is the largest s for which both last terms are
-// small against it:
-//   a_{N-1} s^{N-1} <= eps * M(s)   and   a_N s^N <= eps * M(s).
-// The ratio of the last terms to M grows with s, so the condition is met
-// exactly for s <= min_{i in {N-1,N}} max_{n <= N-2} (eps a_n / a_i)^(1/(i-n)),
-// which is the step taken (or less, where the end time is nearer). For an
-// analytic solution with radius of convergence R the coefficients fall like
-// R^-n, so this s is about eps^(1/N) R: with N = 32 and eps = 2^-110 about
-// R/11, where every term beyond N is less than a tenth of the one before, and
-// the truncated tail is below eps/9 * M(s). The sum itself carries a
-// rounding of a few units of the working precision (2^-113 in quadruple) of
-// M(s). A run of S steps thus errs by about S * 2^-108 of the trajectory's
-// size in the worst case, and far less in practice as the errors do not all
-// add up alike; the tests bound it against closed forms, the energy law and
-// this same algorithm at 256 bits with eps = 2^-230.
+// Error control (per step). With the coefficient sizes a_n = |x_n| of a
+// component x and the largest low-order term M_x(s) = max_{n <= N-2} a_n s^n
+// (the size of the component, or of its change over the step), the step is
+// the largest s for which the last two terms of each component are small
+// against its scale:
+//   a_{N-1} s^{N-1} <= eps * S_x(s)   and   a_N s^N <= eps * S_x(s),
+// where S_z = max(M_z, s M_v), S_v = max(M_v, M_z / s) and S_w = M_w. z and v
+// share one scale because an error dv in v moves z by dv s over the step:
+// a velocity at rest (near 0) is held to the accuracy its position needs,
+// not to its own vanishing size. Each ratio of a last term to a term of S
+// grows with s, so the condition holds exactly for s at most the least over
+// i in {N-1, N} of the largest (eps c / a_i)^(1/(i-p)) over the terms c s^p
+// of S, which is the step taken (or less, where the end time is nearer).
+// For an analytic solution with radius of convergence R the coefficients
+// fall like R^-n, so this s is about eps^(1/N) R: with N = 32 and
+// eps = 2^-110 about R/11, where every term beyond N is less than a tenth of
+// the one before, and the truncated tail is below eps/9 of the scale. The
+// sum itself carries a rounding of a few units of the working precision
+// (2^-113 in quadruple) of the scale. A run of S steps thus errs by about
+// S * 2^-108 of the trajectory's size in the worst case, and far less in
+// practice as the errors do not all add up alike; the tests bound it against
+// closed forms, the energy law and this same algorithm at 256 bits with
+// eps = 2^-230.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -48,6 +54,8 @@ struct TaylorControl {
     int Order = 32;               // N: the series is summed up to s^N
     double Log2Tolerance = -110;  // log2(eps)
     std::int64_t MaxSteps = 0;    // the work bound
+    // Polled before every step; true ends the integration as Cancelled.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // What the integrator needs of the model, in its number type.
@@ -66,6 +74,7 @@ enum class TaylorStatus {
     Reached,     // the end time was reached
     OutOfRange,  // a coefficient or the state left the range of the numbers
     WorkBound,   // MaxSteps steps did not reach the end time
+    Cancelled,   // the caller no longer needs the result
 };
 
 template <class Real>
@@ -90,16 +99,23 @@ bool Log2Sizes(const std::vector<Real>& coefficients, std::vector<double>& log2S
     return true;
 }
 
-// log2 of the largest step the error control admits for one component;
-// +infinity when its last two terms vanish.
-inline double Log2StepFor(const std::vector<double>& log2Sizes, int order, double log2Tolerance) {
+// log2 of the largest step the error control admits for one component,
+// whose last two terms must be small against the largest low-order term of
+// its own or of `other` times s^shift; +infinity when its last two terms
+// vanish.
+inline double Log2StepFor(const std::vector<double>& own, const std::vector<double>* other, int shift, int order,
+                          double log2Tolerance) {
     double log2Step = std::numeric_limits<double>::infinity();
     for (int i = order - 1; i <= order; ++i) {
-        if (std::isinf(log2Sizes[i])) continue;
+        if (std::isinf(own[i])) continue;
         double best = -std::numeric_limits<double>::infinity();
+        // A term c s^p bounds the step where eps c s^p >= a_i s^i, p < i.
+        const auto admit = [&](double log2Size, int power) {
+            if (!std::isinf(log2Size)) best = std::max(best, (log2Tolerance + log2Size - own[i]) / (i - power));
+        };
         for (int n = 0; n <= order - 2; ++n) {
-            if (std::isinf(log2Sizes[n])) continue;
-            best = std::max(best, (log2Tolerance + log2Sizes[n] - log2Sizes[i]) / (i - n));
+            admit(own[n], n);
+            if (other) admit((*other)[n], n + shift);
         }
         log2Step = std::min(log2Step, best);
     }
@@ -125,7 +141,7 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
     const std::size_t terms = static_cast<std::size_t>(order) + 1;
     // Everything the steps use is allocated here, once.
     std::vector<Real> z(terms), v(terms), w(terms), reciprocal(terms);
-    std::vector<double> log2Sizes(terms);
+    std::vector<double> log2Z(terms), log2V(terms), log2W(terms);
     for (int n = 0; n < order; ++n) reciprocal[n] = Real(1) / Real(n + 1);
 
     TaylorEnd<Real> end;
@@ -138,6 +154,10 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
     // exponential beyond every range cannot spoil the velocity.
     const bool buoyant = !(problem.BuoyancyFactor == Real(0));
     while (elapsed < total) {
+        if (control.Cancel && control.Cancel->load(std::memory_order_relaxed)) {
+            end.Status = TaylorStatus::Cancelled;
+            return end;
+        }
         if (end.Steps == control.MaxSteps) {
             end.Status = TaylorStatus::WorkBound;
             return end;
@@ -154,15 +174,15 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
             v[n + 1] = acceleration * reciprocal[n];
             w[n + 1] = product * problem.MinusInverseScale * reciprocal[n];
         }
-        double log2Step = std::numeric_limits<double>::infinity();
-        for (const std::vector<Real>* component : {&z, &v, &w}) {
-            if (component == &w && !buoyant) continue;
-            if (!Log2Sizes(*component, log2Sizes)) {
-                end.Status = TaylorStatus::OutOfRange;
-                return end;
-            }
-            log2Step = std::min(log2Step, Log2StepFor(log2Sizes, order, control.Log2Tolerance));
+        if (!Log2Sizes(z, log2Z) || !Log2Sizes(v, log2V) || (buoyant && !Log2Sizes(w, log2W))) {
+            end.Status = TaylorStatus::OutOfRange;
+            return end;
         }
+        // z against its own terms and s times v's, v against its own and z's
+        // over s; w, which is never 0, against its own.
+        double log2Step = std::min(Log2StepFor(log2Z, &log2V, 1, order, control.Log2Tolerance),
+                                   Log2StepFor(log2V, &log2Z, -1, order, control.Log2Tolerance));
+        if (buoyant) log2Step = std::min(log2Step, Log2StepFor(log2W, nullptr, 0, order, control.Log2Tolerance));
         const Real remaining = total - elapsed;
         Real step = remaining;
         // exp2 of a log2 beyond double's range is infinite or zero, both handled.

@@ -17,6 +17,7 @@ ReferenceTask::ReferenceTask(const ModelParams& params, const RunSettings& setti
             } notify{ready};
             return ComputeReference(params_, settings_, {.Cancel = &cancel_});
         });
+        background_ = true;
     } catch (const std::system_error&) {
         // No thread to spare: Get() computes it on the caller's thread.
     }

@@ -24,6 +24,9 @@ public:
     // Stops the computation if it still runs, within one series step.
     ~ReferenceTask();
 
+    // Whether the reference is computed on a thread of its own (and `ready`
+    // will be called).
+    bool InBackground() const { return background_; }
     // Whether Get() would return at once.
     bool Ready() const;
     // Waits for the reference; throws ReferenceUnavailable.
@@ -34,6 +37,7 @@ private:
     RunSettings settings_;
     std::atomic<bool> cancel_{false};
     std::future<ReferenceEnd> future_;
+    bool background_ = false;
     std::optional<ReferenceEnd> end_;
     std::exception_ptr failure_;
 };

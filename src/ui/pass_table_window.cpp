@@ -5,17 +5,19 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <string>
 
 #include "numeric/number_text.h"
+#include "study/pass_table_text.h"
 
 namespace zevlon {
 namespace {
 
 const QString kAcceptedWord = QStringLiteral("принят");
-constexpr int kColumns = 9;
+constexpr int kColumns = study::kPassTableColumns;
 // Where a faulted pass's message starts: it spans the columns of its numbers.
 constexpr int kFailureColumn = 3;
 
@@ -32,15 +34,9 @@ QString Optional(const std::optional<double>& value, std::string_view separator)
 }  // namespace
 
 QStringList PassTableHeaders() {
-    return {QStringLiteral("Проход"),
-            QStringLiteral("N"),
-            QStringLiteral("Шаг"),
-            QStringLiteral("z(T)"),
-            QStringLiteral("Оценка погрешности"),
-            QStringLiteral("|оценка| / точность"),
-            QStringLiteral("Порядок"),
-            QStringLiteral("Экстраполяция"),
-            QStringLiteral("Итог")};
+    QStringList headers;
+    for (const std::string& name : study::PassTableColumnNames()) headers << QString::fromStdString(name);
+    return headers;
 }
 
 QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile) {
@@ -66,7 +62,8 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bo
             Optional(row.Extrapolated, separator)};
 }
 
-PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window), table_(new QTableWidget(this)) {
+PassTableWindow::PassTableWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), caption_(new QLabel(this)), table_(new QTableWidget(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
     table_->setHorizontalHeaderLabels(PassTableHeaders());
@@ -75,8 +72,11 @@ PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    caption_->setContentsMargins(6, 4, 6, 4);
+    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(caption_);
     layout->addWidget(table_);
-    resize(1120, 340);
+    resize(1360, 340);
 
     // The copy works from the keyboard and from the table's context menu.
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
@@ -117,16 +117,55 @@ void PassTableWindow::Begin(const RunSettings& settings, std::string_view separa
     separator_ = separator;
     accepted_.reset();
     endMessage_.clear();
+    referenceZ_.reset();
+    referenceLine_.clear();
+    caption_->setText(QStringLiteral("Эталон z(T): вычисляется…"));
     table_->clearSpans();
     table_->setRowCount(0);
 }
 
-void PassTableWindow::AddPass(const PassReport& report) { AppendRow(passes_.Add(report)); }
+void PassTableWindow::AddPass(const PassReport& report) {
+    AppendRow(passes_.Add(report));
+    ShowStudyColumns();
+}
+
+void PassTableWindow::SetReference(double referenceZ, std::int64_t seriesSteps) {
+    referenceZ_ = referenceZ;
+    referenceLine_ = study::ReferenceLine(referenceZ);
+    caption_->setText(QStringLiteral("%1 (ряд Тейлора, шагов: %2)")
+                          .arg(QString::fromStdString(study::ReferenceCaption(referenceZ, separator_)))
+                          .arg(seriesSteps));
+    ShowStudyColumns();
+}
+
+void PassTableWindow::SetReferenceUnavailable(const QString& reason) {
+    referenceLine_ = reason.toStdString();
+    caption_->setText(reason);
+}
+
+QString PassTableWindow::ReferenceCaption() const { return caption_->text(); }
+
+// Every pass's true error, its estimate's effectivity and the order of the
+// true errors, with the window's separator; a row without a value stays empty.
+void PassTableWindow::ShowStudyColumns() {
+    if (!referenceZ_) return;
+    const std::vector<study::StudyRow> rows = study::StudyRows(passes_.Rows(), *referenceZ_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString cells[] = {Optional(rows[i].TrueError, separator_), Optional(rows[i].Effectivity, separator_),
+                                 Optional(rows[i].TrueOrder, separator_)};
+        for (int k = 0; k < 3; ++k) {
+            QTableWidgetItem* item = table_->item(static_cast<int>(i), study::kFirstStudyColumn + k);
+            if (item) item->setText(cells[k]);
+        }
+    }
+}
 
 void PassTableWindow::AppendRow(const PassTableRow& row) {
     const int index = table_->rowCount();
     table_->insertRow(index);
-    const QStringList cells = PassRowCells(row, separator_, false);
+    QStringList cells = PassRowCells(row, separator_, false);
+    // The study's columns, before "Итог", fill once the reference is there.
+    for (int k = 0; k < 3; ++k) cells << QString();
     for (int column = 0; column < cells.size(); ++column) {
         auto* item = new QTableWidgetItem(cells[column]);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -165,14 +204,13 @@ void PassTableWindow::EndWithMessage(const QString& message) {
 }
 
 QString PassTableWindow::TabSeparatedText() const {
-    QString text = PassTableHeaders().join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (const PassTableRow& row : passes_.Rows()) {
-        QStringList cells = PassRowCells(row, ".", true);
-        cells << (accepted_ == row.StepCount ? kAcceptedWord : QString());
-        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    }
-    if (!endMessage_.isEmpty()) text += endMessage_ + QLatin1Char('\n');
-    return text;
+    std::vector<study::StudyRow> study;
+    if (referenceZ_) study = study::StudyRows(passes_.Rows(), *referenceZ_);
+    return QString::fromStdString(study::TabSeparatedPassTable({.Passes = passes_.Rows(),
+                                                                .Study = study,
+                                                                .Accepted = accepted_,
+                                                                .EndMessage = endMessage_.toStdString(),
+                                                                .ReferenceLine = referenceLine_}));
 }
 
 void PassTableWindow::CopyToClipboard() const { QApplication::clipboard()->setText(TabSeparatedText()); }

@@ -8,6 +8,7 @@
 #include "ui/pass_table_window.h"
 #include "ui/pictures.h"
 #include "ui/saved_file.h"
+#include "ui/study_commands.h"
 
 namespace zevlon {
 namespace {
@@ -26,6 +27,7 @@ ResultCommands::ResultCommands(MainWindow& form)
     : QObject(&form),
       form_(form),
       passTable_(new PassTableWindow(&form)),
+      study_(new StudyCommands(form, *passTable_)),
       prompts_(std::make_unique<DialogSavePrompts>()) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, passTable_, &PassTableWindow::AddPass);
@@ -68,6 +70,7 @@ void ResultCommands::AddChartCommands(ChartWidget& chart) {
 
 void ResultCommands::RunStarted(const RunSettings& settings, std::string_view separator) {
     passTable_->Begin(settings, separator);
+    study_->RunStarted(form_.Params(), settings);
 }
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {

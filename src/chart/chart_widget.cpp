@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "chart/pointer_readout.h"
 
@@ -90,6 +91,20 @@ void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     update();
 }
 
+void ChartWidget::SetDecadeAxes(bool decades) {
+    decades_ = decades;
+    InvalidateLayout();
+    update();
+}
+
+void ChartWidget::SetOverlay(Overlay paint, std::optional<std::array<AxisRange, 2>> extent) {
+    overlay_ = std::move(paint);
+    overlayExtent_ = extent;
+    StoreChanged();
+}
+
+bool ChartWidget::ShowsNothing() const { return series_.Store().Empty() && !overlayExtent_; }
+
 void ChartWidget::StoreChanged() {
     InvalidateLayout();
     MarkForRepaint();
@@ -137,9 +152,16 @@ AxisRange ChartWidget::CurrentRange(Axis axis) const {
 
 AxisRange ChartWidget::AutomaticRange(Axis axis) const {
     const PointStore& store = series_.Store();
-    if (store.Empty()) return {-1, 1};
-    const Extent& extent = store.Bounds();
-    AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
+    if (ShowsNothing()) return {-1, 1};
+    AxisRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    if (!store.Empty()) {
+        const Extent& extent = store.Bounds();
+        range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
+    }
+    if (overlayExtent_) {
+        const AxisRange& overlay = (*overlayExtent_)[axis == Axis::Bottom ? 0 : 1];
+        range = {std::min(range.lo, overlay.lo), std::max(range.hi, overlay.hi)};
+    }
     if (range.lo == range.hi) range = Widened(range.lo);
     if (!(range.lo < range.hi)) range = {-1, 1};
     return range;
@@ -147,19 +169,20 @@ AxisRange ChartWidget::AutomaticRange(Axis axis) const {
 
 std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int lengthPixels, double& step) const {
     const QFontMetrics metrics(labelFont_);
+    const auto choose = decades_ ? ChooseDecadeTicks : ChooseTicks;
     std::vector<AxisTick> ticks;
     if (axis == Axis::Bottom) {
-        ticks = ChooseTicks(
+        ticks = choose(
             range.lo, range.hi, lengthPixels, [&](const QString& label) { return metrics.horizontalAdvance(label); },
             kHorizontalLabelSpacing, separators_, &step);
     } else {
-        ticks = ChooseTicks(
+        ticks = choose(
             range.lo, range.hi, lengthPixels, [&](const QString&) { return metrics.height(); }, kVerticalLabelSpacing,
             separators_, &step);
     }
     // An empty chart shows one "0" in the middle of each axis; the step
     // still gives the pointer readout its precision.
-    if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+    if (!IsZoomed() && ShowsNothing()) return {{0.0, QStringLiteral("0")}};
     return ticks;
 }
 
@@ -237,6 +260,7 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
     PaintSeries(painter, layout, first, second);
+    if (overlay_) PaintOverlay(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -259,6 +283,14 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     painter.setClipRect(wall);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
     seriesPainter_.Paint(painter, mapping, first, second);
+    painter.restore();
+}
+
+void ChartWidget::PaintOverlay(QPainter& painter, const Layout& layout) const {
+    painter.save();
+    painter.setClipRect(layout.wall);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    overlay_(painter, AxisMapping(layout));
     painter.restore();
 }
 
@@ -441,6 +473,12 @@ QString ChartWidget::PointerReadout() const {
     const PlotMapping mapping = AxisMapping(layout);
     const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
     const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));
+    if (decades_) {
+        // Three digits after the first: a pixel is a small part of a decade.
+        return QStringLiteral("x = %1; y = %2")
+            .arg(DecadeLabel(mapping.XAt(pointer_->x()), 3, separators_),
+                 DecadeLabel(mapping.YAt(pointer_->y()), 3, separators_));
+    }
     return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
                               TickLabelFormat(layout.xStep, maxAbsX, separators_),
                               TickLabelFormat(layout.yStep, maxAbsY, separators_));

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -45,6 +46,18 @@ public:
     void SetGradient(GradientStyle style, const QColor& start, const QColor& end);
     // The separators of the axis labels; "." and "," until set.
     void SetNumberSeparators(QChar decimal, QChar group);
+
+    // Decade axes: the values stored and drawn are log10 of the data; the
+    // labels (at powers of ten) and the pointer readout show the data itself,
+    // as "1E-3". Off until set.
+    void SetDecadeAxes(bool decades);
+    // Drawn over the series, clipped to the plot rectangle, in the widget's
+    // pixels: what a line series does not draw (marks, reference lines).
+    // `extent` (bottom, left) widens the automatic ranges to take it in.
+    using Overlay = std::function<void(QPainter&, const PlotMapping&)>;
+    void SetOverlay(Overlay paint, std::optional<std::array<AxisRange, 2>> extent);
+    // From data to the widget's pixels as the chart lays itself out now.
+    PlotMapping DataMapping() const { return AxisMapping(CurrentLayout()); }
 
     // The ranges and labels at the widget's current size.
     AxisRange Range(Axis axis) const;
@@ -118,6 +131,8 @@ private:
     void PaintAxes(QPainter& painter, const Layout& layout) const;
     void PaintSunkenEdge(QPainter& painter) const;
     void PaintZoomRectangle(QPainter& painter) const;
+    void PaintOverlay(QPainter& painter, const Layout& layout) const;
+    bool ShowsNothing() const;
     void PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
                      std::span<const ChartPoint> second) const;
 
@@ -137,6 +152,9 @@ private:
     QColor gradientStart_ = Qt::white;
     QColor gradientEnd_ = Qt::lightGray;
     NumberSeparators separators_;
+    bool decades_ = false;
+    Overlay overlay_;
+    std::optional<std::array<AxisRange, 2>> overlayExtent_;
 
     std::optional<std::array<AxisRange, 2>> fixedRanges_;  // bottom, left
     mutable Layout layout_;

@@ -82,6 +82,9 @@ private slots:
     void pointerReadout_data();
     void pointerReadout();
     void pointerReadoutGoesWhenThePointerLeaves();
+    void decadeTicks_data();
+    void decadeTicks();
+    void overlayWidensTheRangesAndDrawsOnTheWall();
 };
 
 void ChartWidgetTest::ticksFollowTheRange_data() {
@@ -524,6 +527,56 @@ void ChartWidgetTest::pointerReadoutGoesWhenThePointerLeaves() {
     QCoreApplication::sendEvent(&chart, &leave);
     QVERIFY(chart.PointerReadout().isEmpty());
     QCOMPARE(PixelsOfColour(chart.grab().toImage(), labelBackground), 0);
+}
+
+void ChartWidgetTest::decadeTicks_data() {
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("every decade") << -6.3 << -0.2 << 300 << QStringList{"1E-6", "1E-5", "1E-4", "1E-3", "1E-2", "1E-1"};
+    QTest::newRow("every fifth where they crowd")
+        << -16.0 << 0.5 << 120 << QStringList{"1E-15", "1E-10", "1E-5", "1E0"};
+    QTest::newRow("within one decade") << -2.9 << -2.1 << 300
+                                       << QStringList{"1,26E-3", "1,58E-3", "2E-3",    "2,51E-3", "3,16E-3",
+                                                      "3,98E-3", "5,01E-3", "6,31E-3", "7,94E-3"};
+}
+
+// Labels at the powers of ten, written as the data they stand for.
+void ChartWidgetTest::decadeTicks() {
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(int, pixels);
+    QFETCH(QStringList, labels);
+    const std::vector<AxisTick> ticks = ChooseDecadeTicks(lo, hi, pixels, SixPixelsACharacter, 6, {u',', u' '});
+    QCOMPARE(Labels(ticks), labels);
+}
+
+// With nothing in the series, an overlay's extent still sets the ranges, and
+// what it paints lands on the plot rectangle; the readout shows the data.
+void ChartWidgetTest::overlayWidensTheRangesAndDrawsOnTheWall() {
+    ChartWidget chart(Thinning::Path);
+    chart.SetNumberSeparators(u',', u' ');
+    chart.SetDecadeAxes(true);
+    chart.resize(400, 250);
+    const QColor mark(10, 200, 30);
+    QPoint drawnAt;
+    chart.SetOverlay(
+        [&](QPainter& painter, const PlotMapping& mapping) {
+            drawnAt = mapping.ToPixel(-3, -1);
+            painter.fillRect(QRect(drawnAt - QPoint(3, 3), QSize(7, 7)), mark);
+        },
+        std::array{AxisRange{-4, -2}, AxisRange{-8, 0}});
+    QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), (AxisRange{-4, -2}));
+    QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-8, 0}));
+    QCOMPARE(Labels(chart.AxisTicks(ChartWidget::Axis::Bottom)), (QStringList{"1E-4", "1E-3", "1E-2"}));
+    const QImage image = chart.RenderToImage(1);
+    QVERIFY(chart.PlotRect().contains(drawnAt));
+    QCOMPARE(image.pixelColor(drawnAt), mark);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTest::mouseMove(&chart, chart.PlotRect().topLeft());
+    QCOMPARE(chart.PointerReadout(), QStringLiteral("x = 1E-4; y = 1E0"));
 }
 
 }  // namespace zevlon

@@ -290,6 +290,7 @@ void ChartWidget::PaintOverlay(QPainter& painter, const Layout& layout) const {
     painter.save();
     painter.setClipRect(layout.wall);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(labelFont_);
     overlay_(painter, AxisMapping(layout));
     painter.restore();
 }

@@ -27,10 +27,11 @@ ResultCommands::ResultCommands(MainWindow& form)
     : QObject(&form),
       form_(form),
       passTable_(new PassTableWindow(&form)),
-      study_(new StudyCommands(form, *passTable_)),
       prompts_(std::make_unique<DialogSavePrompts>()) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, passTable_, &PassTableWindow::AddPass);
+    // After the commands above, so that its own follows them in the menu.
+    study_ = new StudyCommands(form, *passTable_);
 }
 
 ResultCommands::~ResultCommands() = default;
@@ -70,13 +71,14 @@ void ResultCommands::AddChartCommands(ChartWidget& chart) {
 
 void ResultCommands::RunStarted(const RunSettings& settings, std::string_view separator) {
     passTable_->Begin(settings, separator);
-    study_->RunStarted(form_.Params(), settings);
+    study_->RunStarted(form_.Params(), settings, std::string(separator));
 }
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {
     if (!failure) {
         accepted_ = AcceptedRun{form_.Params(), form_.Settings(), accepted->StepCount};
         passTable_->MarkAccepted(accepted->StepCount);
+        study_->RunEnded(accepted->StepCount);
         return;
     }
     try {

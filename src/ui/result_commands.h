@@ -68,7 +68,7 @@ private:
 
     MainWindow& form_;
     PassTableWindow* passTable_;
-    StudyCommands* study_;
+    StudyCommands* study_ = nullptr;
     std::unique_ptr<SavePrompts> prompts_;
     std::optional<AcceptedRun> accepted_;
     std::unique_ptr<PointsCsvFile> pointsFile_;

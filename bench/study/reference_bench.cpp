@@ -2,6 +2,8 @@
 // refinement to 1E-10 with and without the reference computed beside it.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "numeric/number_text.h"
 #include "simulation/concurrent_refinement.h"
 #include "study/reference_solution.h"
@@ -36,28 +38,45 @@ void BM_ReferenceDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceDefaults)->Unit(benchmark::kMillisecond);
 
-// The accepted count of the refinement pins its arithmetic.
-void BM_RefineRk4(benchmark::State& state, bool withReference) {
+// A START's refinement alone, and with the reference computed beside it on
+// a thread of its own, as the window does: the START does not wait for the
+// reference, so only the refinement is timed and the reference is collected
+// with the timer paused. The accepted count pins the refinement's arithmetic.
+void BM_Start(benchmark::State& state, IntegrationMethod method, double tolerance, std::int32_t accepted,
+              bool withReference) {
     for (auto _ : state) {
         ModelParams params = DefaultModel();
-        RunSettings settings = DefaultRun(IntegrationMethod::RungeKutta4, 1e-10);
+        RunSettings settings = DefaultRun(method, tolerance);
         Opaque(params);
         Opaque(settings);
         std::optional<ReferenceTask> reference;
         if (withReference) reference.emplace(params, settings);
         const ConcurrentRefinementResult result = RefineConcurrently(params, settings);
+        state.PauseTiming();
+        if (result.Accepted.StepCount != accepted) {
+            state.SkipWithError("the refinement does not accept the known step count");
+            return;
+        }
         if (reference && ShortestText(reference->Get().Z) != "0.866007804021754") {
             state.SkipWithError("the reference for the defaults is not 0.866007804021754");
             return;
         }
-        if (result.Accepted.StepCount != 2560) {
-            state.SkipWithError("the refinement to 1E-10 does not accept 2560 steps");
-            return;
-        }
+        reference.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_RefineRk4, without_reference, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefineRk4, with_reference, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Start, rk4_1e - 10, IntegrationMethod::RungeKutta4, 1e-10, 2560, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Start, rk4_1e - 10_with_reference, IntegrationMethod::RungeKutta4, 1e-10, 2560, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Start, euler_1e - 5, IntegrationMethod::Euler, 1e-5, 10485760, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Start, euler_1e - 5_with_reference, IntegrationMethod::Euler, 1e-5, 10485760, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace zevlon::study

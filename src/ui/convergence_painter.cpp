@@ -87,8 +87,8 @@ std::optional<std::array<AxisRange, 2>> ConvergenceExtent(const ConvergencePictu
     }
     if (!(x.lo <= x.hi)) return std::nullopt;
     if (picture.Tolerance) y = {std::min(y.lo, *picture.Tolerance), std::max(y.hi, *picture.Tolerance)};
-    // A little room around the marks, a tenth of a decade.
-    return std::array{AxisRange{x.lo - 0.1, x.hi + 0.1}, AxisRange{y.lo - 0.1, y.hi + 0.1}};
+    // Room for the marks and the accepted pass's ring, a fifth of a decade.
+    return std::array{AxisRange{x.lo - 0.2, x.hi + 0.2}, AxisRange{y.lo - 0.2, y.hi + 0.2}};
 }
 
 QString TooltipAt(const PlotMapping& mapping, const ConvergencePicture& picture, QPoint pixel) {

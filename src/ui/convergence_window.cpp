@@ -201,6 +201,8 @@ MarkedLine ConvergenceWindow::EstimateLine(const study::MethodPasses& passes) co
 }
 
 void ConvergenceWindow::Redraw() {
+    // There is nothing to compare before a START has read its inputs.
+    compare_->setEnabled(!comparison_->Running() && !current_.Rows.empty());
     const std::optional<double> tolerance = study::Log10Magnitude(settings_.Tolerance);
     MarkedLine errors = ErrorLine(current_, false);
     errors.Colour = kEulerColour;
@@ -236,7 +238,6 @@ void ConvergenceWindow::CompareMethods() {
         status_->setText(QStringLiteral("Не удалось запустить расчёт: нет свободного потока."));
         return;
     }
-    compare_->setEnabled(false);
     cancel_->show();
     progress_->show();
     progress_->setValue(0);
@@ -268,7 +269,6 @@ void ConvergenceWindow::ComparisonFinished(std::optional<std::int32_t> accepted,
     progressTimer_->stop();
     progress_->hide();
     cancel_->hide();
-    compare_->setEnabled(true);
     other_.Accepted = accepted;
     status_->setText(MethodName(other_.Method) + QStringLiteral(": ") +
                      (accepted ? QStringLiteral("принят N = %1").arg(*accepted) : message));

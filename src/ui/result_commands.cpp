@@ -75,10 +75,10 @@ void ResultCommands::RunStarted(const RunSettings& settings, std::string_view se
 }
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {
+    study_->RunEnded(failure ? std::nullopt : std::optional(accepted->StepCount));
     if (!failure) {
         accepted_ = AcceptedRun{form_.Params(), form_.Settings(), accepted->StepCount};
         passTable_->MarkAccepted(accepted->StepCount);
-        study_->RunEnded(accepted->StepCount);
         return;
     }
     try {

@@ -1,9 +1,12 @@
 #include "ui/study_commands.h"
 
+#include <chrono>
+
 #include <QAction>
 #include <QMetaObject>
 #include <QString>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "ui/command_registry.h"
 #include "ui/convergence_window.h"
@@ -12,7 +15,12 @@
 
 namespace zevlon {
 
+namespace {
+
 const QKeySequence kConvergenceKey(Qt::CTRL | Qt::Key_G);
+constexpr std::chrono::milliseconds kBesideAfter(50);
+
+}  // namespace
 
 StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
     : QObject(&form), form_(form), table_(table), convergence_(new ConvergenceWindow(&form)) {
@@ -43,23 +51,35 @@ void StudyCommands::ShowConvergence() {
 
 void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
     if (accepted) convergence_->MarkAccepted(*accepted);
+    StartReference(generation_);
 }
 
 // The task stops its thread within one series step.
 StudyCommands::~StudyCommands() = default;
 
+// A reference takes a couple of milliseconds: beside a START that short it
+// would take a tenth of its time from it, so it waits for the START to end.
+// A START that goes on past kBesideAfter has it beside it, where it costs
+// the run at most its few milliseconds of one core.
 void StudyCommands::RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator) {
     convergence_->Begin(params, settings, separator, QLatin1Char(' '));
     reference_.reset();
+    params_ = params;
+    settings_ = settings;
     shown_ = false;
     const std::uint64_t generation = ++generation_;
+    QTimer::singleShot(kBesideAfter, this, [this, generation] { StartReference(generation); });
+}
+
+void StudyCommands::StartReference(std::uint64_t generation) {
+    if (generation != generation_ || reference_) return;
     // Called on the task's thread: the result is shown on this object's.
-    reference_ = std::make_unique<study::ReferenceTask>(params, settings, [this, generation] {
+    reference_ = std::make_unique<study::ReferenceTask>(params_, settings_, [this, generation] {
         QMetaObject::invokeMethod(
             this, [this, generation] { ShowReference(generation); }, Qt::QueuedConnection);
     });
-    // Without a thread of its own the task calls no one back: it is computed
-    // here, once the START has gone on.
+    // Without a thread of its own the task calls no one back: it is
+    // computed here, once the events queued before it are handled.
     if (!reference_->InBackground())
         QMetaObject::invokeMethod(
             this, [this, generation] { ShowReference(generation); }, Qt::QueuedConnection);

@@ -1,5 +1,5 @@
 // The study of the method in the window: the reference solution of each
-// START, computed beside the run and shown in the pass table's true error
+// START, computed beside a long run or after a short one, and shown in the pass table's true error
 // columns and the convergence window as soon as it is there; the command
 // that opens that window (Ctrl+G).
 #pragma once
@@ -25,22 +25,26 @@ public:
     StudyCommands(MainWindow& form, PassTableWindow& table);
     ~StudyCommands() override;
 
-    // A START has read its fields: the reference of the new inputs starts
-    // at once, and the previous one, if it still runs, stops.
+    // A START has read its fields: the previous reference, if it still
+    // runs, stops, and the new inputs' follows.
     void RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator);
+    // However the START ended (with the accepted count or without one).
     void RunEnded(std::optional<std::int32_t> accepted);
     void ShowConvergence();
     ConvergenceWindow& Convergence() const { return *convergence_; }
-    // Whether the reference of the last START is still being computed.
-    bool ReferencePending() const { return reference_ && !shown_; }
+    // Whether the reference of the last START is still to be shown.
+    bool ReferencePending() const { return generation_ > 0 && !shown_; }
 
 private:
     void AddCommands();
+    void StartReference(std::uint64_t generation);
     void ShowReference(std::uint64_t generation);
 
     MainWindow& form_;
     PassTableWindow& table_;
     ConvergenceWindow* convergence_;
+    ModelParams params_;
+    RunSettings settings_;
     std::unique_ptr<study::ReferenceTask> reference_;
     std::uint64_t generation_ = 0;
     bool shown_ = false;

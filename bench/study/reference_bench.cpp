@@ -38,6 +38,28 @@ void BM_ReferenceDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceDefaults)->Unit(benchmark::kMillisecond);
 
+// The longest a reference takes: a run it gives up on at its work bound.
+void BM_ReferenceWorkBound(benchmark::State& state) {
+    for (auto _ : state) {
+        ModelParams params = DefaultModel();
+        RunSettings settings = DefaultRun(IntegrationMethod::Euler, 0.1);
+        settings.Duration = 1e12;
+        Opaque(params);
+        Opaque(settings);
+        try {
+            ComputeReference(params, settings);
+            state.SkipWithError("the reference for T = 1E12 did not stop at its work bound");
+            return;
+        } catch (const ReferenceUnavailable& unavailable) {
+            if (unavailable.Failure() != ReferenceFailure::WorkBound) {
+                state.SkipWithError("the reference for T = 1E12 failed for another reason");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_ReferenceWorkBound)->Unit(benchmark::kMillisecond);
+
 // A START's refinement alone, and with the reference computed beside it on
 // a thread of its own, as the window does: the START does not wait for the
 // reference, so only the refinement is timed and the reference is collected

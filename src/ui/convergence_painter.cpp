@@ -14,11 +14,20 @@ constexpr int kHitPixels = 6;
 const QColor kSlopeColour(70, 70, 70);
 const QColor kToleranceColour(0, 130, 0);
 
-void PaintMark(QPainter& painter, QPointF at, bool square) {
-    if (square)
-        painter.drawRect(QRectF(at.x() - kMarkRadius, at.y() - kMarkRadius, 2 * kMarkRadius, 2 * kMarkRadius));
-    else
-        painter.drawEllipse(at, kMarkRadius, kMarkRadius);
+void PaintMark(QPainter& painter, QPointF at, Mark shape) {
+    const double r = kMarkRadius;
+    switch (shape) {
+        case Mark::Circle:
+            painter.drawEllipse(at, r, r);
+            break;
+        case Mark::Square:
+            painter.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
+            break;
+        case Mark::Diamond:
+            painter.drawPolygon(QPolygonF{at + QPointF(0, -1.4 * r), at + QPointF(1.4 * r, 0), at + QPointF(0, 1.4 * r),
+                                          at + QPointF(-1.4 * r, 0)});
+            break;
+    }
 }
 
 void PaintLine(QPainter& painter, const PlotMapping& mapping, const MarkedLine& line) {
@@ -28,7 +37,7 @@ void PaintLine(QPainter& painter, const PlotMapping& mapping, const MarkedLine& 
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(polyline);
     painter.setBrush(line.Colour);
-    for (const QPointF& at : polyline) PaintMark(painter, at, line.Squares);
+    for (const QPointF& at : polyline) PaintMark(painter, at, line.Shape);
     if (line.Accepted) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::black, 1.5));
@@ -87,8 +96,13 @@ std::optional<std::array<AxisRange, 2>> ConvergenceExtent(const ConvergencePictu
     }
     if (!(x.lo <= x.hi)) return std::nullopt;
     if (picture.Tolerance) y = {std::min(y.lo, *picture.Tolerance), std::max(y.hi, *picture.Tolerance)};
-    // Room for the marks and the accepted pass's ring, a fifth of a decade.
-    return std::array{AxisRange{x.lo - 0.2, x.hi + 0.2}, AxisRange{y.lo - 0.2, y.hi + 0.2}};
+    // Room for the marks and the accepted pass's ring: a twentieth of the
+    // span, and at least a fifth of a decade.
+    const auto padded = [](AxisRange range) {
+        const double room = std::max(0.2, (range.hi - range.lo) / 20);
+        return AxisRange{range.lo - room, range.hi + room};
+    };
+    return std::array{padded(x), padded(y)};
 }
 
 QString TooltipAt(const PlotMapping& mapping, const ConvergencePicture& picture, QPoint pixel) {

@@ -16,10 +16,12 @@ class QPainter;
 
 namespace zevlon {
 
+enum class Mark { Circle, Square, Diamond };
+
 struct MarkedLine {
     std::vector<QPointF> Points;  // log10 x, log10 y
     QColor Colour;
-    bool Squares = false;             // circles otherwise
+    Mark Shape = Mark::Circle;
     std::optional<QPointF> Accepted;  // ringed
     std::vector<QString> Tooltips;    // one a point
 };

@@ -56,9 +56,9 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     CreateChart(chart_, QStringLiteral("|погрешность| от шага h"));
     CreateChart(costChart_, QStringLiteral("Цена точности: |погрешность| от числа вычислений"));
     legend_->setText(QStringLiteral(
-        "<span style='color:#c80000'>●</span> истинная погрешность |e| &nbsp; <span style='color:#e68c00'>■</span> "
-        "оценка Рунге &nbsp; - - наклоны 1 и 4 через последнюю точку &nbsp; <span style='color:#008200'>-·-</span> "
-        "точность &nbsp; ◯ принятый проход"));
+        "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>■</span> Рунге-Кутта &nbsp; "
+        "<span style='color:#e68c00'>◆</span> |оценка| &nbsp; - - наклоны 1 и 4 &nbsp; "
+        "<span style='color:#008200'>-·-</span> точность &nbsp; ◯ принятый проход"));
     costLegend_->setText(
         QStringLiteral("<span style='color:#c80000'>●</span> Метод Эйлера &nbsp; "
                        "<span style='color:#0000c8'>■</span> Метод Рунге-Кутта 4-го порядка"));
@@ -109,8 +109,10 @@ void ConvergenceWindow::CreateChart(ChartWidget*& chart, const QString& title) {
 
 void ConvergenceWindow::Begin(const ModelParams& params, const RunSettings& settings, const std::string& separator,
                               QChar group) {
-    CancelComparison();
     comparison_->CancelAndWait();
+    progressTimer_->stop();
+    progress_->hide();
+    cancel_->hide();
     params_ = params;
     settings_ = settings;
     separator_ = separator;
@@ -172,7 +174,7 @@ QString ConvergenceWindow::PointTooltip(const study::ConvergencePoint& point, In
 MarkedLine ConvergenceWindow::ErrorLine(const study::MethodPasses& passes, bool againstEvaluations) const {
     MarkedLine line{.Points = {},
                     .Colour = MethodColour(passes.Method),
-                    .Squares = passes.Method == IntegrationMethod::RungeKutta4,
+                    .Shape = passes.Method == IntegrationMethod::RungeKutta4 ? Mark::Square : Mark::Circle,
                     .Accepted = std::nullopt,
                     .Tooltips = {}};
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
@@ -188,7 +190,8 @@ MarkedLine ConvergenceWindow::ErrorLine(const study::MethodPasses& passes, bool 
 }
 
 MarkedLine ConvergenceWindow::EstimateLine(const study::MethodPasses& passes) const {
-    MarkedLine line{.Points = {}, .Colour = kEstimateColour, .Squares = true, .Accepted = std::nullopt, .Tooltips = {}};
+    MarkedLine line{
+        .Points = {}, .Colour = kEstimateColour, .Shape = Mark::Diamond, .Accepted = std::nullopt, .Tooltips = {}};
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
         const std::optional<double> y = study::Log10Magnitude(point.Estimate);
         const double x = std::log10(point.Step);
@@ -204,9 +207,7 @@ void ConvergenceWindow::Redraw() {
     // There is nothing to compare before a START has read its inputs.
     compare_->setEnabled(!comparison_->Running() && !current_.Rows.empty());
     const std::optional<double> tolerance = study::Log10Magnitude(settings_.Tolerance);
-    MarkedLine errors = ErrorLine(current_, false);
-    errors.Colour = kEulerColour;
-    errors.Squares = false;
+    const MarkedLine errors = ErrorLine(current_, false);
     // The other method's errors too, once compared: slope 1 beside slope 4.
     picture_ = {.Lines = {EstimateLine(current_), errors, ErrorLine(other_, false)},
                 .Tolerance = settings_.Tolerance > 0 ? tolerance : std::nullopt,

@@ -8,7 +8,6 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "chart/pointer_readout.h"
 
@@ -88,7 +87,8 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     separators_ = {decimal, group};
     InvalidateLayout();
-    update();
+    // An overlay's texts may hold numbers too.
+    RefreshOverlay();
 }
 
 void ChartWidget::SetDecadeAxes(bool decades) {
@@ -97,13 +97,10 @@ void ChartWidget::SetDecadeAxes(bool decades) {
     update();
 }
 
-void ChartWidget::SetOverlay(Overlay paint, std::optional<std::array<AxisRange, 2>> extent) {
-    overlay_ = std::move(paint);
-    overlayExtent_ = extent;
+void ChartWidget::SetExtraExtent(std::optional<Extent> extent) {
+    extraExtent_ = extent;
     StoreChanged();
 }
-
-bool ChartWidget::ShowsNothing() const { return series_.Store().Empty() && !overlayExtent_; }
 
 void ChartWidget::StoreChanged() {
     InvalidateLayout();
@@ -152,16 +149,12 @@ AxisRange ChartWidget::CurrentRange(Axis axis) const {
 
 AxisRange ChartWidget::AutomaticRange(Axis axis) const {
     const PointStore& store = series_.Store();
-    if (ShowsNothing()) return {-1, 1};
-    AxisRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    if (!store.Empty()) {
-        const Extent& extent = store.Bounds();
-        range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
-    }
-    if (overlayExtent_) {
-        const AxisRange& overlay = (*overlayExtent_)[axis == Axis::Bottom ? 0 : 1];
-        range = {std::min(range.lo, overlay.lo), std::max(range.hi, overlay.hi)};
-    }
+    std::optional<Extent> all = earlier_.Bounds();
+    if (!store.Empty()) all = all ? Union(*all, store.Bounds()) : store.Bounds();
+    if (extraExtent_) all = all ? Union(*all, *extraExtent_) : *extraExtent_;
+    if (!all) return {-1, 1};
+    const Extent& extent = *all;
+    AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
     if (range.lo == range.hi) range = Widened(range.lo);
     if (!(range.lo < range.hi)) range = {-1, 1};
     return range;
@@ -182,7 +175,8 @@ std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int leng
     }
     // An empty chart shows one "0" in the middle of each axis; the step
     // still gives the pointer readout its precision.
-    if (!IsZoomed() && ShowsNothing()) return {{0.0, QStringLiteral("0")}};
+    if (!IsZoomed() && series_.Store().Empty() && earlier_.Empty() && !extraExtent_)
+        return {{0.0, QStringLiteral("0")}};
     return ticks;
 }
 
@@ -259,8 +253,9 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
+    PaintOverlayUnder(painter, layout);
     PaintSeries(painter, layout, first, second);
-    if (overlay_) PaintOverlay(painter, layout);
+    PaintOverlayOver(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -282,16 +277,9 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     painter.save();
     painter.setClipRect(wall);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    PaintEarlierCurves(painter, deviceWall, layout);
     seriesPainter_.Paint(painter, mapping, first, second);
-    painter.restore();
-}
-
-void ChartWidget::PaintOverlay(QPainter& painter, const Layout& layout) const {
-    painter.save();
-    painter.setClipRect(layout.wall);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(labelFont_);
-    overlay_(painter, AxisMapping(layout));
+    PaintStepDots(painter, deviceWall, layout);
     painter.restore();
 }
 
@@ -471,6 +459,7 @@ void ChartWidget::leaveEvent(QEvent* event) {
 QString ChartWidget::PointerReadout() const {
     if (!pointer_) return {};
     const Layout& layout = CurrentLayout();
+    if (const OverlayMarker* marker = MarkerUnderPointer(layout)) return marker->readout;
     const PlotMapping mapping = AxisMapping(layout);
     const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
     const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));

@@ -11,12 +11,13 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "chart/axis_ticks.h"
+#include "chart/chart_overlay.h"
+#include "chart/earlier_curves.h"
 #include "chart/line_series.h"
 #include "chart/plot_mapping.h"
 #include "chart/series_painter.h"
@@ -51,13 +52,9 @@ public:
     // labels (at powers of ten) and the pointer readout show the data itself,
     // as "1E-3". Off until set.
     void SetDecadeAxes(bool decades);
-    // Drawn over the series, clipped to the plot rectangle, in the widget's
-    // pixels: what a line series does not draw (marks, reference lines).
-    // `extent` (bottom, left) widens the automatic ranges to take it in.
-    using Overlay = std::function<void(QPainter&, const PlotMapping&)>;
-    void SetOverlay(Overlay paint, std::optional<std::array<AxisRange, 2>> extent);
-    // From data to the widget's pixels as the chart lays itself out now.
-    PlotMapping DataMapping() const { return AxisMapping(CurrentLayout()); }
+    // Data the automatic ranges take in besides the series' (an overlay's,
+    // on a chart whose series is empty); none until set.
+    void SetExtraExtent(std::optional<Extent> extent);
 
     // The ranges and labels at the widget's current size.
     AxisRange Range(Axis axis) const;
@@ -81,6 +78,23 @@ public:
     // Asks for one repaint however many points arrive before it.
     void MarkForRepaint();
 
+    // What is drawn besides the series (chart_overlays.cpp). The provider is
+    // asked again whenever the view changes; RefreshOverlay asks it again at
+    // the next paint, for a change the chart cannot see.
+    void SetOverlayProvider(OverlayProvider provider);
+    void RefreshOverlay();
+    // The series' points become the newest of the earlier curves, drawn
+    // lighter behind the series; the axes span them all.
+    void KeepSeriesAsEarlierCurve() { KeepEarlierCurve(series_.Store()); }
+    void KeepEarlierCurve(const PointStore& curve);
+    void ClearEarlierCurves();
+    const EarlierCurves& Earlier() const { return earlier_; }
+    // Dots at the series' points where its steps lie apart on the screen.
+    void SetStepDots(bool shown);
+    bool StepDots() const { return stepDots_; }
+    // `value` rounded to the precision the pointer readout shows on `axis`.
+    double RoundedAsReadout(Axis axis, double value) const;
+
     // The layout's size of a chart; it still reads at a quarter of that.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -92,12 +106,15 @@ public:
 signals:
     // A right click that did not move (a moving one pans), or the menu key.
     void ContextMenuRequested(QPoint globalPosition);
+    // A double click of the left button on the plot, at the data under it.
+    void PlotDoubleClicked(double x, double y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -131,10 +148,15 @@ private:
     void PaintAxes(QPainter& painter, const Layout& layout) const;
     void PaintSunkenEdge(QPainter& painter) const;
     void PaintZoomRectangle(QPainter& painter) const;
-    void PaintOverlay(QPainter& painter, const Layout& layout) const;
-    bool ShowsNothing() const;
     void PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
                      std::span<const ChartPoint> second) const;
+    // chart_overlays.cpp
+    const ChartOverlay& CurrentOverlay(const Layout& layout) const;
+    void PaintOverlayUnder(QPainter& painter, const Layout& layout) const;
+    void PaintOverlayOver(QPainter& painter, const Layout& layout) const;
+    void PaintEarlierCurves(QPainter& painter, const QRect& deviceWall, const Layout& layout) const;
+    void PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout) const;
+    const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
 
     // The pointer readout: follows the pointer while no button is held.
     void TrackPointer(QPointF position);
@@ -153,8 +175,7 @@ private:
     QColor gradientEnd_ = Qt::lightGray;
     NumberSeparators separators_;
     bool decades_ = false;
-    Overlay overlay_;
-    std::optional<std::array<AxisRange, 2>> overlayExtent_;
+    std::optional<Extent> extraExtent_;
 
     std::optional<std::array<AxisRange, 2>> fixedRanges_;  // bottom, left
     mutable Layout layout_;
@@ -166,6 +187,12 @@ private:
     bool dragMoved_ = false;
     bool repaintPending_ = false;
     mutable SeriesPainter seriesPainter_;
+
+    OverlayProvider overlayProvider_;
+    mutable std::optional<OverlayView> overlayView_;
+    mutable ChartOverlay overlay_;
+    EarlierCurves earlier_;
+    bool stepDots_ = false;
 };
 
 }  // namespace zevlon

@@ -66,7 +66,7 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
 bool IsStudyFlag(std::string_view name) { return name == "--reference" || name == "--study"; }
 bool IsFlag(std::string_view name) {
-    return name == "--passes" || name == "--version" || IsHelp(name) || IsStudyFlag(name);
+    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name) || IsStudyFlag(name);
 }
 
 bool TakesValue(std::string_view name) {
@@ -125,6 +125,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.PointsPath = value;
         } else if (name == "--passes") {
             options.ReportPasses = true;
+        } else if (name == "--energy") {
+            options.Energy = true;
         } else if (name == "--reference") {
             options.Reference = true;
         } else if (name == "--study") {
@@ -135,6 +137,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.Help = true;
         }
     }
+    if (options.Energy && !options.PointsPath) throw UsageError("--energy needs --points");
     return options;
 }
 
@@ -153,6 +156,8 @@ const char* UsageText() {
            "  --max-steps N     give up after the pass of N steps, one of 20, 40, 80, ...\n"
            "                    (default 1342177280)\n"
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
+           "  --energy          add the mechanical energy E = v^2/2 + g z + rho g h e^(-z/h) to\n"
+           "                    the points as a fourth column (t,z,v,E)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --reference       also print the reference solution's end: reference_z, reference_v\n"
            "  --study           also print the pass table with the true errors, tab-separated\n"

@@ -2,13 +2,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
@@ -56,12 +54,13 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     CreateChart(chart_, QStringLiteral("|погрешность| от шага h"));
     CreateChart(costChart_, QStringLiteral("Цена точности: |погрешность| от числа вычислений"));
     legend_->setText(QStringLiteral(
-        "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>■</span> Рунге-Кутта &nbsp; "
-        "<span style='color:#e68c00'>◆</span> |оценка| &nbsp; - - наклоны 1 и 4 &nbsp; "
-        "<span style='color:#008200'>-·-</span> точность &nbsp; ◯ принятый проход"));
+        "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>●</span> Рунге-Кутта &nbsp; "
+        "<span style='color:#e68c00'>●</span> |оценка| &nbsp; - - наклоны 1 и 4 через последнюю точку &nbsp; "
+        "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
     costLegend_->setText(
         QStringLiteral("<span style='color:#c80000'>●</span> Метод Эйлера &nbsp; "
-                       "<span style='color:#0000c8'>■</span> Метод Рунге-Кутта 4-го порядка"));
+                       "<span style='color:#0000c8'>●</span> Метод Рунге-Кутта 4-го порядка &nbsp; "
+                       "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
     costChart_->hide();
     costLegend_->hide();
     cancel_->hide();
@@ -102,9 +101,11 @@ void ConvergenceWindow::CreateChart(ChartWidget*& chart, const QString& title) {
     chart->SetGradient(ChartWidget::GradientStyle::DiagonalBands, Qt::white, QColor(200, 220, 240));
     chart->SetDecadeAxes(true);
     chart->setMinimumSize(chart->sizeHint());
-    chart->installEventFilter(this);
     ChartWidget* target = chart;
     connect(chart, &ChartWidget::ContextMenuRequested, this, [this, target](QPoint at) { ShowChartMenu(*target, at); });
+    chart->SetOverlayProvider([this, target](const OverlayView& view) {
+        return ConvergenceOverlay(target == chart_ ? picture_ : costPicture_, view);
+    });
 }
 
 void ConvergenceWindow::Begin(const ModelParams& params, const RunSettings& settings, const std::string& separator,
@@ -156,73 +157,77 @@ QString ConvergenceWindow::Number(double value) const {
     return text;
 }
 
-QString ConvergenceWindow::PointTooltip(const study::ConvergencePoint& point, IntegrationMethod method) const {
-    QString text = QStringLiteral("%1\nпроход %2, N = %3, h = %4\nвычислений: %5")
-                       .arg(MethodName(method))
-                       .arg(point.Pass)
-                       .arg(point.StepCount)
-                       .arg(Number(point.Step))
-                       .arg(point.Evaluations);
-    if (point.TrueError) text += QStringLiteral("\nпогрешность e = ") + Number(*point.TrueError);
-    if (point.Estimate) text += QStringLiteral("\nоценка = ") + Number(*point.Estimate);
-    if (point.WallSeconds) text += QStringLiteral("\nвремя: %1 мс").arg(*point.WallSeconds * 1000, 0, 'g', 3);
-    if (point.Accepted) text += QStringLiteral("\nпринят");
+// The pointer readout on a mark: its pass, what it cost and its errors.
+QString ConvergenceWindow::PointReadout(const study::ConvergencePoint& point, IntegrationMethod method) const {
+    QString text =
+        QStringLiteral("%1: N = %2, h = %3, вычислений %4")
+            .arg(method == IntegrationMethod::RungeKutta4 ? QStringLiteral("Рунге-Кутта") : QStringLiteral("Эйлер"))
+            .arg(point.StepCount)
+            .arg(Number(point.Step))
+            .arg(point.Evaluations);
+    if (point.TrueError) text += QStringLiteral(", e = ") + Number(*point.TrueError);
+    if (point.Estimate) text += QStringLiteral(", оценка ") + Number(*point.Estimate);
+    if (point.WallSeconds) text += QStringLiteral(", %1 мс").arg(*point.WallSeconds * 1000, 0, 'g', 3);
+    if (point.Accepted) text += QStringLiteral(", принят");
     return text;
 }
 
 // |e| of every pass against log10 h, or against log10 of its rate evaluations.
 MarkedLine ConvergenceWindow::ErrorLine(const study::MethodPasses& passes, bool againstEvaluations) const {
-    MarkedLine line{.Points = {},
-                    .Colour = MethodColour(passes.Method),
-                    .Shape = passes.Method == IntegrationMethod::RungeKutta4 ? Mark::Square : Mark::Circle,
-                    .Accepted = std::nullopt,
-                    .Tooltips = {}};
+    MarkedLine line{.Points = {}, .Colour = MethodColour(passes.Method), .Readouts = {}};
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
         const std::optional<double> y = study::Log10Magnitude(point.TrueError);
         if (!y) continue;
         const double x = againstEvaluations ? std::log10(double(point.Evaluations)) : std::log10(point.Step);
         if (!std::isfinite(x)) continue;
         line.Points.emplace_back(x, *y);
-        line.Tooltips.push_back(PointTooltip(point, passes.Method));
-        if (point.Accepted) line.Accepted = line.Points.back();
+        line.Readouts.push_back(PointReadout(point, passes.Method));
     }
     return line;
 }
 
 MarkedLine ConvergenceWindow::EstimateLine(const study::MethodPasses& passes) const {
-    MarkedLine line{
-        .Points = {}, .Colour = kEstimateColour, .Shape = Mark::Diamond, .Accepted = std::nullopt, .Tooltips = {}};
+    MarkedLine line{.Points = {}, .Colour = kEstimateColour, .Readouts = {}};
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
         const std::optional<double> y = study::Log10Magnitude(point.Estimate);
         const double x = std::log10(point.Step);
         if (!y || !std::isfinite(x)) continue;
         line.Points.emplace_back(x, *y);
-        line.Tooltips.push_back(PointTooltip(point, passes.Method));
-        if (point.Accepted) line.Accepted = line.Points.back();
+        line.Readouts.push_back(PointReadout(point, passes.Method));
     }
     return line;
+}
+
+// log10 of the accepted pass's step, or of its rate evaluations.
+std::optional<double> ConvergenceWindow::AcceptedX(const study::MethodPasses& passes, bool againstEvaluations) const {
+    for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
+        if (!point.Accepted) continue;
+        return std::log10(againstEvaluations ? double(point.Evaluations) : point.Step);
+    }
+    return std::nullopt;
 }
 
 void ConvergenceWindow::Redraw() {
     // There is nothing to compare before a START has read its inputs.
     compare_->setEnabled(!comparison_->Running() && !current_.Rows.empty());
-    const std::optional<double> tolerance = study::Log10Magnitude(settings_.Tolerance);
+    const std::optional<double> tolerance =
+        settings_.Tolerance > 0 ? study::Log10Magnitude(settings_.Tolerance) : std::nullopt;
     const MarkedLine errors = ErrorLine(current_, false);
     // The other method's errors too, once compared: slope 1 beside slope 4.
     picture_ = {.Lines = {EstimateLine(current_), errors, ErrorLine(other_, false)},
-                .Tolerance = settings_.Tolerance > 0 ? tolerance : std::nullopt,
+                .Tolerance = tolerance,
+                .AcceptedX = AcceptedX(current_, false),
                 .SlopesThrough = errors.Points.empty() ? std::nullopt : std::optional(errors.Points.back()),
                 .Slopes = {1, 4}};
-    chart_->SetOverlay(
-        [this](QPainter& painter, const PlotMapping& mapping) { PaintConvergence(painter, mapping, picture_); },
-        ConvergenceExtent(picture_));
     costPicture_ = {.Lines = {ErrorLine(current_, true), ErrorLine(other_, true)},
-                    .Tolerance = picture_.Tolerance,
+                    .Tolerance = tolerance,
+                    .AcceptedX = AcceptedX(current_, true),
                     .SlopesThrough = std::nullopt,
                     .Slopes = {}};
-    costChart_->SetOverlay(
-        [this](QPainter& painter, const PlotMapping& mapping) { PaintConvergence(painter, mapping, costPicture_); },
-        ConvergenceExtent(costPicture_));
+    chart_->SetExtraExtent(ConvergenceExtent(picture_));
+    chart_->RefreshOverlay();
+    costChart_->SetExtraExtent(ConvergenceExtent(costPicture_));
+    costChart_->RefreshOverlay();
 }
 
 // --- methods side by side ------------------------------------------------------
@@ -279,18 +284,6 @@ void ConvergenceWindow::ComparisonFinished(std::optional<std::int32_t> accepted,
 QString ConvergenceWindow::Status() const { return status_->text(); }
 
 // --- pictures and points --------------------------------------------------------
-
-bool ConvergenceWindow::eventFilter(QObject* watched, QEvent* event) {
-    auto* chart = qobject_cast<ChartWidget*>(watched);
-    if (event->type() != QEvent::ToolTip || !chart) return QWidget::eventFilter(watched, event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = TooltipAt(chart->DataMapping(), chart == chart_ ? picture_ : costPicture_, help->pos());
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), text, chart);
-    return true;
-}
 
 void ConvergenceWindow::ShowChartMenu(ChartWidget& chart, QPoint at) {
     auto* menu = new QMenu(this);

@@ -18,7 +18,7 @@
 #include "simulation/pass_table.h"
 #include "study/convergence.h"
 #include "study/work_precision.h"
-#include "ui/convergence_painter.h"
+#include "ui/convergence_overlay.h"
 #include "ui/save_prompts.h"
 
 class QLabel;
@@ -59,9 +59,6 @@ public:
     QString PointsCsv() const;
     void SetPrompts(std::unique_ptr<SavePrompts> prompts) { prompts_ = std::move(prompts); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreateChart(ChartWidget*& chart, const QString& title);
     void ShowChartMenu(ChartWidget& chart, QPoint at);
@@ -71,9 +68,10 @@ private:
     void ComparisonFinished(std::optional<std::int32_t> accepted, const QString& message);
     void ShowProgress();
     void Redraw();
-    QString PointTooltip(const study::ConvergencePoint& point, IntegrationMethod method) const;
+    QString PointReadout(const study::ConvergencePoint& point, IntegrationMethod method) const;
     MarkedLine ErrorLine(const study::MethodPasses& passes, bool againstEvaluations) const;
     MarkedLine EstimateLine(const study::MethodPasses& passes) const;
+    std::optional<double> AcceptedX(const study::MethodPasses& passes, bool againstEvaluations) const;
     QString Number(double value) const;
 
     ChartWidget* chart_;

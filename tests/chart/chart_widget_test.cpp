@@ -12,6 +12,7 @@
 #include "chart/chart_widget.h"
 #include "chart/series_painter.h"
 #include "chart/tick_labels.h"
+#include "pixel_counts.h"
 
 namespace zevlon {
 namespace {
@@ -44,20 +45,6 @@ bool ShownWithALine(ChartWidget& chart) {
 
 bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
 
-int PixelsOfColour(const QImage& image, QRgb colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
-}
-
-int DifferingPixels(const QImage& a, const QImage& b) {
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
-}
-
 }  // namespace
 
 class ChartWidgetTest : public QObject {
@@ -84,7 +71,7 @@ private slots:
     void pointerReadoutGoesWhenThePointerLeaves();
     void decadeTicks_data();
     void decadeTicks();
-    void overlayWidensTheRangesAndDrawsOnTheWall();
+    void extraExtentSetsTheRangesOfAnEmptySeries();
 };
 
 void ChartWidgetTest::ticksFollowTheRange_data() {
@@ -552,31 +539,32 @@ void ChartWidgetTest::decadeTicks() {
     QCOMPARE(Labels(ticks), labels);
 }
 
-// With nothing in the series, an overlay's extent still sets the ranges, and
-// what it paints lands on the plot rectangle; the readout shows the data.
-void ChartWidgetTest::overlayWidensTheRangesAndDrawsOnTheWall() {
+// With nothing in the series, an extent of its own still sets the decade
+// axes' ranges; off the overlay's marker the readout shows the data.
+void ChartWidgetTest::extraExtentSetsTheRangesOfAnEmptySeries() {
     ChartWidget chart(Thinning::Path);
     chart.SetNumberSeparators(u',', u' ');
     chart.SetDecadeAxes(true);
     chart.resize(400, 250);
-    const QColor mark(10, 200, 30);
-    QPoint drawnAt;
-    chart.SetOverlay(
-        [&](QPainter& painter, const PlotMapping& mapping) {
-            drawnAt = mapping.ToPixel(-3, -1);
-            painter.fillRect(QRect(drawnAt - QPoint(3, 3), QSize(7, 7)), mark);
-        },
-        std::array{AxisRange{-4, -2}, AxisRange{-8, 0}});
+    chart.SetExtraExtent(Extent{-4, -2, -8, 0});
+    chart.SetOverlayProvider([](const OverlayView&) {
+        ChartOverlay overlay;
+        overlay.markers.push_back({{-3, -1}, Qt::red, QStringLiteral("проход 7")});
+        return overlay;
+    });
     QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), (AxisRange{-4, -2}));
     QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-8, 0}));
     QCOMPARE(Labels(chart.AxisTicks(ChartWidget::Axis::Bottom)), (QStringList{"1E-4", "1E-3", "1E-2"}));
-    const QImage image = chart.RenderToImage(1);
-    QVERIFY(chart.PlotRect().contains(drawnAt));
-    QCOMPARE(image.pixelColor(drawnAt), mark);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QTest::mouseMove(&chart, chart.PlotRect().topLeft());
     QCOMPARE(chart.PointerReadout(), QStringLiteral("x = 1E-4; y = 1E0"));
+    const QRect wall = chart.PlotRect();
+    const QPoint marker(wall.left() + (wall.right() - wall.left()) / 2, wall.top() + (wall.bottom() - wall.top()) / 8);
+    QTest::mouseMove(&chart, marker);
+    QCOMPARE(chart.PointerReadout(), QStringLiteral("проход 7"));
+    chart.SetExtraExtent(std::nullopt);
+    QCOMPARE(Labels(chart.AxisTicks(ChartWidget::Axis::Left)), QStringList{"0"});
 }
 
 }  // namespace zevlon

@@ -93,9 +93,16 @@ void StudyCommands::ShowReference(std::uint64_t generation) {
         table_.SetReference(end.Z, end.SeriesSteps);
         convergence_->SetReference(end.Z);
     } catch (const study::ReferenceUnavailable& unavailable) {
-        table_.SetReferenceUnavailable(QString::fromStdString(unavailable.what()));
-        convergence_->SetReferenceUnavailable(QString::fromStdString(unavailable.what()));
+        ShowUnavailable(QString::fromStdString(unavailable.what()));
+    } catch (const std::exception& failure) {
+        // Not even its thread's memory: the study says so, the run is unharmed.
+        ShowUnavailable(QStringLiteral("эталон недоступен: ") + QString::fromStdString(failure.what()));
     }
+}
+
+void StudyCommands::ShowUnavailable(const QString& reason) {
+    table_.SetReferenceUnavailable(reason);
+    convergence_->SetReferenceUnavailable(reason);
 }
 
 }  // namespace zevlon

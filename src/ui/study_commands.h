@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,7 @@ private:
     void AddCommands();
     void StartReference(std::uint64_t generation);
     void ShowReference(std::uint64_t generation);
+    void ShowUnavailable(const QString& reason);
 
     MainWindow& form_;
     PassTableWindow& table_;

@@ -95,7 +95,8 @@ void StudyCommands::ShowReference(std::uint64_t generation) {
     } catch (const study::ReferenceUnavailable& unavailable) {
         ShowUnavailable(QString::fromStdString(unavailable.what()));
     } catch (const std::exception& failure) {
-        // Not even its thread's memory: the study says so, the run is unharmed.
+        // Any other failure of the computation (its memory): the study says so
+        // and the run is unharmed.
         ShowUnavailable(QStringLiteral("эталон недоступен: ") + QString::fromStdString(failure.what()));
     }
 }

@@ -87,16 +87,16 @@ void BM_Start(benchmark::State& state, IntegrationMethod method, double toleranc
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_Start, rk4_1e - 10, IntegrationMethod::RungeKutta4, 1e-10, 2560, false)
+BENCHMARK_CAPTURE(BM_Start, rk4_tolerance_1e_10, IntegrationMethod::RungeKutta4, 1e-10, 2560, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Start, rk4_1e - 10_with_reference, IntegrationMethod::RungeKutta4, 1e-10, 2560, true)
+BENCHMARK_CAPTURE(BM_Start, rk4_tolerance_1e_10_with_reference, IntegrationMethod::RungeKutta4, 1e-10, 2560, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Start, euler_1e - 5, IntegrationMethod::Euler, 1e-5, 10485760, false)
+BENCHMARK_CAPTURE(BM_Start, euler_tolerance_1e_5, IntegrationMethod::Euler, 1e-5, 10485760, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Start, euler_1e - 5_with_reference, IntegrationMethod::Euler, 1e-5, 10485760, true)
+BENCHMARK_CAPTURE(BM_Start, euler_tolerance_1e_5_with_reference, IntegrationMethod::Euler, 1e-5, 10485760, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,5 +1,6 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "numeric/number_text.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
+#include "simulation/point_times.h"
 #include "simulation/run.h"
 #include "zevlon_version.h"
 
@@ -54,18 +56,18 @@ void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCoun
     file.Commit();
 }
 
-// The CSV of a fixed pass to a file is written while the pass runs, on
-// threads of its own. Standard output gets it after the result lines, as
-// before, so it is made by a replay there.
-std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& points, const Options& options) {
-    if (!points || !options.FixedSteps || points->Stream() == stdout) return nullptr;
+// The CSV of a fixed pass to a file, a FIFO or a device is written while the
+// pass runs, on threads of its own. Standard output (and a file written in
+// place) gets it after the result lines, so it is made by a replay there.
+std::unique_ptr<ParallelCsvSink> RecorderFor(std::optional<PointsFile>& points, const Options& options) {
+    if (!points || !options.FixedSteps || !(points->ReplacesTarget() || points->IsStream())) return nullptr;
     return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), FormattersBesideThePass());
 }
 
-// A refinement whose passes write the points to a regular file while they
-// run: the accepted pass's file then needs no replay. Standard output, a
-// FIFO or a device gets the points only after the result lines, so from a
-// replay (`recording` stays null).
+// A refinement whose passes write the points to a file that replaces its
+// target while they run: the accepted pass's file then needs no replay.
+// Anywhere else the points come only after the result lines, from a replay
+// (`recording` stays null).
 RefinementResult Refine(const Options& options, const std::optional<PointsFile>& points, RunObserver& reporter,
                         std::unique_ptr<RecordedPointsFile>& recording) {
     ConcurrencyOptions concurrency;
@@ -101,6 +103,9 @@ int Run(const Options& options) {
         result = Refine(options, points, reporter, recording);
     }
     reporter.Finish();
+    // Whether the points are written, and wherever they go, the run has one
+    // outcome, known before anything of it is printed.
+    CheckPointTimes(options.Settings, result.StepCount);
     WriteText(stdout,
               "steps " + std::to_string(result.StepCount) + "\nstep " + FloatToText(result.Step, '.') + "\nend_z " +
                   ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
@@ -126,6 +131,9 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace zevlon;
+    // A file-size limit (ulimit -f) is then a write that fails with "File
+    // too large", reported as any failed write, not a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const cli::Options options = cli::ParseOptions(args);

@@ -210,6 +210,19 @@ void FileTarget::Release() {
     namedReplacement_.clear();
 }
 
+int FileTarget::Descriptor() const {
+    switch (placement_) {
+        case Placement::Replaced:
+            return replacement_;
+        case Placement::StandardOutput:
+            return 1;
+        case Placement::StandardError:
+            return 2;
+        default:
+            return reached_;
+    }
+}
+
 void FileTarget::StartWriting() {
     if (placement_ != Placement::InPlace || truncated_) return;
     if (ftruncate(reached_, 0) != 0 || lseek(reached_, 0, SEEK_SET) != 0) ThrowErrno();
@@ -218,6 +231,10 @@ void FileTarget::StartWriting() {
 
 void FileTarget::Commit() {
     if (placement_ != Placement::Replaced) return;
+    // Closing a descriptor is when some file systems (NFS) report what
+    // became of the writes: before the file is put in place.
+    const int closed = dup(replacement_);
+    if (closed < 0 || close(closed) != 0) ThrowErrno();
     struct stat now {};
     if (fstatat(folder_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
         // Another file took the name during the run: it is not replaced.
@@ -270,6 +287,17 @@ void FileTarget::ReplaceByRename(const std::string& temporaryName) {
         Throw(reason);
     }
     ForgetNamedTemporary(handle);
+}
+
+void WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 }  // namespace zevlon::output

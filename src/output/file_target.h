@@ -21,6 +21,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace zevlon::output {
 
@@ -53,8 +54,9 @@ public:
     FileTarget& operator=(const FileTarget&) = delete;
 
     Placement Where() const { return placement_; }
-    // Where to write, unless the target is a standard stream.
-    int Descriptor() const { return placement_ == Placement::Replaced ? replacement_ : reached_; }
+    // Where to write (1 or 2 for a standard stream, whose own buffer, if it
+    // has one, the caller flushes first).
+    int Descriptor() const;
     // Empties a file written in place, as the shell's redirection would
     // have: deferred until there is something to write. Throws FileFailure.
     void StartWriting();
@@ -85,5 +87,9 @@ private:
     int namedHandle_ = -1;
     bool truncated_ = false;
 };
+
+// Writes all of `bytes` to `descriptor`, resuming short writes; throws
+// FileFailure.
+void WriteAll(int descriptor, std::string_view bytes);
 
 }  // namespace zevlon::output

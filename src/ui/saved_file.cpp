@@ -1,7 +1,9 @@
 #include "ui/saved_file.h"
 
+#include <QFile>
 #include <cstring>
 
+#include "output/file_target.h"
 #include "simulation/point_csv.h"
 
 namespace zevlon {
@@ -13,22 +15,41 @@ std::string SaveFailureText(const QString& fileName, const QString& reason) {
     return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(fileName, reason).toStdString();
 }
 
+[[noreturn]] void ThrowSaveFailed(const QString& fileName, const output::FileFailure& failure) {
+    throw ESaveFailed(fileName, QString::fromLocal8Bit(failure.what()));
+}
+
+std::unique_ptr<output::FileTarget> OpenTarget(const QString& fileName) {
+    try {
+        auto target = std::make_unique<output::FileTarget>(QFile::encodeName(fileName).toStdString());
+        target->StartWriting();
+        return target;
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName, failure);
+    }
+}
+
 }  // namespace
 
 ESaveFailed::ESaveFailed(const QString& fileName, const QString& reason) : Error(SaveFailureText(fileName, reason)) {}
 
 void SaveWholeFile(const QString& fileName, const QByteArray& data) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        throw ESaveFailed(fileName, file.errorString());
+    const std::unique_ptr<output::FileTarget> target = OpenTarget(fileName);
+    try {
+        output::WriteAll(target->Descriptor(), {data.constData(), static_cast<std::size_t>(data.size())});
+        target->Commit();
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName, failure);
     }
 }
 
-PointsCsvFile::PointsCsvFile(const QString& fileName) : fileName_(fileName), file_(fileName), buffer_(kBufferSize) {
-    if (!file_.open(QIODevice::WriteOnly)) Fail();
+PointsCsvFile::PointsCsvFile(const QString& fileName)
+    : fileName_(fileName), target_(OpenTarget(fileName)), buffer_(kBufferSize) {
     std::memcpy(buffer_.data(), kPointCsvHeader.data(), kPointCsvHeader.size());
     used_ = kPointCsvHeader.size();
 }
+
+PointsCsvFile::~PointsCsvFile() = default;
 
 void PointsCsvFile::OnPoints(std::span<const TrajectoryPoint> points) {
     for (const TrajectoryPoint& point : points) {
@@ -38,15 +59,21 @@ void PointsCsvFile::OnPoints(std::span<const TrajectoryPoint> points) {
 }
 
 void PointsCsvFile::Flush() {
-    if (used_ > 0 && file_.write(buffer_.data(), static_cast<qint64>(used_)) != static_cast<qint64>(used_)) Fail();
+    try {
+        output::WriteAll(target_->Descriptor(), {buffer_.data(), used_});
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName_, failure);
+    }
     used_ = 0;
 }
 
 void PointsCsvFile::Commit() {
     Flush();
-    if (!file_.commit()) Fail();
+    try {
+        target_->Commit();
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName_, failure);
+    }
 }
-
-void PointsCsvFile::Fail() { throw ESaveFailed(fileName_, file_.errorString()); }
 
 }  // namespace zevlon

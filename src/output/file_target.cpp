@@ -73,6 +73,17 @@ int StandardStreamOf(const struct stat& file) {
     return -1;
 }
 
+// A file bound over its name (mount --bind), or on another file system than
+// its folder's.
+bool OnMountOfItsOwn(int folder, const std::string& name, const struct stat& file, const struct stat& folderStatus) {
+    if (file.st_dev != folderStatus.st_dev) return true;
+    struct statx fileMount {};
+    struct statx folderMount {};
+    return statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &fileMount) == 0 &&
+           statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &folderMount) == 0 &&
+           (fileMount.stx_mask & folderMount.stx_mask & STATX_MNT_ID) && fileMount.stx_mnt_id != folderMount.stx_mnt_id;
+}
+
 // The replacement of a failed unnamed file: an unnamed file this file
 // system cannot make, as opposed to one the folder forbids.
 bool Unsupported(int reason) { return reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL; }
@@ -153,7 +164,7 @@ void FileTarget::Choose(const std::string& path, const struct stat& reached) {
     // A mount of its own cannot be renamed over; in a sticky folder only
     // the owners (and the privileged) may replace a file.
     const uid_t user = geteuid();
-    if (named.st_dev != folder.st_dev ||
+    if (OnMountOfItsOwn(folder_, final.Name, named, folder) ||
         ((folder.st_mode & S_ISVTX) && named.st_uid != user && folder.st_uid != user && user != 0)) {
         return;
     }

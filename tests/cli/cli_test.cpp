@@ -255,67 +255,80 @@ struct stat StatusOf(const std::string& path) {
 // The points go where the shell would write them: the file a dangling link
 // names is created (the link stays), the same file as standard output is
 // written through it after what it holds, a name of the longest length
-// works; a loop of links fails before the run, and a file-size limit is a
-// failed write, each with the system's reason; no temporary file is left.
+// works, a file bound over its name is written where it is; a loop of links
+// and an immutable file fail before the run, a file-size limit is a failed
+// write, each with the system's reason; no temporary file is left.
 TEST(BatchTool, PointsGoWhereTheShellWouldWriteThem) {
     struct Case {
-        std::string setup, prefix, arguments, points, output;
-        int exitCode;
-        std::string err;
+        std::string setup, prefix = "", arguments = "--steps 3", points = "p.csv", output = "";
+        int exitCode = 0;
+        std::string err = "";
         std::vector<std::string> files;
-        std::string written, expected;  // the file read after the run, what it holds
+        std::string written = "p.csv", expected = kThreeStepsCsv;  // a file read after the run, what it holds
+        std::string cleanup = "";
+        bool privileged = false;  // the setup needs root (and may not be possible at all)
     };
     const std::string longName = std::string(251, 'n') + ".csv";
     const Case cases[] = {
-        {"ln -s made.csv link", "", "--steps 3", "link", "", 0, "", {"link", "made.csv"}, "made.csv", kThreeStepsCsv},
-        {"printf 'line1\\n' > log",
-         "",
-         "--steps 3",
-         "/dev/stdout",
-         ">>log",
-         0,
-         "",
-         {"log"},
-         "log",
-         "line1\n" + kThreeStepsResult + kThreeStepsCsv},
-        {"", "", "--steps 3", longName, "", 0, "", {longName}, longName, kThreeStepsCsv},
-        {"ln -s loop loop",
-         "",
-         "--steps 3",
-         "loop",
-         "",
-         1,
-         "Cannot create file '@loop': Too many levels of symbolic links.\n",
-         {"loop"},
-         "",
-         ""},
-        {"",
-         "ulimit -f 16; ",
-         "--steps 100000",
-         "p.csv",
-         "",
-         1,
-         "Cannot write file '@p.csv': File too large.\n",
-         {},
-         "",
-         ""},
+        {.setup = "ln -s made.csv link", .points = "link", .files = {"link", "made.csv"}, .written = "made.csv"},
+        {.setup = "printf 'line1\\n' > log",
+         .points = "/dev/stdout",
+         .output = ">>log",
+         .files = {"log"},
+         .written = "log",
+         .expected = "line1\n" + kThreeStepsResult + kThreeStepsCsv},
+        {.setup = "true", .points = longName, .files = {longName}, .written = longName},
+        {.setup = "ln -s loop loop",
+         .points = "loop",
+         .exitCode = 1,
+         .err = "Cannot create file '@loop': Too many levels of symbolic links.\n",
+         .files = {"loop"},
+         .written = ""},
+        {.setup = "true",
+         .prefix = "ulimit -f 16; ",
+         .arguments = "--steps 100000",
+         .exitCode = 1,
+         .err = "Cannot write file '@p.csv': File too large.\n",
+         .files = {},
+         .written = ""},
+        {.setup = "echo old > p.csv && chattr +i p.csv 2>/dev/null",
+         .exitCode = 1,
+         .err = "Cannot create file '@p.csv': Operation not permitted.\n",
+         .files = {"p.csv"},
+         .expected = "old\n",
+         .cleanup = "chattr -i p.csv",
+         .privileged = true},
+        {.setup = "echo old > p.csv && echo other > other && mount --bind other p.csv 2>/dev/null",
+         .files = {"other", "p.csv"},
+         .written = "other",
+         .cleanup = "umount p.csv",
+         .privileged = true},
     };
     int index = 0;
     for (const Case& c : cases) {
         const std::string folder = MakeFolder(std::to_string(index++));
-        ASSERT_EQ(std::system(("cd " + folder + " && " + (c.setup.empty() ? "true" : c.setup)).c_str()), 0);
+        const auto inFolder = [&folder](const std::string& command) {
+            return std::system(("cd " + folder + " && " + command).c_str());
+        };
+        if (inFolder(c.setup) != 0) {
+            ASSERT_TRUE(c.privileged) << c.setup;
+            continue;  // not possible on this machine
+        }
         const std::string points = c.points[0] == '/' ? c.points : folder + "/" + c.points;
         std::string err = c.err;
         if (const auto at = err.find('@'); at != std::string::npos) err.replace(at, 1, folder + "/");
         const Outcome run =
             RunToolWith("cd " + folder + " && " + c.prefix, c.arguments + " --points " + points, c.output);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.points << ": " << run.err;
-        EXPECT_EQ(run.err, err) << c.points;
+        if (!c.cleanup.empty()) {
+            EXPECT_EQ(inFolder(c.cleanup), 0) << c.cleanup;
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.setup << ": " << run.err;
+        EXPECT_EQ(run.err, err) << c.setup;
         std::vector<std::string> files = FilesIn(folder);
         std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, c.files) << c.points;
+        EXPECT_EQ(files, c.files) << c.setup;
         if (!c.written.empty()) {
-            EXPECT_EQ(ReadFile(folder + "/" + c.written), c.expected) << c.points;
+            EXPECT_EQ(ReadFile(folder + "/" + c.written), c.expected) << c.setup;
         }
     }
     EXPECT_TRUE(S_ISLNK(StatusOf(testing::TempDir() + "zevlon_" + TestName() + "_0/link").st_mode));
@@ -335,14 +348,19 @@ TEST(BatchTool, OrdinaryUsersWriteWhatTheShellWouldLetThem) {
     struct Case {
         std::string name;
         mode_t folderMode, fileMode;
-        bool theirs;  // file and folder are another user's (root's)
-        int exitCode;
-        std::string err, content;
+        bool theirs = false;  // file and folder are another user's (root's)
+        int exitCode = 0;
+        std::string err = "", content = kThreeStepsCsv;
     };
     const Case cases[] = {
-        {"protected", 0755, 0444, false, 1, "Cannot create file '@': Permission denied.\n", "old\n"},
-        {"sticky", 01777, 0666, true, 0, "", kThreeStepsCsv},
-        {"closed-folder", 0555, 0666, false, 0, "", kThreeStepsCsv},
+        {.name = "protected",
+         .folderMode = 0755,
+         .fileMode = 0444,
+         .exitCode = 1,
+         .err = "Cannot create file '@': Permission denied.\n",
+         .content = "old\n"},
+        {.name = "sticky", .folderMode = 01777, .fileMode = 0666, .theirs = true},
+        {.name = "closed-folder", .folderMode = 0555, .fileMode = 0666},
     };
     for (const Case& c : cases) {
         if (c.theirs && !root) continue;  // needs a second user

@@ -1,0 +1,18 @@
+#include "cli/points_destination.h"
+
+namespace zevlon::cli {
+
+PointTiming PointsDestination::Timing() const {
+    if (file_.ReplacesTarget()) return PointTiming::Apart;
+    return file_.IsStream() ? PointTiming::Streamed : PointTiming::AfterTheResults;
+}
+
+std::unique_ptr<TrajectorySink> PointsDestination::MakeSink(int, std::int32_t stepCount) {
+    return std::make_unique<RecordedPointsFile>(path_, stepCount);
+}
+
+std::unique_ptr<TrajectorySink> PointsDestination::MakeAcceptedSink(std::int32_t stepCount) {
+    return std::make_unique<RecordedPointsFile>(file_, stepCount);
+}
+
+}  // namespace zevlon::cli

@@ -51,10 +51,10 @@ BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
                           ValueOrder phaseOrder, FinishedHandler finished) {
     const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
-        ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
-        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
-        outcome.Accepted = result.Accepted;
-        outcome.Points = sinks.Adopt(result);
+        ChartStoreDestination stores(timeOrder, phaseOrder);
+        PointRoute route(&stores);
+        outcome.Accepted = route.Refine(params, settings, &observer);
+        outcome.Points = ChartStoreDestination::Own(route.TakePoints(&observer));
     };
     return Launch(std::move(finished), refine, true);
 }

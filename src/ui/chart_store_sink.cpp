@@ -15,9 +15,4 @@ void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
     PhasePoints.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, phaseOrder_);
 }
 
-ChartStoreSinkFactory::ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder)
-    : SinkFactoryOf([timeOrder, phaseOrder](int, std::int32_t) {
-          return std::make_unique<ChartStoreSink>(timeOrder, phaseOrder);
-      }) {}
-
 }  // namespace zevlon

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "chart/point_store.h"
-#include "simulation/concurrent_refinement.h"
+#include "simulation/point_route.h"
 
 namespace zevlon {
 
@@ -32,9 +32,21 @@ private:
     ValueOrder phaseOrder_;
 };
 
-class ChartStoreSinkFactory : public SinkFactoryOf<ChartStoreSink> {
+// The charts as the route of points sees them: every pass that may be
+// accepted fills stores of its own, which nothing shows until the accepted
+// ones go to the series.
+class ChartStoreDestination : public PointDestinationOf<ChartStoreSink> {
 public:
-    ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder);
+    ChartStoreDestination(ValueOrder timeOrder, ValueOrder phaseOrder)
+        : timeOrder_(timeOrder), phaseOrder_(phaseOrder) {}
+    PointTiming Timing() const override { return PointTiming::Apart; }
+    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
+        return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_);
+    }
+
+private:
+    ValueOrder timeOrder_;
+    ValueOrder phaseOrder_;
 };
 
 }  // namespace zevlon

@@ -53,6 +53,10 @@ std::FILE* PointsFile::Stream() {
     return stream_;
 }
 
+void PointsFile::Write(std::string_view text) { WriteText(Stream(), text, destination_); }
+
+void PointsFile::Flush() { FlushText(Stream(), destination_); }
+
 void PointsFile::Commit() {
     std::FILE* const stream = Stream();
     FlushText(stream, destination_);

@@ -13,14 +13,15 @@
 #include <string>
 
 #include "output/file_target.h"
+#include "simulation/point_csv_sink.h"
 
 namespace zevlon::cli {
 
-class PointsFile {
+class PointsFile : public TextOutput {
 public:
     // Throws zevlon::Error "Cannot create file '<path>': <reason>".
     explicit PointsFile(const std::string& path);
-    ~PointsFile();  // without Commit: nothing reaches the target
+    ~PointsFile() override;  // without Commit: nothing reaches the target
     PointsFile(const PointsFile&) = delete;
     PointsFile& operator=(const PointsFile&) = delete;
 
@@ -35,6 +36,9 @@ public:
     // True where a reader takes the points as they come (a FIFO, a device):
     // a fixed pass may write them while it runs.
     bool IsStream() const { return target_ && target_->Where() == output::Placement::Stream; }
+    // Both throw zevlon::Error "Cannot write <destination>: <reason>".
+    void Write(std::string_view text) override;
+    void Flush() override;
     // Flushes and closes (and puts the file in place); throws zevlon::Error
     // "Cannot write <destination>: <reason>".
     void Commit();

@@ -15,15 +15,14 @@ RecordedPointsFile::RecordedPointsFile(const std::string& path, std::int32_t ste
     try {
         ownFile_ = std::make_unique<PointsFile>(path);
         file_ = ownFile_.get();
-        csv_ = std::make_unique<ParallelCsvSink>(file_->Stream(), file_->Destination(), FormattersFor(stepCount));
+        csv_ = std::make_unique<PointCsvSink>(*file_, FormattersFor(stepCount));
     } catch (...) {
         Fail();
     }
 }
 
 RecordedPointsFile::RecordedPointsFile(PointsFile& file, std::int32_t stepCount)
-    : file_(&file),
-      csv_(std::make_unique<ParallelCsvSink>(file.Stream(), file.Destination(), FormattersFor(stepCount))) {}
+    : file_(&file), csv_(std::make_unique<PointCsvSink>(file, FormattersFor(stepCount))) {}
 
 void RecordedPointsFile::OnPoints(std::span<const TrajectoryPoint> points) {
     if (failure_) return;

@@ -1,5 +1,5 @@
 // The CSV of one pass written while the pass runs, its lines formatted on
-// threads of their own (ParallelCsvSink). A pass of a refinement that may not
+// threads of their own (PointCsvSink). A pass of a refinement that may not
 // be accepted writes a file of its own beside the target, unnamed until put
 // in place: only the accepted pass's is, the others go with their sinks. A
 // failure there (a full disk, a file that cannot be created) never stops the
@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/parallel_csv_sink.h"
 #include "cli/points_file.h"
+#include "simulation/point_csv_sink.h"
 
 namespace zevlon::cli {
 
@@ -40,7 +40,7 @@ private:
 
     std::unique_ptr<PointsFile> ownFile_;
     PointsFile* file_ = nullptr;
-    std::unique_ptr<ParallelCsvSink> csv_;  // writes into file_
+    std::unique_ptr<PointCsvSink> csv_;  // writes into file_
     std::exception_ptr failure_;
 };
 

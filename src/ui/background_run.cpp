@@ -60,9 +60,12 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
 }
 
 bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                                TrajectorySink& sink, FinishedHandler finished) {
-    const auto replay = [params, settings, stepCount, &sink](RunObserver& observer, RunOutcome&) {
-        ReplayRun(params, settings, stepCount, sink, &observer);
+                                PointDestination& destination, FinishedHandler finished) {
+    const auto replay = [params, settings, stepCount, &destination](RunObserver& observer, RunOutcome&) {
+        PointRoute route(&destination);
+        route.Accept(params, settings, stepCount);
+        // Finished, its points all written: what remains is the destination's.
+        (void)route.TakePoints(&observer);
     };
     return Launch(std::move(finished), replay, false);
 }

@@ -42,10 +42,11 @@ public:
     // object's thread once the run has ended, whatever the outcome.
     bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder, ValueOrder phaseOrder,
                FinishedHandler finished);
-    // Replays `stepCount` steps into `sink` (which must outlive the run) with
-    // the same progress, cancellation and finished handler as a START.
+    // Replays the accepted pass of `stepCount` steps by the route of points
+    // into a sink of `destination`'s (which must outlive the run), with the
+    // same progress, cancellation and finished handler as a START.
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                     TrajectorySink& sink, FinishedHandler finished);
+                     PointDestination& destination, FinishedHandler finished);
     bool Running() const { return running_; }
     RunProgressSnapshot Progress() const;
     // The run ends with RunCancelled within a few tens of milliseconds.

@@ -9,10 +9,11 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#include <vector>
+#include <string_view>
 
 #include "numeric/math_errors.h"
-#include "simulation/run_observer.h"
+#include "simulation/point_csv_sink.h"
+#include "simulation/point_route.h"
 
 namespace zevlon {
 
@@ -27,28 +28,41 @@ public:
     ESaveFailed(const QString& fileName, const QString& reason);
 };
 
-// Throws ESaveFailed.
-void SaveWholeFile(const QString& fileName, const QByteArray& data);
-
-// Writes every point it receives as the points CSV, on whatever thread the
-// pass runs; a write that fails throws ESaveFailed, which ends the pass.
-// Nothing reaches the target until Commit(); destroying the writer before
-// then drops what was written, and with it the space it took.
-class PointsCsvFile : public TrajectorySink {
+// A file being saved: its target opened at once, written from one thread at
+// a time, put in place by Commit. Destroyed before, it drops what was
+// written, and with it the space it took.
+class SavedFile : public TextOutput {
 public:
-    explicit PointsCsvFile(const QString& fileName);  // throws ESaveFailed
-    ~PointsCsvFile() override;
-    void OnPoints(std::span<const TrajectoryPoint> points) override;
-    void Commit();  // throws ESaveFailed
+    explicit SavedFile(const QString& fileName);  // throws ESaveFailed
+    ~SavedFile() override;
+    void Write(std::string_view bytes) override;  // throws ESaveFailed
+    void Commit();                                // throws ESaveFailed
     const QString& FileName() const { return fileName_; }
 
 private:
-    void Flush();
-
     QString fileName_;
     std::unique_ptr<output::FileTarget> target_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
+};
+
+// Throws ESaveFailed.
+void SaveWholeFile(const QString& fileName, const QByteArray& data);
+
+// The accepted pass's points as CSV, by the route of points: replayed (on
+// whatever thread the replay runs) into the one CSV writer, formatted on the
+// replay's own thread; a write that fails throws ESaveFailed, which ends the
+// replay.
+class PointsCsvFile : public PointDestinationOf<PointCsvSink> {
+public:
+    explicit PointsCsvFile(const QString& fileName) : file_(fileName) {}  // throws ESaveFailed
+    PointTiming Timing() const override { return PointTiming::AfterTheResults; }
+    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
+        return std::make_unique<PointCsvSink>(file_, 0);
+    }
+    void Commit() { file_.Commit(); }  // throws ESaveFailed
+    const QString& FileName() const { return file_.FileName(); }
+
+private:
+    SavedFile file_;
 };
 
 }  // namespace zevlon

@@ -1,22 +1,20 @@
-#include "cli/parallel_csv_sink.h"
+#include "simulation/point_csv_sink.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "cli/checked_output.h"
 #include "simulation/concurrent_refinement.h"
 
-namespace zevlon::cli {
+namespace zevlon {
 
 int FormattersBesideThePass() { return RefinementThreads(0, false) - 1; }
 
-ParallelCsvSink::ParallelCsvSink(std::FILE* out, std::string destination, int formatters)
+PointCsvSink::PointCsvSink(TextOutput& out, int formatters)
     : out_(out),
-      destination_(std::move(destination)),
       chunks_(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4)),
       helpFrom_(static_cast<std::uint64_t>(2 * std::max(formatters, 1) + 2)) {
-    WriteText(out_, kPointCsvHeader, destination_);
+    out_.Write(kPointCsvHeader);
     try {
         for (int i = 0; i < formatters; ++i) formatters_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
@@ -24,7 +22,7 @@ ParallelCsvSink::ParallelCsvSink(std::FILE* out, std::string destination, int fo
     }
 }
 
-ParallelCsvSink::~ParallelCsvSink() {
+PointCsvSink::~PointCsvSink() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -33,7 +31,7 @@ ParallelCsvSink::~ParallelCsvSink() {
     for (std::thread& formatter : formatters_) formatter.join();
 }
 
-void ParallelCsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
+void PointCsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     while (!points.empty()) {
         if (!holding_) {
             std::unique_lock lock(mutex_);
@@ -53,7 +51,7 @@ void ParallelCsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     }
 }
 
-void ParallelCsvSink::Publish() {
+void PointCsvSink::Publish() {
     std::unique_lock lock(mutex_);
     ChunkOf(published_).formatted = false;
     ++published_;
@@ -72,7 +70,7 @@ void ParallelCsvSink::Publish() {
     }
 }
 
-void ParallelCsvSink::Finish() {
+void PointCsvSink::Finish() {
     if (holding_) {
         if (ChunkOf(published_).size > 0) {
             Publish();
@@ -85,10 +83,10 @@ void ParallelCsvSink::Finish() {
         space_.wait(lock, [this] { return written_ == published_ || failure_; });
         RethrowFailure();
     }
-    FlushText(out_, destination_);
+    out_.Flush();
 }
 
-void ParallelCsvSink::Work() {
+void PointCsvSink::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || failure_ || taken_ < published_; });
@@ -97,7 +95,7 @@ void ParallelCsvSink::Work() {
     }
 }
 
-void ParallelCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
+void PointCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
     Chunk& chunk = ChunkOf(taken_++);
     lock.unlock();
     std::exception_ptr failure;
@@ -117,21 +115,21 @@ void ParallelCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
     WriteInOrder(lock);
 }
 
-void ParallelCsvSink::Format(Chunk& chunk) {
+void PointCsvSink::Format(Chunk& chunk) {
     chunk.text.resize(kChunkPoints * kMaxPointCsvLine);
     char* cursor = chunk.text.data();
     for (std::size_t i = 0; i < chunk.size; ++i) cursor = WritePointCsvLine(cursor, chunk.points[i]);
     chunk.textSize = static_cast<std::size_t>(cursor - chunk.text.data());
 }
 
-void ParallelCsvSink::WriteInOrder(std::unique_lock<std::mutex>& lock) {
+void PointCsvSink::WriteInOrder(std::unique_lock<std::mutex>& lock) {
     while (!writing_ && !failure_ && written_ < published_ && ChunkOf(written_).formatted) {
         writing_ = true;
         Chunk& chunk = ChunkOf(written_);
         lock.unlock();
         std::exception_ptr failure;
         try {
-            WriteText(out_, {chunk.text.data(), chunk.textSize}, destination_);
+            out_.Write({chunk.text.data(), chunk.textSize});
         } catch (...) {
             failure = std::current_exception();
         }
@@ -149,14 +147,14 @@ void ParallelCsvSink::WriteInOrder(std::unique_lock<std::mutex>& lock) {
 
 // Under the lock: the first failure is the one reported; everybody waiting
 // gives up.
-void ParallelCsvSink::Fail(std::exception_ptr failure) {
+void PointCsvSink::Fail(std::exception_ptr failure) {
     if (!failure_) failure_ = std::move(failure);
     work_.notify_all();
     space_.notify_all();
 }
 
-void ParallelCsvSink::RethrowFailure() {
+void PointCsvSink::RethrowFailure() {
     if (failure_) std::rethrow_exception(failure_);
 }
 
-}  // namespace zevlon::cli
+}  // namespace zevlon

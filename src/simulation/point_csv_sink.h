@@ -1,38 +1,49 @@
-// The CSV of a pass written while the pass runs: the pass only copies its
-// points into chunks; formatter threads turn chunks into text side by side
-// (lines are independent) and whichever holds the oldest finished chunk
-// writes it, so the file is byte for byte what CsvSink writes. Memory stays
-// at a few chunks whatever the pass's length.
+// The one writer of the points CSV (the header and the lines of point_csv.h),
+// for every file of points the batch tool and the window write. The pass
+// only copies its points into chunks; formatter threads turn chunks into
+// text side by side (lines are independent) and whichever holds the oldest
+// finished chunk writes it, so the text is byte for byte the same with any
+// number of formatters, none included (then the pass formats each chunk
+// itself). Memory stays at a few chunks whatever the pass's length.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "simulation/point_csv.h"
 #include "simulation/run_observer.h"
 
-namespace zevlon::cli {
+namespace zevlon {
+
+// Where the text goes. Write and Flush throw the destination's own failure,
+// whose message names it; they are called from one thread at a time, not
+// always the same one.
+class TextOutput {
+public:
+    virtual ~TextOutput() = default;
+    virtual void Write(std::string_view text) = 0;
+    virtual void Flush() {}
+};
 
 // A formatter for every core the process may use but the one its pass runs
 // on: one more would take turns with the pass, which the run waits for, and
 // the pass helps them when they fall behind. None on a single core.
 int FormattersBesideThePass();
 
-class ParallelCsvSink : public TrajectorySink {
+class PointCsvSink : public TrajectorySink {
 public:
-    // Writes the header at once. Uses up to `formatters` threads; the calling
-    // thread formats too when they fall behind, and everything with none to
-    // be had. Failure messages name `destination`.
-    ParallelCsvSink(std::FILE* out, std::string destination, int formatters);
-    ~ParallelCsvSink() override;  // stops the formatters; unwritten points are dropped
-    ParallelCsvSink(const ParallelCsvSink&) = delete;
-    ParallelCsvSink& operator=(const ParallelCsvSink&) = delete;
+    // Writes the header at once to `out`, which must outlive this. Uses up
+    // to `formatters` threads; the calling thread formats too when they fall
+    // behind, and everything with none to be had.
+    PointCsvSink(TextOutput& out, int formatters);
+    ~PointCsvSink() override;  // stops the formatters; unwritten points are dropped
+    PointCsvSink(const PointCsvSink&) = delete;
+    PointCsvSink& operator=(const PointCsvSink&) = delete;
 
     // Blocks while every chunk is in use; rethrows a failure to write.
     void OnPoints(std::span<const TrajectoryPoint> points) override;
@@ -63,8 +74,7 @@ private:
     void Fail(std::exception_ptr failure);
     void RethrowFailure();
 
-    std::FILE* out_;
-    std::string destination_;
+    TextOutput& out_;
     std::vector<Chunk> chunks_;
     std::uint64_t helpFrom_;       // chunks waiting for a formatter that make the producer format one
     bool holding_ = false;         // the producer fills ChunkOf(published_)
@@ -80,4 +90,4 @@ private:
     std::vector<std::thread> formatters_;
 };
 
-}  // namespace zevlon::cli
+}  // namespace zevlon

@@ -11,8 +11,9 @@ namespace zevlon {
 int FormattersBesideThePass() { return RefinementThreads(0, false) - 1; }
 
 PointCsvSink::PointCsvSink(TextOutput& out, int formatters)
-    : out_(out),
-      chunks_(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4)),
+    : PointChunkRing(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4), kChunkPoints),
+      out_(out),
+      texts_(Chunks()),
       helpFrom_(static_cast<std::uint64_t>(2 * std::max(formatters, 1) + 2)) {
     out_.Write(kPointCsvHeader);
     try {
@@ -31,76 +32,42 @@ PointCsvSink::~PointCsvSink() {
     for (std::thread& formatter : formatters_) formatter.join();
 }
 
-void PointCsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
-    while (!points.empty()) {
-        if (!holding_) {
-            std::unique_lock lock(mutex_);
-            space_.wait(lock, [this] { return published_ - written_ < chunks_.size() || failure_; });
-            RethrowFailure();
-            holding_ = true;
-            ChunkOf(published_).size = 0;
-            ChunkOf(published_).points.resize(kChunkPoints);
-        }
-        // No formatter touches a chunk before it is published.
-        Chunk& chunk = ChunkOf(published_);
-        const std::size_t n = std::min(points.size(), kChunkPoints - chunk.size);
-        std::copy_n(points.begin(), n, chunk.points.begin() + static_cast<std::ptrdiff_t>(chunk.size));
-        chunk.size += n;
-        points = points.subspan(n);
-        if (chunk.size == kChunkPoints) Publish();
-    }
-}
-
-void PointCsvSink::Publish() {
-    std::unique_lock lock(mutex_);
-    ChunkOf(published_).formatted = false;
-    ++published_;
-    holding_ = false;
+void PointCsvSink::OnPublished(std::unique_lock<std::mutex>& lock) {
+    TextOf(Published() - 1).formatted = false;
     // Formatters that fall behind the producer (fewer cores than they need,
     // or none at all) get its help: it formats the oldest chunk nobody has
     // taken, which also keeps it from waiting for room in the ring.
-    const bool help = formatters_.empty() || published_ - taken_ >= helpFrom_;
+    const bool help = formatters_.empty() || Published() - taken_ >= helpFrom_;
     if (help) {
         FormatOldest(lock);
         RethrowFailure();
     }
-    if (!formatters_.empty() && taken_ < published_) {
+    if (!formatters_.empty() && taken_ < Published()) {
         lock.unlock();
         work_.notify_one();
     }
 }
 
 void PointCsvSink::Finish() {
-    if (holding_) {
-        if (ChunkOf(published_).size > 0) {
-            Publish();
-        } else {
-            holding_ = false;
-        }
-    }
-    {
-        std::unique_lock lock(mutex_);
-        space_.wait(lock, [this] { return written_ == published_ || failure_; });
-        RethrowFailure();
-    }
+    Drain();
     out_.Flush();
 }
 
 void PointCsvSink::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stopping_ || failure_ || taken_ < published_; });
-        if (stopping_ || failure_) return;
+        work_.wait(lock, [this] { return stopping_ || Failed() || taken_ < Published(); });
+        if (stopping_ || Failed()) return;
         FormatOldest(lock);
     }
 }
 
 void PointCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
-    Chunk& chunk = ChunkOf(taken_++);
+    const std::uint64_t sequence = taken_++;
     lock.unlock();
     std::exception_ptr failure;
     try {
-        Format(chunk);
+        Format(ChunkOf(sequence), TextOf(sequence));
     } catch (...) {
         // Out of memory for the chunk's text: the pass fails with it at
         // its next batch, as it would have on the calling thread.
@@ -108,53 +75,46 @@ void PointCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
     }
     lock.lock();
     if (failure) {
-        Fail(failure);
+        FailAll(failure);
         return;
     }
-    chunk.formatted = true;
+    TextOf(sequence).formatted = true;
     WriteInOrder(lock);
 }
 
-void PointCsvSink::Format(Chunk& chunk) {
-    chunk.text.resize(kChunkPoints * kMaxPointCsvLine);
-    char* cursor = chunk.text.data();
+void PointCsvSink::Format(const Chunk& chunk, Text& text) {
+    text.bytes.resize(kChunkPoints * kMaxPointCsvLine);
+    char* cursor = text.bytes.data();
     for (std::size_t i = 0; i < chunk.size; ++i) cursor = WritePointCsvLine(cursor, chunk.points[i]);
-    chunk.textSize = static_cast<std::size_t>(cursor - chunk.text.data());
+    text.size = static_cast<std::size_t>(cursor - text.bytes.data());
 }
 
 void PointCsvSink::WriteInOrder(std::unique_lock<std::mutex>& lock) {
-    while (!writing_ && !failure_ && written_ < published_ && ChunkOf(written_).formatted) {
+    while (!writing_ && !Failed() && written_ < Published() && TextOf(written_).formatted) {
         writing_ = true;
-        Chunk& chunk = ChunkOf(written_);
+        const Text& text = TextOf(written_);
         lock.unlock();
         std::exception_ptr failure;
         try {
-            out_.Write({chunk.text.data(), chunk.textSize});
+            out_.Write({text.bytes.data(), text.size});
         } catch (...) {
             failure = std::current_exception();
         }
         lock.lock();
         writing_ = false;
         if (failure) {
-            Fail(failure);
+            FailAll(failure);
             return;
         }
         ++written_;
-        // Only the producer, or Finish, waits for room.
-        space_.notify_one();
+        RoomMade();
     }
 }
 
-// Under the lock: the first failure is the one reported; everybody waiting
-// gives up.
-void PointCsvSink::Fail(std::exception_ptr failure) {
-    if (!failure_) failure_ = std::move(failure);
+// Everybody waiting gives up.
+void PointCsvSink::FailAll(std::exception_ptr failure) {
+    Fail(std::move(failure));
     work_.notify_all();
-    space_.notify_all();
-}
-
-void PointCsvSink::RethrowFailure() {
-    if (failure_) std::rethrow_exception(failure_);
 }
 
 }  // namespace zevlon

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "simulation/point_chunk_ring.h"
 #include "simulation/point_csv.h"
-#include "simulation/run_observer.h"
 
 namespace zevlon {
 
@@ -35,7 +35,7 @@ public:
 // the pass helps them when they fall behind. None on a single core.
 int FormattersBesideThePass();
 
-class PointCsvSink : public TrajectorySink {
+class PointCsvSink : public PointChunkRing {
 public:
     // Writes the header at once to `out`, which must outlive this. Uses up
     // to `formatters` threads; the calling thread formats too when they fall
@@ -45,48 +45,40 @@ public:
     PointCsvSink(const PointCsvSink&) = delete;
     PointCsvSink& operator=(const PointCsvSink&) = delete;
 
-    // Blocks while every chunk is in use; rethrows a failure to write.
-    void OnPoints(std::span<const TrajectoryPoint> points) override;
     // Waits until every point is written and flushed; rethrows a failure.
     void Finish() override;
 
 private:
     static constexpr std::size_t kChunkPoints = 16384;
-    // Its buffers are allocated on first use, so short outputs stay small.
-    struct Chunk {
-        std::vector<TrajectoryPoint> points;
+    // A chunk's lines, allocated on first use.
+    struct Text {
+        std::vector<char> bytes;
         std::size_t size = 0;
-        std::vector<char> text;
-        std::size_t textSize = 0;
         bool formatted = false;
     };
 
-    Chunk& ChunkOf(std::uint64_t sequence) { return chunks_[sequence % chunks_.size()]; }
-    void Publish();
+    Text& TextOf(std::uint64_t sequence) { return texts_[sequence % texts_.size()]; }
+    std::uint64_t Retired() const override { return written_; }
+    void OnPublished(std::unique_lock<std::mutex>& lock) override;
     void Work();
     // Under the lock: formats the oldest chunk no one has taken, then writes
     // what is ready.
     void FormatOldest(std::unique_lock<std::mutex>& lock);
-    static void Format(Chunk& chunk);
+    static void Format(const Chunk& chunk, Text& text);
     // Under the lock: writes the finished chunks in order unless another
     // thread already does.
     void WriteInOrder(std::unique_lock<std::mutex>& lock);
-    void Fail(std::exception_ptr failure);
-    void RethrowFailure();
+    // Under the lock.
+    void FailAll(std::exception_ptr failure);
 
     TextOutput& out_;
-    std::vector<Chunk> chunks_;
-    std::uint64_t helpFrom_;       // chunks waiting for a formatter that make the producer format one
-    bool holding_ = false;         // the producer fills ChunkOf(published_)
-    std::uint64_t published_ = 0;  // chunks handed to the formatters
-    std::uint64_t taken_ = 0;      // chunks a formatter has taken
-    std::uint64_t written_ = 0;    // chunks written, in order
+    std::vector<Text> texts_;
+    std::uint64_t helpFrom_;     // chunks waiting for a formatter that make the producer format one
+    std::uint64_t taken_ = 0;    // chunks a formatter has taken
+    std::uint64_t written_ = 0;  // chunks written, in order
     bool writing_ = false;
     bool stopping_ = false;
-    std::exception_ptr failure_;
-    std::mutex mutex_;
-    std::condition_variable work_;   // a chunk to format, a failure, or the end
-    std::condition_variable space_;  // a chunk written, or a failure
+    std::condition_variable work_;  // a chunk to format, a failure, or the end
     std::vector<std::thread> formatters_;
 };
 

@@ -173,7 +173,13 @@ void FileTarget::Choose(const std::string& path, const struct stat& reached) {
     existed_ = true;
     device_ = reached.st_dev;
     inode_ = reached.st_ino;
-    if (!OpenReplacement()) return;  // the folder forbids a new file: written in place
+    if (!OpenReplacement()) {
+        // A folder that forbids a new file leaves the file to be written in
+        // place; anything else (no room for a file) fails before the old
+        // content is at risk.
+        if (errno == EACCES || errno == EPERM) return;
+        ThrowErrno();
+    }
     placement_ = Placement::Replaced;
     close(reached_);
     reached_ = -1;

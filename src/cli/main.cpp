@@ -46,6 +46,10 @@ private:
     TerminalProgress progress_;
 };
 
+PointCsvColumns ColumnsOf(const Options& options) {
+    return options.Energy ? PointCsvColumns{.EnergyOf = options.Params} : PointCsvColumns{};
+}
+
 // The points go by the route of points (simulation/point_route.h): to a file
 // that replaces its target they are recorded while the passes run; anywhere
 // else a fixed pass records into a FIFO or a device, and the rest is
@@ -65,7 +69,7 @@ RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunRep
 int Run(const Options& options) {
     // Opened first, so that a path that cannot be written fails before the run.
     std::optional<PointsDestination> points;
-    if (options.PointsPath) points.emplace(*options.PointsPath);
+    if (options.PointsPath) points.emplace(*options.PointsPath, ColumnsOf(options));
     PointRoute route(points ? &*points : nullptr);
     RunReporter reporter(options.ReportPasses);
     const RefinementResult result = RunOnTheRoute(options, route, reporter);

@@ -3,15 +3,17 @@
 // that replaces its target takes recordings of every pass that may be
 // accepted, each in a file of its own; a FIFO or a device takes a fixed
 // pass's points as it runs; standard output, and a file written in place,
-// take them after the result lines.
+// take them after the result lines, and so does the energy column anywhere.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cli/points_file.h"
 #include "cli/recorded_points_file.h"
+#include "simulation/point_csv.h"
 #include "simulation/point_route.h"
 
 namespace zevlon::cli {
@@ -19,7 +21,8 @@ namespace zevlon::cli {
 class PointsDestination : public PointDestinationOf<RecordedPointsFile> {
 public:
     // Throws zevlon::Error "Cannot create file '<path>': <reason>".
-    explicit PointsDestination(const std::string& path) : path_(path), file_(path) {}
+    PointsDestination(const std::string& path, PointCsvColumns columns)
+        : path_(path), columns_(std::move(columns)), file_(path) {}
 
     PointTiming Timing() const override;
     std::unique_ptr<TrajectorySink> MakeSink(int pass, std::int32_t stepCount) override;
@@ -33,6 +36,7 @@ protected:
 
 private:
     std::string path_;
+    PointCsvColumns columns_;
     PointsFile file_;
 };
 

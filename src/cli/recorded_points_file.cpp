@@ -11,18 +11,19 @@ int FormattersFor(std::int32_t stepCount) { return stepCount < kFormattedAsideFr
 
 }  // namespace
 
-RecordedPointsFile::RecordedPointsFile(const std::string& path, std::int32_t stepCount) {
+RecordedPointsFile::RecordedPointsFile(const std::string& path, std::int32_t stepCount,
+                                       const PointCsvColumns& columns) {
     try {
         ownFile_ = std::make_unique<PointsFile>(path);
         file_ = ownFile_.get();
-        csv_ = std::make_unique<PointCsvSink>(*file_, FormattersFor(stepCount));
+        csv_ = std::make_unique<PointCsvSink>(*file_, FormattersFor(stepCount), columns);
     } catch (...) {
         Fail();
     }
 }
 
-RecordedPointsFile::RecordedPointsFile(PointsFile& file, std::int32_t stepCount)
-    : file_(&file), csv_(std::make_unique<PointCsvSink>(file, FormattersFor(stepCount))) {}
+RecordedPointsFile::RecordedPointsFile(PointsFile& file, std::int32_t stepCount, const PointCsvColumns& columns)
+    : file_(&file), csv_(std::make_unique<PointCsvSink>(file, FormattersFor(stepCount), columns)) {}
 
 void RecordedPointsFile::OnPoints(std::span<const TrajectoryPoint> points) {
     if (failure_) return;

@@ -23,9 +23,9 @@ namespace zevlon::cli {
 class RecordedPointsFile : public TrajectorySink {
 public:
     // A pass that may not be accepted: a file of its own for `path`.
-    RecordedPointsFile(const std::string& path, std::int32_t stepCount);
+    RecordedPointsFile(const std::string& path, std::int32_t stepCount, const PointCsvColumns& columns);
     // A pass sure to be accepted, into `file`, which must outlive this.
-    RecordedPointsFile(PointsFile& file, std::int32_t stepCount);
+    RecordedPointsFile(PointsFile& file, std::int32_t stepCount, const PointCsvColumns& columns);
 
     void OnPoints(std::span<const TrajectoryPoint> points) override;
     void Finish() override;

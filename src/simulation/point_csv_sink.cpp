@@ -10,12 +10,13 @@ namespace zevlon {
 
 int FormattersBesideThePass() { return RefinementThreads(0, false) - 1; }
 
-PointCsvSink::PointCsvSink(TextOutput& out, int formatters)
+PointCsvSink::PointCsvSink(TextOutput& out, int formatters, PointCsvColumns columns)
     : PointChunkRing(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4), kChunkPoints),
       out_(out),
+      columns_(std::move(columns)),
       texts_(Chunks()),
       helpFrom_(static_cast<std::uint64_t>(2 * std::max(formatters, 1) + 2)) {
-    out_.Write(kPointCsvHeader);
+    out_.Write(columns_.Header());
     try {
         for (int i = 0; i < formatters; ++i) formatters_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
@@ -82,10 +83,10 @@ void PointCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
     WriteInOrder(lock);
 }
 
-void PointCsvSink::Format(const Chunk& chunk, Text& text) {
-    text.bytes.resize(kChunkPoints * kMaxPointCsvLine);
+void PointCsvSink::Format(const Chunk& chunk, Text& text) const {
+    text.bytes.resize(kChunkPoints * columns_.MaxLine());
     char* cursor = text.bytes.data();
-    for (std::size_t i = 0; i < chunk.size; ++i) cursor = WritePointCsvLine(cursor, chunk.points[i]);
+    for (std::size_t i = 0; i < chunk.size; ++i) cursor = columns_.WriteLine(cursor, chunk.points[i]);
     text.size = static_cast<std::size_t>(cursor - text.bytes.data());
 }
 

@@ -37,10 +37,10 @@ int FormattersBesideThePass();
 
 class PointCsvSink : public PointChunkRing {
 public:
-    // Writes the header at once to `out`, which must outlive this. Uses up
-    // to `formatters` threads; the calling thread formats too when they fall
-    // behind, and everything with none to be had.
-    PointCsvSink(TextOutput& out, int formatters);
+    // Writes the columns' header at once to `out`, which must outlive this.
+    // Uses up to `formatters` threads; the calling thread formats too when
+    // they fall behind, and everything with none to be had.
+    PointCsvSink(TextOutput& out, int formatters, PointCsvColumns columns = {});
     ~PointCsvSink() override;  // stops the formatters; unwritten points are dropped
     PointCsvSink(const PointCsvSink&) = delete;
     PointCsvSink& operator=(const PointCsvSink&) = delete;
@@ -64,7 +64,7 @@ private:
     // Under the lock: formats the oldest chunk no one has taken, then writes
     // what is ready.
     void FormatOldest(std::unique_lock<std::mutex>& lock);
-    static void Format(const Chunk& chunk, Text& text);
+    void Format(const Chunk& chunk, Text& text) const;
     // Under the lock: writes the finished chunks in order unless another
     // thread already does.
     void WriteInOrder(std::unique_lock<std::mutex>& lock);
@@ -72,6 +72,7 @@ private:
     void FailAll(std::exception_ptr failure);
 
     TextOutput& out_;
+    const PointCsvColumns columns_;
     std::vector<Text> texts_;
     std::uint64_t helpFrom_;     // chunks waiting for a formatter that make the producer format one
     std::uint64_t taken_ = 0;    // chunks a formatter has taken

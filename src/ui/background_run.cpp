@@ -49,9 +49,11 @@ BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
 BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
-                          ValueOrder phaseOrder, FinishedHandler finished) {
-    const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
-        ChartStoreDestination stores(timeOrder, phaseOrder);
+                          ValueOrder phaseOrder, FinishedHandler finished, TimeQuantity timeQuantity) {
+    const TimeCurve timeCurve{.Quantity = timeQuantity, .Params = params};
+    const auto refine = [params, settings, timeOrder, phaseOrder, timeCurve](RunObserver& observer,
+                                                                             RunOutcome& outcome) {
+        ChartStoreDestination stores(timeOrder, phaseOrder, timeCurve);
         PointRoute route(&stores);
         outcome.Accepted = route.Refine(params, settings, &observer);
         outcome.Points = ChartStoreDestination::Own(route.TakePoints(&observer));
@@ -61,11 +63,10 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
 
 bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
                                 PointDestination& destination, FinishedHandler finished) {
-    const auto replay = [params, settings, stepCount, &destination](RunObserver& observer, RunOutcome&) {
+    const auto replay = [params, settings, stepCount, &destination](RunObserver& observer, RunOutcome& outcome) {
         PointRoute route(&destination);
         route.Accept(params, settings, stepCount);
-        // Finished, its points all written: what remains is the destination's.
-        (void)route.TakePoints(&observer);
+        outcome.Replayed = route.TakePoints(&observer);
     };
     return Launch(std::move(finished), replay, false);
 }

@@ -10,8 +10,10 @@
 #include <QString>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "numeric/math_errors.h"
+#include "simulation/point_csv.h"
 #include "simulation/point_csv_sink.h"
 #include "simulation/point_route.h"
 
@@ -47,22 +49,25 @@ private:
 // Throws ESaveFailed.
 void SaveWholeFile(const QString& fileName, const QByteArray& data);
 
-// The accepted pass's points as CSV, by the route of points: replayed (on
-// whatever thread the replay runs) into the one CSV writer, formatted on the
-// replay's own thread; a write that fails throws ESaveFailed, which ends the
-// replay.
+// The accepted pass's points as CSV (with the columns asked for), by the
+// route of points: replayed (on whatever thread the replay runs) into the one
+// CSV writer, formatted on the replay's own thread; a write that fails
+// throws ESaveFailed, which ends the replay. The writer goes before Commit.
 class PointsCsvFile : public PointDestinationOf<PointCsvSink> {
 public:
-    explicit PointsCsvFile(const QString& fileName) : file_(fileName) {}  // throws ESaveFailed
+    // Throws ESaveFailed.
+    explicit PointsCsvFile(const QString& fileName, PointCsvColumns columns = {})
+        : file_(fileName), columns_(std::move(columns)) {}
     PointTiming Timing() const override { return PointTiming::AfterTheResults; }
     std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
-        return std::make_unique<PointCsvSink>(file_, 0);
+        return std::make_unique<PointCsvSink>(file_, 0, columns_);
     }
     void Commit() { file_.Commit(); }  // throws ESaveFailed
     const QString& FileName() const { return file_.FileName(); }
 
 private:
     SavedFile file_;
+    PointCsvColumns columns_;
 };
 
 }  // namespace zevlon

@@ -5,6 +5,7 @@
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #include "ui/termination_signals.h"
 #include "zevlon_version.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     zevlon::InstallApplicationTitle();
+    zevlon::InstallQtTranslations();
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zevlon::kVersion));
     // The desktop entry's name without ".desktop": how a desktop finds the
     // entry and the icon for the window (on Wayland it is the app id).

@@ -94,11 +94,7 @@ void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, c
 
 void ResultCommands::Cleared() { accepted_.reset(); }
 
-void ResultCommands::ShowPassTable() {
-    passTable_->show();
-    passTable_->raise();
-    passTable_->activateWindow();
-}
+void ResultCommands::ShowPassTable() { passTable_->ShowBeside(form_, form_.FieldsOnScreen()); }
 
 QString ResultCommands::DefaultBaseName() const {
     if (!accepted_) return QStringLiteral("zevlon");
@@ -177,14 +173,26 @@ void ResultCommands::ExportPoints() {
 
 void ResultCommands::FinishExport(RunOutcome outcome) {
     form_.EndRunDisplay();
-    const std::unique_ptr<PointsCsvFile> file = std::move(pointsFile_);
+    outcome.Replayed.reset();  // the writer, before its file
+    std::unique_ptr<PointsCsvFile> file = std::move(pointsFile_);
+    std::exception_ptr failure = outcome.Failure;
+    if (!failure) {
+        try {
+            file->Commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // What was written goes before any message: on a full disk its space
+    // is what the user needs back while reading it.
+    file.reset();
+    if (!failure) return;
     try {
-        if (outcome.Failure) std::rethrow_exception(outcome.Failure);
-        file->Commit();
+        std::rethrow_exception(failure);
     } catch (const RunCancelled&) {
-        // Cancelled on purpose: the temporary file goes with `file`.
-    } catch (const std::exception& failure) {
-        ShowFailure(failure);
+        // Cancelled on purpose.
+    } catch (const std::exception& shown) {
+        ShowFailure(shown);
     }
 }
 

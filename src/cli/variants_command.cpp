@@ -36,9 +36,9 @@ public:
         if (buffer_.size() >= kFlushAt || !file_.ReplacesTarget()) Flush();
     }
     void Flush() {
-        WriteText(file_.Stream(), buffer_, file_.Destination());
+        file_.Write(buffer_);
         buffer_.clear();
-        if (!file_.ReplacesTarget()) FlushText(file_.Stream(), file_.Destination());
+        if (!file_.ReplacesTarget()) file_.Flush();
     }
     void Commit() {
         Flush();

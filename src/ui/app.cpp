@@ -3,6 +3,7 @@
 // the scenario's inputs in the fields.
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
@@ -12,6 +13,9 @@
 #include "zevlon_version.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a large save fail with "File too
+    // large" in its message box instead of killing the session.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     zevlon::InstallApplicationTitle();
     zevlon::InstallQtTranslations();

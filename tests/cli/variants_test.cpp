@@ -37,6 +37,12 @@ std::string Folder() {
     return folder;
 }
 
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
 // Arguments are fixed strings of these tests; `prefix` goes before the command.
 Outcome RunTool(const std::string& arguments, const std::string& prefix = "") {
     static int count = 0;
@@ -205,23 +211,28 @@ TEST(Variants, AFullDiskLeavesTheOldOutput) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Cannot write file '" + full + "/out.csv': No space left on device.\n");
     EXPECT_EQ(ReadFile(full + "/out.csv"), "old\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(full), {}), 1);
+    EXPECT_EQ(FilesIn(full), std::vector<std::string>{"out.csv"});
 }
 
-// The temporary file in the output's folder, if any.
-std::string TemporaryIn(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with(".out.csv.")) return entry.path();
+// The size of the file `process` holds open in `folder` (followed through
+// /proc, so an unnamed file too), or -1 while it holds none there.
+std::intmax_t HeldFileSize(pid_t process, const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        if (!std::filesystem::read_symlink(entry.path(), error).string().starts_with(folder + "/")) continue;
+        const std::uintmax_t size = std::filesystem::file_size(entry.path(), error);
+        return error ? -1 : static_cast<std::intmax_t>(size);
     }
-    return "";
+    return -1;
 }
 
-// While the rows stream from a pipe the results grow in a temporary file and
-// the target keeps its old contents, also when the tool is stopped; only a
-// complete run replaces it.
+// While the rows stream from a pipe the results grow in a file of their own
+// and the target keeps its old contents, also when the tool is killed; only
+// a complete run replaces it.
 TEST(Variants, OutputIsReplacedOnlyWhenComplete) {
-    const std::string folder = Folder();
-    const std::string target = folder + "/out.csv", fifo = folder + "/sheet.fifo";
+    const std::string folder = Folder(), outFolder = folder + "/out";
+    const std::string target = outFolder + "/out.csv", fifo = folder + "/sheet.fifo";
+    std::filesystem::create_directories(outFolder);
     WriteFile(target, "old\n");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const pid_t child = fork();
@@ -241,24 +252,21 @@ TEST(Variants, OutputIsReplacedOnlyWhenComplete) {
     for (int i = 0; i < 5000; ++i) std::fprintf(rows, "row%d,%d\n", i, i);
     std::fflush(rows);
     // Wait for the condition itself (no time is assumed): results written.
-    std::string temporary;
-    while ((temporary = TemporaryIn(folder)).empty() || std::filesystem::file_size(temporary) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    while (HeldFileSize(child, outFolder) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(ReadFile(target), "old\n");
-    kill(child, SIGTERM);
+    kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     std::fclose(rows);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadFile(target), "old\n");
-    EXPECT_EQ(TemporaryIn(folder), "");
+    EXPECT_EQ(FilesIn(outFolder), std::vector<std::string>{"out.csv"});
 
     WriteFile(folder + "/sheet.csv", "id,z0\nonly,1\n");
     const Outcome complete = RunTool("--steps 1 --variants " + folder + "/sheet.csv --output " + target);
     EXPECT_EQ(complete.exitCode, 0) << complete.err;
     EXPECT_EQ(ReadFile(target).substr(0, 3), "id,");
-    EXPECT_EQ(TemporaryIn(folder), "");
+    EXPECT_EQ(FilesIn(outFolder), std::vector<std::string>{"out.csv"});
 }
 
 }  // namespace

@@ -29,9 +29,13 @@ QList<Item> Items(const QMenu& menu) {
     return items;
 }
 
-const QList<Item> kFormItems = {
-    {"Таблица проходов", "Ctrl+T"},  {"Сохранить точки…", "Ctrl+E"},          {"Сохранить изображение окна…", "Ctrl+S"},
-    {"Открыть сценарий…", "Ctrl+O"}, {"Сохранить сценарий…", "Ctrl+Shift+S"}, {"Справка", "F1"}};
+const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
+                                {"Сохранить точки…", "Ctrl+E"},
+                                {"Сохранить изображение окна…", "Ctrl+S"},
+                                {"Сходимость", "Ctrl+G"},
+                                {"Открыть сценарий…", "Ctrl+O"},
+                                {"Сохранить сценарий…", "Ctrl+Shift+S"},
+                                {"Справка", "F1"}};
 
 // A right click as the window system reports it: a context menu event to the
 // widget under the pointer, which hands it on to its parent if it has no menu.

@@ -1,6 +1,7 @@
 // What leaves the window, under a comma locale: the pass table, its copy, the
 // pictures and the points, compared with the batch tool for the same inputs;
 // and the two mended faults of START (the focus and Edit9's view).
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -13,7 +14,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "numeric/number_text.h"
@@ -24,14 +28,28 @@
 #include "ui/pass_table_window.h"
 #include "ui/plane_aids.h"
 #include "ui/result_commands.h"
+#include "ui/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
 namespace {
 
+// The files the process holds open, as /proc names them.
+QStringList OpenFiles() {
+    QStringList files;
+    for (const QString& descriptor :
+         QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = readlink(qPrintable("/proc/self/fd/" + descriptor), target, sizeof target);
+        if (size > 0) files << QString::fromLocal8Bit(target, size);
+    }
+    return files;
+}
+
 struct ShownMessage {
     QMessageBox::Icon Icon;
     QString Text;
+    QStringList OpenFiles;  // while the message was shown
 };
 
 // Answers each file dialog with the next name given and keeps the messages.
@@ -47,7 +65,7 @@ public:
         return name;
     }
     void ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& text) override {
-        messages_.push_back({icon, text});
+        messages_.push_back({icon, text, OpenFiles()});
     }
 
 private:
@@ -69,6 +87,10 @@ public:
     void Key(Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : form.data(), key, Qt::ControlModifier);
+    }
+    // The reference of the last START, computed beside it, is in the table.
+    bool WaitForReference() {
+        return QTest::qWaitFor([this] { return !Results().Study().ReferencePending(); }, 60000);
     }
     void Export(const QString& name) {
         names.push_back(name);
@@ -205,30 +227,39 @@ private slots:
     }
 
     // Every pass RefineStepCount makes, in order, the accepted one marked;
-    // Euler's observed order tends to 1 and Runge-Kutta's to 4.
+    // Euler's observed order tends to 1 and Runge-Kutta's to 4, in the
+    // differences and in the true errors against the reference.
     void tableRowsFollowTheRefinement_data() {
         QTest::addColumn<bool>("rungeKutta");
         QTest::addColumn<double>("order");
-        QTest::newRow("Euler") << false << 1.0;
-        QTest::newRow("Runge-Kutta") << true << 4.0;
+        QTest::addColumn<double>("trueOrder");  // Runge-Kutta's is not yet near 4 at its accepted 320 steps
+        QTest::newRow("Euler") << false << 1.0 << 1.02;
+        QTest::newRow("Runge-Kutta") << true << 4.0 << 3.08;
     }
     void tableRowsFollowTheRefinement() {
         QFETCH(bool, rungeKutta);
         QFETCH(double, order);
+        QFETCH(double, trueOrder);
         ResultsWindow w;
         Enter(*w.form, {"10", rungeKutta ? "0,0000001" : "0,01", rungeKutta});
         w.Start();
         const std::vector<PassReport> passes = ReportedPasses(*w.form);
         const QTableWidget& table = w.Table().Table();
         QCOMPARE(table.rowCount(), int(passes.size()));
+        QVERIFY(w.WaitForReference());
+        QCOMPARE(w.Table().ReferenceCaption().left(32), QStringLiteral("Эталон z(T) = 0,866007804021754 "));
         PassTable expected(w.form->Settings());
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const QStringList cells = TableRow(table, int(i));
-            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ",", false));
+            const PassTableRow& row = expected.Add(passes[i]);
+            QCOMPARE(cells.mid(0, 8), PassRowCells(row, ",", false));
+            QCOMPARE(QLocale(QLocale::Russian).toDouble(cells[8]), 0.866007804021754 - row.EndZ);
             const bool accepted = i + 1 == passes.size();
-            QCOMPARE(cells[8], accepted ? QStringLiteral("принят") : QString());
+            QCOMPARE(cells[11], accepted ? QStringLiteral("принят") : QString());
             QCOMPARE(table.item(int(i), 0)->font().bold(), accepted);
         }
+        const QString shownOrder = TableRow(table, table.rowCount() - 1)[10];
+        QVERIFY2(std::fabs(QLocale(QLocale::Russian).toDouble(shownOrder) - trueOrder) < 0.01, qPrintable(shownOrder));
         QCOMPARE(TableRow(table, 0)[2], QStringLiteral("1"));  // ten steps over 10
         QVERIFY(TableRow(table, 0)[4].isEmpty());
         const double last = expected.Rows().back().ObservedOrder.value();
@@ -275,7 +306,8 @@ private slots:
     }
 
     // Ctrl+T opens the table, Ctrl+C in it copies what the batch tool's
-    // --passes prints for the same inputs, Escape closes it.
+    // --passes prints for the same inputs, and the whole table as its
+    // --study prints it; Escape closes it.
     void copiedTableMatchesTheBatchTool_data() {
         QTest::addColumn<int>("which");
         QTest::newRow("Euler") << 0;
@@ -287,6 +319,7 @@ private slots:
         ResultsWindow w;
         Enter(*w.form, inputs);
         w.Start();
+        QVERIFY(w.WaitForReference());
         w.Key(Qt::Key_T);
         PassTableWindow& window = w.Table();
         QVERIFY(window.isVisible());
@@ -298,7 +331,10 @@ private slots:
 
         const QStringList tool = QString::fromUtf8(RunTool(inputs.ToolArguments() << "--passes")).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("Проход\tN\tШаг\tz(T)\tОценка погрешности\t|оценка| / точность\t"
-                                                "Порядок\tЭкстраполяция\tИтог"));
+                                                "Порядок\tЭкстраполяция\tИстинная погрешность\t"
+                                                "Оценка / погрешность\tИстинный порядок\tИтог"));
+        const QString study = QString::fromUtf8(RunTool(inputs.ToolArguments() << "--study"));
+        QCOMPARE(QApplication::clipboard()->text(), study.mid(study.indexOf(QStringLiteral("Проход\t"))));
         int rows = 0;
         for (const QString& line : tool) {
             if (!line.startsWith(QStringLiteral("pass "))) continue;
@@ -314,8 +350,9 @@ private slots:
             }
         }
         QVERIFY(rows >= 2);
-        QCOMPARE(lines.size(), rows + 1);
-        QVERIFY(lines.last().endsWith(QStringLiteral("\tпринят")));
+        QCOMPARE(lines.size(), rows + 2);
+        QVERIFY(lines[rows].endsWith(QStringLiteral("\tпринят")));
+        QVERIFY(lines.last().startsWith(QStringLiteral("Эталон z(T)\t")));
 
         QTest::keyClick(&window.Table(), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
@@ -394,6 +431,41 @@ private slots:
         w.Export(existing);
         QCOMPARE(w.messages.size(), std::size_t{3});
         QCOMPARE(w.messages[2].Icon, QMessageBox::Information);
+    }
+
+    // An export onto a disk that fills says why in the system's words, and
+    // what it had written is gone (its space free again) before the
+    // message shows; the file that was there stays as it was.
+    void fullDiskShowsTheSystemsReason() {
+        const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        ResultsWindow w;
+        w.Start();
+        w.Export(QStringLiteral("/dev/full"));
+        QCOMPARE(w.messages.size(), std::size_t{1});
+        QCOMPARE(w.messages[0].Icon, QMessageBox::Critical);
+        QVERIFY2(w.messages[0].Text.endsWith(QStringLiteral("«/dev/full»: ") + noSpace),
+                 qPrintable(w.messages[0].Text));
+
+        QTemporaryDir folder;
+        if (geteuid() != 0 ||
+            std::system(qPrintable("mount -t tmpfs -o size=16k zevlon-test " + folder.path() + " 2>/dev/null")) != 0) {
+            QSKIP("cannot mount a small tmpfs here (needs root outside a container)");
+        }
+        const QString kept = folder.filePath("kept.csv");
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept\n");
+        old.close();
+        w.Export(kept);
+        const ShownMessage shown = w.messages.back();
+        const QByteArray left = ReadAll(kept);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        (void)std::system(qPrintable("umount " + folder.path()));
+        QCOMPARE(left, QByteArray("kept\n"));
+        QCOMPARE(files, QStringList{"kept.csv"});
+        QCOMPARE(w.messages.size(), std::size_t{2});
+        QVERIFY2(shown.Text.endsWith(noSpace), qPrintable(shown.Text));
+        for (const QString& file : shown.OpenFiles) QVERIFY2(!file.startsWith(folder.path()), qPrintable(file));
     }
 
     // A right click opens the chart's menu; its pictures are the chart as

@@ -53,11 +53,7 @@ std::string MakeFolder(const std::string& name) {
     return folder;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    return names;
-}
+using zevlon::test::FilesIn;
 
 using zevlon::test::Tmpfs;
 

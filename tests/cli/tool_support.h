@@ -1,11 +1,13 @@
 // For the tests that run the batch tool: what a run left (its exit status and
-// what it printed), and a small file system to fill.
+// what it printed, the files in a folder), and a small file system to fill.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace zevlon::test {
 
@@ -20,6 +22,13 @@ inline std::string ReadFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The names in a folder, in the order the system lists them.
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
 }
 
 // A small tmpfs over `folder` for the test's lifetime, where the machine lets

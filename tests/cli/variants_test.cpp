@@ -37,11 +37,7 @@ std::string Folder() {
     return folder;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    return names;
-}
+using zevlon::test::FilesIn;
 
 // Arguments are fixed strings of these tests; `prefix` goes before the command.
 Outcome RunTool(const std::string& arguments, const std::string& prefix = "") {

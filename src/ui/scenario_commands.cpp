@@ -135,10 +135,6 @@ void ScenarioCommands::Save() {
     if (!name.isEmpty()) SaveWholeFile(name, QByteArray::fromStdString(FormatScenario(entries)));
 }
 
-void ScenarioCommands::SaveTo(const QString& fileName) {
-    SaveWholeFile(fileName, QByteArray::fromStdString(FormatScenario(FieldEntries())));
-}
-
 void ScenarioCommands::Load(const QString& fileName) {
     QFile file(fileName);
     const std::string shownName = fileName.toStdString();

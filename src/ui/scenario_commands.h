@@ -34,14 +34,14 @@ public:
     explicit ScenarioCommands(MainWindow& form);
     ~ScenarioCommands() override;
 
-    // Ctrl+O and Ctrl+Shift+S; they throw what Load and SaveTo throw.
+    // Ctrl+O: throws what Load throws.
     void Open();
+    // Ctrl+Shift+S: throws NumberTextError or OverflowError for the first
+    // field that does not read (the later ones unread, no file asked for),
+    // ESaveFailed for the file.
     void Save();
     // Writes the file's inputs into the fields; throws InputFileError.
     void Load(const QString& fileName);
-    // Throws NumberTextError or OverflowError for the first field that does
-    // not read (the later ones unread), ESaveFailed for the file.
-    void SaveTo(const QString& fileName);
 
     void SetPrompts(std::unique_ptr<ScenarioPrompts> prompts) { prompts_ = std::move(prompts); }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include "ui/form_fields.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
 
@@ -27,21 +28,9 @@ QString StepTooltip(std::optional<std::int32_t> stepCount) {
 }
 
 void SetFieldTooltips(MainWindow& form) {
-    Explain(*form.Label1, *form.Edit1,
-            QStringLiteral("Коэффициент сопротивления k: сопротивление среды даёт ускорение −k·v"));
-    Explain(*form.Label2, *form.Edit2,
-            QStringLiteral("Относительная плотность ρ: плотность среды на высоте 0, делённая\n"
-                           "на плотность шарика; выталкивающее ускорение ρ·g·exp(−z/h), g = 9,81"));
-    Explain(*form.Label3, *form.Edit3, QStringLiteral("Начальное положение z(0): высота шарика в момент 0"));
-    Explain(*form.Label4, *form.Edit4, QStringLiteral("Начальная скорость v(0) в момент 0; положительная — вверх"));
-    Explain(*form.Label6, *form.Edit7, QStringLiteral("Время моделирования T: движение рассчитывается от 0 до T"));
-    Explain(*form.Label7, *form.Edit8,
-            QStringLiteral("Масштаб высоты h: на высоте h плотность среды в e раз меньше, чем на высоте 0"));
-    Explain(*form.Label5, *form.Edit6,
-            QStringLiteral("Точность ε: число шагов удваивается (20, 40, 80, …), пока положения\n"
-                           "в конце двух проходов подряд не совпадут с точностью ε\n"
-                           "(для метода Рунге–Кутта разность делится на 15)"));
-    Explain(*form.Label10, *form.Edit9, StepTooltip(std::nullopt));
+    for (const FormField* input : InputFields())
+        Explain(CaptionIn(form, *input), FieldIn(form, *input), input->Tooltip.toString());
+    Explain(CaptionIn(form, OutputField()), FieldIn(form, OutputField()), StepTooltip(std::nullopt));
     form.RadioGroup1->setToolTip(QStringLiteral("Метод интегрирования с постоянным шагом"));
 }
 

@@ -243,7 +243,8 @@ private:
                 sink = slot.sink.get();
                 if (job.pipelined) sink = Pipeline(slot);
             }
-            slot.result = RunPass(params_, settings_, StepCountOfPass(job.pass), {job.pass, observer, sink});
+            slot.result = RunPass(params_, settings_, StepCountOfPass(job.pass),
+                                  {.Pass = job.pass, .Observer = observer, .Sink = sink});
         } catch (...) {
             // Kept, not dropped: it is thrown on the deciding thread if the
             // order of passes reaches this one.
@@ -295,7 +296,7 @@ private:
         if (!options_.Sinks) return nullptr;
         if (slot.sink) return std::move(slot.sink);
         std::unique_ptr<TrajectorySink> sink = options_.Sinks->MakeSink(pass, StepCountOfPass(pass));
-        RunPass(params_, settings_, StepCountOfPass(pass), {pass, observer, sink.get()});
+        RunPass(params_, settings_, StepCountOfPass(pass), {.Pass = pass, .Observer = observer, .Sink = sink.get()});
         return sink;
     }
 

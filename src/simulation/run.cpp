@@ -24,7 +24,7 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     // The opening pass has half the steps of the first compared pass, so every
     // comparison is between N and N/2 steps and nothing carries over between runs.
     int pass = 0;
-    const PassResult opening = RunPass(params, settings, kInitialStepCount, {pass, observer, nullptr});
+    const PassResult opening = RunPass(params, settings, kInitialStepCount, {.Pass = pass, .Observer = observer});
     if (observer) observer->OnPassFinished({pass, opening.StepCount, opening.End, std::nullopt});
 
     // Never double past the signed 32-bit range, whatever bound is asked for.
@@ -34,7 +34,7 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     for (;;) {
         ++pass;
         stepCount += stepCount;
-        const PassResult result = RunPass(params, settings, stepCount, {pass, observer, nullptr});
+        const PassResult result = RunPass(params, settings, stepCount, {.Pass = pass, .Observer = observer});
         const double error = RungeErrorEstimate(settings.Method, result.End.Z, previousEndZ);
         if (observer) observer->OnPassFinished({pass, stepCount, result.End, error});
         if (std::fabs(error) < settings.Tolerance) return {stepCount, result.Step, result.End};
@@ -47,7 +47,7 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
 
 double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount, TrajectorySink& sink,
                  RunObserver* observer) {
-    return RunPass(params, settings, stepCount, {kReplayPass, observer, &sink}).Step;
+    return RunPass(params, settings, stepCount, {.Pass = kReplayPass, .Observer = observer, .Sink = &sink}).Step;
 }
 
 }  // namespace zevlon

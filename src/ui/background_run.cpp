@@ -52,7 +52,7 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
                           ValueOrder phaseOrder, FinishedHandler finished) {
     const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
         ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
-        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
+        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {.Sinks = &sinks});
         outcome.Accepted = result.Accepted;
         outcome.Points = sinks.Adopt(result);
     };

@@ -21,11 +21,13 @@ namespace zevlon {
 
 namespace {
 
-double FieldValue(const QLineEdit& field, char separator) { return TextToFloat(field.text().toStdString(), separator); }
+double FieldValue(const QLineEdit& field, std::string_view separator) {
+    return TextToFloat(field.text().toStdString(), separator);
+}
 
 }  // namespace
 
-void ReadRunInputs(const MainWindow& form, char separator, ModelParams& params, RunSettings& settings) {
+void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings) {
     const auto inputs = InputFields();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (i == kFieldsReadBeforeMethod)
@@ -39,7 +41,7 @@ void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
     phaseSeries.Clear();
 }
 
-void ShowStep(QLineEdit& output, double step, char separator) {
+void ShowStep(QLineEdit& output, double step, std::string_view separator) {
     output.setText(QString::fromStdString(FloatToText(step, separator)));
     // setText leaves the view at the text's end; a long step reads from its start.
     output.setCursorPosition(0);

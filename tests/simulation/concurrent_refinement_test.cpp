@@ -72,6 +72,13 @@ const Case kCases[] = {
     {"Overflow",
      {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
      {.InitialV = 1e306, .Duration = 1e4, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
+    // The ten-step opening pass overflows; the refinement goes on without it.
+    {"EulerOpeningPassFaults",
+     {.Drag = 2.5, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
+    {"RungeKuttaOpeningPassFaults",
+     {.Drag = 1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 30, .Tolerance = 1e-7, .Method = IntegrationMethod::RungeKutta4}},
 };
 
 class ConcurrentRefinement : public testing::TestWithParam<Case> {};

@@ -146,20 +146,6 @@ Parity ParityOf(uint64_t x, const ScaledPowerOfTen& g, int shift) {
     return {(high >> (64 - shift) & 1) != 0, (high << shift | static_cast<uint64_t>(low) >> (64 - shift)) == 0};
 }
 
-// digits x 10^exponent without trailing zeros, with its digit count. From a
-// normal significand the digits are `fewest` or one more and rarely end in
-// a zero, so one comparison counts them.
-[[gnu::always_inline]] inline Decimal CountedDecimal(uint64_t digits, int exponent, bool normal, int fewest) {
-    Decimal decimal{digits, exponent, 0};
-    if (decimal.Digits % 10 == 0 || !normal) [[unlikely]] {
-        RemoveTrailingZeros(decimal);
-        decimal.Count = DigitCount(decimal.Digits);
-    } else {
-        decimal.Count = fewest + (decimal.Digits >= kPowersOfTen[fewest] ? 1 : 0);
-    }
-    return decimal;
-}
-
 constexpr int kKappa = 2;  // the interval, scaled, is 10^kKappa to 10^(kKappa+1) wide
 
 // The same decimal as ShortestDecimal for an interval as wide below the
@@ -198,8 +184,14 @@ Decimal NearestDecimal(uint64_t c, int q) {
         byBigDivisor = lower.Odd || (lower.Integer && includesBounds);
     }
     if (byBigDivisor) {
-        // 10^14 < c 100 / 1000 <= significand < 10^16 for a normal c
-        return CountedDecimal(significand, minusK + kKappa + 1, c >= kHiddenBit, 15);
+        Decimal decimal{significand, minusK + kKappa + 1, 0};
+        if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
+            RemoveTrailingZeros(decimal);
+            decimal.Count = DigitCount(decimal.Digits);
+        } else {  // 10^14 < c 100 / 1000 <= significand < 10^16
+            decimal.Count = 15 + (decimal.Digits >= kPowersOfTen[15] ? 1 : 0);
+        }
+        return decimal;
     }
 
     // The multiple of 10^k nearest the value: from the distance to the upper
@@ -215,8 +207,14 @@ Decimal NearestDecimal(uint64_t c, int q) {
         else if (center.Integer && (significand & 1) != 0)  // halfway: to even
             --significand;
     }
-    // 10^15 < c 100 / 10 <= significand < 10^17 for a normal c
-    return CountedDecimal(significand, minusK + kKappa, c >= kHiddenBit, 16);
+    Decimal decimal{significand, minusK + kKappa, 0};
+    if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
+        RemoveTrailingZeros(decimal);
+        decimal.Count = DigitCount(decimal.Digits);
+    } else {  // 10^15 < c 100 / 10 <= significand < 10^17
+        decimal.Count = 16 + (decimal.Digits >= kPowersOfTen[16] ? 1 : 0);
+    }
+    return decimal;
 }
 
 constexpr char kPairs[] =

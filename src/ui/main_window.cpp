@@ -109,6 +109,8 @@ void MainWindow::CreateInputs() {
         QLineEdit* field = MakeEdit(this, row.DefaultText.toString(), row.FieldGeometry);
         field->setObjectName(row.FieldName.toString());
         field->setAccessibleName(row.AccessibleName.toString());
+        // Screen readers announce a field with the caption it is the buddy of.
+        caption->setBuddy(field);
         this->*row.Caption = caption;
         this->*row.Field = field;
     }

@@ -84,6 +84,7 @@ private slots:
             QLabel& caption = CaptionIn(f, row);
             QCOMPARE(f.findChild<QLineEdit*>(row.FieldName.toString()), &field);
             QCOMPARE(f.findChild<QLabel*>(row.CaptionName.toString()), &caption);
+            QCOMPARE(caption.buddy(), &field);
             QVERIFY(caption.geometry().bottom() < field.geometry().top());
             QVERIFY(field.geometry().top() - caption.geometry().bottom() < 30);
             QVERIFY(!field.accessibleName().isEmpty());

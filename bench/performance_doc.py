@@ -24,6 +24,8 @@ REGION = re.compile(r"(<!-- report:([\w-]+) -->\n)(.*?)(<!-- /report:\2 -->)", r
 SECTION = re.compile(r"^== \[([\w-]+)\] (.*)$")
 PER_ITEM = re.compile(r"^(BM_\S.*?)_median\s.*?per_item=([\d.]+)(ns|ps)")
 COUNTER = re.compile(r"(\w+)=([\d.]+)")
+TIMES = re.compile(r"^(BM_\S.*?)_median\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)")
+UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def parse_log(text):
@@ -62,6 +64,21 @@ def chain_bounds(lines):
         if line.startswith("BM_ChainBound") and "_median" in line:
             return {k: float(v) for k, v in COUNTER.findall(line)}
     return {}
+
+
+def shared_core(lines):
+    """Benchmarks whose wall time exceeds their CPU time by more than 15 %:
+    the core was taken by other work while they ran, so their figures (and
+    the ratios made from them) do not hold."""
+    shared = []
+    for line in lines:
+        match = TIMES.match(line)
+        if match:
+            wall = float(match.group(2)) * UNIT[match.group(3)]
+            cpu = float(match.group(4)) * UNIT[match.group(5)]
+            if wall > 1.15 * cpu:
+                shared.append(match.group(1))
+    return shared
 
 
 def step_ratios(lines):
@@ -109,6 +126,10 @@ def region_text(key, header, sections, command):
     if section is None:
         return "(not measured in this run)\n"
     out = [f"`{section['title']}`", ""]
+    shared = shared_core(section["lines"])
+    if shared:
+        out += ["**Not to be trusted in this run** (wall time over CPU time: the core was shared): " +
+                ", ".join(f"`{name}`" for name in shared) + ".", ""]
     if key == "steps":
         out += step_ratios(section["lines"])
     out += ["```text", *section["lines"], "```"]

@@ -96,7 +96,8 @@ void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     if (separators == separators_) return;
     separators_ = separators;
     InvalidateLayout();
-    update();
+    // An overlay's texts may hold numbers too.
+    RefreshOverlay();
 }
 
 void ChartWidget::StoreChanged() {
@@ -146,8 +147,10 @@ AxisRange ChartWidget::CurrentRange(Axis axis) const {
 
 AxisRange ChartWidget::AutomaticRange(Axis axis) const {
     const PointStore& store = series_.Store();
-    if (store.Empty()) return {-1, 1};
-    const Extent& extent = store.Bounds();
+    std::optional<Extent> all = earlier_.Bounds();
+    if (!store.Empty()) all = all ? Union(*all, store.Bounds()) : store.Bounds();
+    if (!all) return {-1, 1};
+    const Extent& extent = *all;
     AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
     if (range.lo == range.hi) range = Widened(range.lo);
     if (!(range.lo < range.hi)) range = {-1, 1};
@@ -168,7 +171,7 @@ std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int leng
     }
     // An empty chart shows one "0" in the middle of each axis; the step
     // still gives the pointer readout its precision.
-    if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+    if (!IsZoomed() && series_.Store().Empty() && earlier_.Empty()) return {{0.0, QStringLiteral("0")}};
     return ticks;
 }
 
@@ -237,6 +240,27 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
     PaintPointerReadout(painter);
+    if (hasFocus()) PaintFocusFrame(painter);
+}
+
+// Inside the sunken edge, in the palette's highlight colour; only on the
+// screen, never in a picture of the panel.
+void ChartWidget::PaintFocusFrame(QPainter& painter) const {
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+}
+
+void ChartWidget::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ChartWidget::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
@@ -245,7 +269,9 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
+    PaintOverlayUnder(painter, layout);
     PaintSeries(painter, layout, first, second);
+    PaintOverlayOver(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -267,7 +293,9 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     painter.save();
     painter.setClipRect(wall);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    PaintEarlierCurves(painter, deviceWall, layout);
     seriesPainter_.Paint(painter, mapping, first, second);
+    PaintStepDots(painter, deviceWall, layout);
     painter.restore();
 }
 
@@ -447,6 +475,7 @@ void ChartWidget::leaveEvent(QEvent* event) {
 QString ChartWidget::PointerReadout() const {
     if (!pointer_) return {};
     const Layout& layout = CurrentLayout();
+    if (const OverlayMarker* marker = MarkerUnderPointer(layout)) return marker->readout;
     const PlotMapping mapping = AxisMapping(layout);
     const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
     const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));

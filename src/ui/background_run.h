@@ -28,6 +28,7 @@ struct RunProgressSnapshot {
     std::int32_t StepCount = 0;
     std::int32_t StepsDone = 0;
     DecidedPasses Decided;  // what the whole START's estimate goes by
+    PassesAhead Ahead;      // run by other threads beside the pass under way
 };
 
 class BackgroundRun : public QObject {
@@ -41,7 +42,7 @@ public:
     // Starts a run unless one is under way; `finished` is called on this
     // object's thread once the run has ended, whatever the outcome.
     bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder, ValueOrder phaseOrder,
-               FinishedHandler finished);
+               FinishedHandler finished, TimeQuantity timeQuantity = TimeQuantity::Position);
     // Replays `stepCount` steps into `sink` (which must outlive the run) with
     // the same progress, cancellation and finished handler as a START.
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,

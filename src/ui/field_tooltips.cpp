@@ -12,9 +12,11 @@ namespace zevlon {
 
 namespace {
 
+const QString kHelpHint = QStringLiteral("\nF1 — справка");
+
 void Explain(QLabel& caption, QLineEdit& field, const QString& text) {
-    caption.setToolTip(text);
-    field.setToolTip(text);
+    caption.setToolTip(text + kHelpHint);
+    field.setToolTip(text + kHelpHint);
 }
 
 }  // namespace
@@ -24,13 +26,15 @@ QString StepTooltip(std::optional<std::int32_t> stepCount) {
         "Принятый шаг T/N: время моделирования T, делённое на число\n"
         "шагов N первого прохода, совпавшего с предыдущим с точностью ε");
     if (stepCount) text += QStringLiteral(" (N = %1)").arg(QLocale::system().toString(*stepCount));
-    return text;
+    return text + kHelpHint;
 }
 
 void SetFieldTooltips(MainWindow& form) {
     for (const FormField* input : InputFields())
         Explain(CaptionIn(form, *input), FieldIn(form, *input), input->Tooltip.toString());
-    Explain(CaptionIn(form, OutputField()), FieldIn(form, OutputField()), StepTooltip(std::nullopt));
+    // The step's explanation carries the hint already.
+    CaptionIn(form, OutputField()).setToolTip(StepTooltip(std::nullopt));
+    FieldIn(form, OutputField()).setToolTip(StepTooltip(std::nullopt));
     form.RadioGroup1->setToolTip(QStringLiteral("Метод интегрирования с постоянным шагом"));
 }
 

@@ -3,9 +3,9 @@
 // the field is called in the layout (its object name, and the member of
 // MainWindow tests and commands use), where it and its caption sit, what it
 // holds and under which option key the batch tool takes the same number.
-// Whatever walks the fields (reading them, explaining them, accessibility,
-// files of inputs keyed like the batch tool's options) walks this table
-// instead of naming Edit1 ... Edit9 again.
+// Whatever walks the fields (reading them, explaining them, naming them for
+// a screen reader, files of inputs keyed like the batch tool's options)
+// walks this table instead of naming Edit1 ... Edit9 again.
 #pragma once
 
 #include <QRect>
@@ -26,14 +26,13 @@ class MainWindow;
 struct FormField {
     QStringView FieldName;    // the layout's name, also the QLineEdit's object name
     QStringView CaptionName;  // the label above it (Label6 captions Edit7: the layout's own numbering)
-    QStringView CaptionText;
-    QRect FieldGeometry;  // in the window's client coordinates at 96 pixels per inch
+    QStringView CaptionText;  // also the field's accessible name: the caption is its buddy
+    QRect FieldGeometry;      // in the window's client coordinates at 96 pixels per inch
     QRect CaptionGeometry;
     QStringView DefaultText;     // the layout's default, written for a comma locale
     std::string_view Meaning;    // what the number is, for whoever reads the code
     std::string_view OptionKey;  // zevlon-run's --key for the same number; empty for the output
     QStringView Tooltip;         // empty for the output field, whose text names the accepted N
-    QStringView AccessibleName;
     // Where START stores the field's value: a member of the model's
     // parameters or of the run's settings (exactly one is set for an input).
     double ModelParams::*Param;

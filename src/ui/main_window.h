@@ -27,6 +27,7 @@ class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
 class MethodSelector;
+class PlaneAids;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -95,6 +96,11 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // The fields, the method selector and the buttons down to the step
+    // field, in screen coordinates: what no other window may cover.
+    QRect FieldsOnScreen() const;
+    // The charts' teaching aids (their context menus).
+    PlaneAids& Aids() { return *aids_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -128,6 +134,7 @@ private:
     CommandRegistry* registry_;
     ResultCommands* results_;
     HelpWindow* help_;
+    PlaneAids* aids_;
     bool startHadFocus_ = false;
 };
 

@@ -23,6 +23,7 @@
 #include "ui/form_fields.h"
 #include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "window_fixture.h"
 
@@ -344,6 +345,16 @@ private slots:
         QVERIFY(tool.startsWith("t,z,v\n"));
         QCOMPARE(ReadAll(folder.filePath("window.csv")), tool);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+        // With E(t) shown the file has the energy column, as the tool's --energy.
+        w.form->Aids().ChooseQuantity(TimeQuantity::Energy);
+        w.WaitForRun();
+        w.Export(folder.filePath("window-e.csv"));
+        (void)RunTool(inputs.ToolArguments() << "--energy"
+                                             << "--points" << folder.filePath("tool-e.csv"));
+        const QByteArray toolEnergy = ReadAll(folder.filePath("tool-e.csv"));
+        QVERIFY(toolEnergy.startsWith("t,z,v,E\n"));
+        QCOMPARE(ReadAll(folder.filePath("window-e.csv")), toolEnergy);
     }
 
     // A cancelled export and one whose target cannot be written leave no
@@ -401,6 +412,8 @@ private slots:
         QCOMPARE(menu.actions()[0]->text(), QStringLiteral("Копировать изображение"));
         QCOMPARE(menu.actions()[1]->text(), QStringLiteral("Сохранить изображение…"));
         const QList<QAction*> items = menu.actions();
+        // As drawn without the focus frame, which only the screen shows.
+        chart.clearFocus();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
         items[0]->trigger();

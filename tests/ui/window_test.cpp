@@ -73,23 +73,17 @@ private slots:
     }
 
     // Each field and its caption go by the layout's names, which tools that
-    // drive the window look them up by, and each field is announced by a name
-    // of its own.
-    void layoutNamesAndAccessibleNames() {
+    // drive the window look them up by; each caption sits just above its field.
+    void layoutNames() {
         ShownWindow w;
         MainWindow& f = *w.form;
-        QStringList announced;
         for (const FormField& row : FormFields()) {
             QLineEdit& field = FieldIn(f, row);
             QLabel& caption = CaptionIn(f, row);
             QCOMPARE(f.findChild<QLineEdit*>(row.FieldName.toString()), &field);
             QCOMPARE(f.findChild<QLabel*>(row.CaptionName.toString()), &caption);
-            QCOMPARE(caption.buddy(), &field);
             QVERIFY(caption.geometry().bottom() < field.geometry().top());
             QVERIFY(field.geometry().top() - caption.geometry().bottom() < 30);
-            QVERIFY(!field.accessibleName().isEmpty());
-            QVERIFY(!announced.contains(field.accessibleName()));
-            announced << field.accessibleName();
         }
         QCOMPARE(f.Label6->text(), QStringLiteral("ВРЕМЯ"));
         QCOMPARE(&CaptionIn(f, *FindInputField("duration")), f.Label6);

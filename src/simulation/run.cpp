@@ -34,8 +34,8 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     }
     if (observer) {
         observer->OnPassFinished(opening
-                                     ? PassReport{pass, opening->StepCount, opening->End, std::nullopt, std::nullopt}
-                                     : PassReport{pass, kInitialStepCount, {}, std::nullopt, fault});
+                                     ? PassReport{.Pass = pass, .StepCount = opening->StepCount, .End = opening->End}
+                                     : PassReport{.Pass = pass, .StepCount = kInitialStepCount, .Failure = fault});
     }
     std::optional<double> previousEndZ;
     if (opening) previousEndZ = opening->End.Z;
@@ -49,7 +49,8 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
         const PassResult result = RunPass(params, settings, stepCount, {.Pass = pass, .Observer = observer});
         std::optional<double> error;
         if (previousEndZ) error = RungeErrorEstimate(settings.Method, result.End.Z, *previousEndZ);
-        if (observer) observer->OnPassFinished({pass, stepCount, result.End, error, std::nullopt});
+        if (observer)
+            observer->OnPassFinished({.Pass = pass, .StepCount = stepCount, .End = result.End, .Error = error});
         if (error && std::fabs(*error) < settings.Tolerance) return {stepCount, result.Step, result.End};
         if (stepCount >= bound) {
             throw RefinementError("Tolerance not reached with " + std::to_string(stepCount) + " steps");

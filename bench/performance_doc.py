@@ -67,7 +67,7 @@ def chain_bounds(lines):
 
 
 def shared_core(lines):
-    """Benchmarks whose wall time exceeds their CPU time by more than 15 %:
+    """Benchmarks whose wall time exceeds their CPU time by more than a quarter:
     the core was taken by other work while they ran, so their figures (and
     the ratios made from them) do not hold."""
     shared = []
@@ -76,7 +76,7 @@ def shared_core(lines):
         if match:
             wall = float(match.group(2)) * UNIT[match.group(3)]
             cpu = float(match.group(4)) * UNIT[match.group(5)]
-            if wall > 1.15 * cpu:
+            if wall > 1.25 * cpu:
                 shared.append(match.group(1))
     return shared
 

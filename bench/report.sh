@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Every figure of docs/performance.md, in one run on this machine: the steps and their bounds (one core), the chart stores and their
-# painting, the window's accepted pass into them, the long runs on 1, 2 and
-# 4 cores and the points files. With BASELINE_BUILD_DIR (a Release build of
-# an earlier commit) its passes run beside ours on the same core, for the
-# ratios.
+# Every figure of docs/performance.md, in one run on this machine: the steps
+# and their bounds (one core), the reference solution, the chart stores and
+# their painting, the phase plane's aids, the window's accepted pass into the
+# stores, the long runs on 1, 2 and 4 cores and the points files. With
+# BASELINE_BUILD_DIR (a Release build of an earlier commit) its passes run
+# beside ours on the same core, for the ratios.
 #   bench/report.sh [BUILD_DIR] [BASELINE_BUILD_DIR]
 # BUILD_DIR is a Release build with the window and the benchmarks (default
-# build/release, configured and built when missing). ZEVLON_BENCH_CPU names
-# the core for the one-core benchmarks (default the last one online). The
-# machine may be shared: compare ratios inside one run, and prefer a quiet one
-# (`uptime`). About 20 minutes; the points files need about 10 GB in $TMPDIR.
+# build/release, configured and built with ZEVLON_BUILD_JOBS jobs, default 4,
+# when missing). ZEVLON_BENCH_CPU names the core for the one-core benchmarks
+# (default the last one online). The machine may be shared: compare ratios
+# inside one run, and prefer a quiet one (`uptime`). About 20 minutes; the
+# points files need about 10 GB in $TMPDIR.
 # The output is kept in BUILD_DIR/report.log and written into the measured
 # sections of docs/performance.md (bench/performance_doc.py), headed with the
 # commit and the machine; ZEVLON_REPORT_DOC=0 leaves the file alone.
@@ -47,6 +49,10 @@ measure_all() {
     taskset -c "$cpu" "$baseline/bench/simulation/simulation_bench" --benchmark_filter='BM_Pass' \
       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 | medians
   fi
+
+  section study "the reference solution, and a START with it beside (core $((cpu - 1)) and $cpu, medians of 5)"
+  taskset -c "$((cpu - 1)),$cpu" "$build/bench/study/study_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>&1 | medians
 
   section stores "chart stores: one point into both, one by one and in batches (core $cpu)"
   taskset -c "$cpu" "$build/bench/chart/store_add_bench" 2>&1 | grep -E '^BM_|^Benchmark'

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chart/pointer_readout.h"
+#include "chart/vector_series_painter.h"
 
 namespace zevlon {
 
@@ -92,6 +93,7 @@ void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
 
 void ChartWidget::StoreChanged() {
     InvalidateLayout();
+    detail_.Reset();
     MarkForRepaint();
 }
 
@@ -196,7 +198,7 @@ PlotMapping ChartWidget::AxisMapping(const Layout& layout) {
 }
 
 QImage ChartWidget::RenderToImage(double devicePixelRatio) const {
-    return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece(), EffectiveRatio(devicePixelRatio));
+    return Render(DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), EffectiveRatio(devicePixelRatio));
 }
 
 QImage ChartWidget::RenderToImage(std::span<const ChartPoint> points, double devicePixelRatio) const {
@@ -218,25 +220,32 @@ QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const Ch
     return image;
 }
 
-void ChartWidget::PaintPanel(QPainter& painter) const {
-    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+void ChartWidget::PaintPanel(QPainter& painter, Curves curves) const {
+    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), curves);
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
     repaintPending_ = false;
     QPainter painter(this);
-    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
+    PaintDetailNote(painter);
     PaintPointerReadout(painter);
+    // Whatever changed the picture may have taken the view past the cells.
+    ScheduleDetailCheck();
 }
 
-void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
-                        std::span<const ChartPoint> second) const {
+void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
+                        Curves curves) const {
     const Layout& layout = CurrentLayout();
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
-    PaintSeries(painter, layout, first, second);
+    if (curves == Curves::Vector) {
+        PaintVectorSeries(painter, AxisMapping(layout), kVectorColumnsPerPixel, first, second);
+    } else {
+        PaintSeries(painter, layout, first, second);
+    }
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -253,7 +262,7 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     const QRect& wall = layout.wall;
     const QRect deviceWall(QPoint(device(wall.left()), device(wall.top())),
                            QPoint(device(wall.right()), device(wall.bottom())));
-    const PointStore& store = series_.Store();
+    const PointStore& store = DrawnStore();
     const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
     painter.save();
     painter.setClipRect(wall);

@@ -53,6 +53,7 @@ void MainWindow::Button2Click() {
     Series2->SetXOrder(ValueOrder::Insertion);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
     results_->RunStarted(settings_, DecimalSeparator());
+    HoldDetailReplays();
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
     run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(),
@@ -63,6 +64,7 @@ void MainWindow::Button2Click() {
 void MainWindow::FinishStart(RunOutcome outcome) {
     EndRunDisplay();
     results_->RunEnded(outcome.Accepted, outcome.Failure);
+    EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
@@ -73,6 +75,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
+    ClearDetailSources();
     results_->Cleared();
 }
 

@@ -90,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     progress_ = new RunProgressDialog(
         *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
     results_ = new ResultCommands(*this);
+    CreateDetailReplays();
 }
 
 void MainWindow::CreateInputs() {

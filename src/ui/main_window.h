@@ -21,6 +21,7 @@ class QPushButton;
 namespace zevlon {
 
 class ChartWidget;
+class DetailReplay;
 class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
@@ -87,6 +88,9 @@ public:
 
     // The pass table, pictures and points (shortcuts and context menus).
     ResultCommands& Results() { return *results_; }
+    // The replays that give a zoomed chart its finer points (zoom_display.cpp).
+    DetailReplay& TimeDetail() { return *timeDetail_; }
+    DetailReplay& PhaseDetail() { return *phaseDetail_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -106,6 +110,12 @@ private:
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);
+    void CreateDetailReplays();
+    // A START drops the replays in flight and holds new ones until it ends;
+    // an accepted one gives the charts a new pass to replay.
+    void HoldDetailReplays();
+    void EndDetailHold(const std::optional<RefinementResult>& accepted);
+    void ClearDetailSources();
 
     ModelParams params_;
     RunSettings settings_;
@@ -115,6 +125,8 @@ private:
     BackgroundRun run_;
     RunProgressDialog* progress_;
     ResultCommands* results_;
+    DetailReplay* timeDetail_;
+    DetailReplay* phaseDetail_;
     bool startHadFocus_ = false;
 };
 

@@ -1,0 +1,180 @@
+#include "ui/detail_replay.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QMetaObject>
+#include <system_error>
+#include <utility>
+
+#include "chart/chart_widget.h"
+#include "simulation/run.h"
+#include "simulation/run_errors.h"
+
+namespace zevlon {
+
+namespace {
+
+constexpr int kProgressMilliseconds = 100;
+// A replay yields to the window's own thread and to a START's passes.
+constexpr int kReplayNiceness = 5;
+
+// Each step's point as the chart plots it, read straight out of the batch.
+class DetailSink : public TrajectorySink {
+public:
+    DetailSink(DetailRecorder& recorder, ChartCoordinates coordinates)
+        : recorder_(recorder), coordinates_(coordinates) {}
+
+    void OnPoints(std::span<const TrajectoryPoint> points) override {
+        if (points.empty()) return;
+        constexpr std::size_t kStride = sizeof(TrajectoryPoint) / sizeof(double);
+        static_assert(sizeof(TrajectoryPoint) == kStride * sizeof(double));
+        const TrajectoryPoint& first = points.front();
+        if (coordinates_ == ChartCoordinates::TimePosition) {
+            recorder_.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()});
+        } else {
+            recorder_.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()});
+        }
+    }
+
+private:
+    DetailRecorder& recorder_;
+    ChartCoordinates coordinates_;
+};
+
+}  // namespace
+
+// What the GUI thread and a replay's thread share.
+struct DetailReplay::Job : RunObserver {
+    Job(ChartCoordinates coordinates, const ViewBox& view, std::uint32_t rgb, std::int32_t steps)
+        : recorder(coordinates == ChartCoordinates::TimePosition ? Thinning::TimeSeries : Thinning::Path, view, rgb,
+                   coordinates == ChartCoordinates::TimePosition ? ValueOrder::Ascending : ValueOrder::Insertion),
+          stepCount(steps) {}
+
+    void OnProgress(const RunProgress& progress) override {
+        stepsDone.store(progress.StepsDone, std::memory_order_relaxed);
+    }
+    // The rest of a time series' pass adds nothing once its times have left
+    // the view: the replay stops there, complete.
+    bool CancelRequested() const override { return cancel.load(std::memory_order_relaxed) || recorder.Done(); }
+
+    DetailRecorder recorder;  // on the replay's thread until it has finished
+    std::int32_t stepCount;
+    std::atomic<bool> cancel{false};
+    std::atomic<std::int32_t> stepsDone{0};
+    bool complete = false;
+    std::exception_ptr failure;
+};
+
+DetailReplay::DetailReplay(ChartWidget& chart, ChartCoordinates coordinates, std::uint32_t rgb, FailureHandler failed)
+    : QObject(&chart), chart_(chart), coordinates_(coordinates), rgb_(rgb), failed_(std::move(failed)) {
+    connect(&chart, &ChartWidget::DetailNeeded, this, &DetailReplay::Serve);
+    connect(&chart, &ChartWidget::DetailCancelled, this, [this] {
+        deferred_.reset();
+        Stop();
+    });
+    connect(&progressTimer_, &QTimer::timeout, this, &DetailReplay::ReportProgress);
+}
+
+DetailReplay::~DetailReplay() { Stop(); }
+
+void DetailReplay::SetSource(const ReplaySource& source) {
+    Stop();
+    deferred_.reset();
+    source_ = source;
+}
+
+void DetailReplay::ClearSource() {
+    Stop();
+    deferred_.reset();
+    source_.reset();
+}
+
+void DetailReplay::Hold() {
+    held_ = true;
+    if (Running()) {
+        Stop();
+        chart_.ForgetDetailRequest();
+    }
+}
+
+void DetailReplay::Resume() {
+    held_ = false;
+    if (const std::optional<ViewBox> view = std::exchange(deferred_, std::nullopt)) Serve(*view);
+}
+
+void DetailReplay::Serve(const ViewBox& view) {
+    Stop();
+    if (!source_) {
+        chart_.CancelDetail();
+        return;
+    }
+    if (held_) {
+        deferred_ = view;
+        return;
+    }
+    Launch(view);
+}
+
+void DetailReplay::Launch(const ViewBox& view) {
+    auto job = std::make_shared<Job>(coordinates_, view, rgb_, source_->StepCount);
+    const std::uint64_t generation = ++generation_;
+    auto replay = [this, job, generation, view, source = *source_, coordinates = coordinates_] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReplayNiceness);
+        DetailSink sink(job->recorder, coordinates);
+        try {
+            ReplayRun(source.Params, source.Settings, source.StepCount, sink, job.get());
+            job->complete = true;
+        } catch (const RunCancelled&) {
+            job->complete = !job->cancel.load(std::memory_order_relaxed) && job->recorder.Done();
+        } catch (...) {
+            job->failure = std::current_exception();
+        }
+        if (job->complete) job->recorder.Finish();
+        QMetaObject::invokeMethod(
+            this, [this, generation, view, job] { Finish(generation, view, job); }, Qt::QueuedConnection);
+    };
+    try {
+        thread_ = std::thread(replay);
+    } catch (const std::system_error&) {
+        // Without a thread the coarse picture stays: a replay on the GUI
+        // thread would freeze the window for a whole pass.
+        chart_.CancelDetail();
+        return;
+    }
+    job_ = std::move(job);
+    finished_ = false;
+    progressTimer_.start(kProgressMilliseconds);
+}
+
+// The thread sees the request within a few thousand steps; its outcome,
+// queued already or not, belongs to an older generation and is dropped.
+void DetailReplay::Stop() {
+    progressTimer_.stop();
+    if (job_) job_->cancel.store(true, std::memory_order_relaxed);
+    if (thread_.joinable()) thread_.join();
+    job_.reset();
+    finished_ = true;
+    ++generation_;
+}
+
+void DetailReplay::ReportProgress() {
+    if (!job_ || job_->stepCount <= 0) return;
+    chart_.SetDetailProgress(static_cast<double>(job_->stepsDone.load(std::memory_order_relaxed)) / job_->stepCount);
+}
+
+void DetailReplay::Finish(std::uint64_t generation, const ViewBox& view, std::shared_ptr<Job> job) {
+    if (generation != generation_) return;
+    progressTimer_.stop();
+    if (thread_.joinable()) thread_.join();
+    job_.reset();
+    finished_ = true;
+    if (job->failure) {
+        chart_.CancelDetail();
+        if (failed_) failed_(job->failure);
+        return;
+    }
+    if (job->complete) chart_.DeliverDetail(view, job->recorder.TakeStore());
+}
+
+}  // namespace zevlon

@@ -66,8 +66,38 @@ bool DetailRecorder::SegmentTouches(Point a, int codeA, Point b, int codeB) cons
     return true;
 }
 
+// Most points of a deep zoom lie beyond one side of the view, as the one
+// before did: a segment between two of them misses it. Those are passed
+// over in a loop of their own that tests that side alone.
+std::size_t DetailRecorder::SkipOutside(const StridedPoints& points, std::size_t from) {
+    const int side = previousCode_ & -previousCode_;
+    const bool onX = side == kLeft || side == kRight;
+    const double* values = onX ? points.xs : points.ys;
+    const double bound = side == kLeft ? lo_[0] : side == kRight ? hi_[0] : side == kBelow ? lo_[1] : hi_[1];
+    const bool below = side == kLeft || side == kBelow;
+    std::size_t k = from;
+    if (below) {
+        while (k < points.count && values[k * points.stride] < bound) ++k;
+    } else {
+        while (k < points.count && values[k * points.stride] > bound) ++k;
+    }
+    if (k == from) return from;
+    // The point before and all skipped but the last are dropped for good;
+    // the last may still start a segment that reaches in.
+    if (anyKept_ && (!previousKept_ || k - from > 1)) gap_ = true;
+    if (thinning_ == Thinning::TimeSeries && anyKept_) done_ = true;
+    previousKept_ = false;
+    previous_ = {points.X(k - 1), points.Y(k - 1)};
+    previousCode_ = Outcode(previous_);
+    return k;
+}
+
 void DetailRecorder::Add(const StridedPoints& points) {
     for (std::size_t k = 0; k < points.count; ++k) {
+        if (havePrevious_ && previousCode_ != 0) {
+            k = SkipOutside(points, k);
+            if (k == points.count) return;
+        }
         const Point p{points.X(k), points.Y(k)};
         const int code = Outcode(p);
         if (!havePrevious_) {

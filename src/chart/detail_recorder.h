@@ -56,6 +56,7 @@ private:
         double x, y;
     };
     int Outcode(Point p) const;
+    std::size_t SkipOutside(const StridedPoints& points, std::size_t from);
     bool SegmentTouches(Point a, int codeA, Point b, int codeB) const;
     void Keep(Point p);
     void Detour(Point from, Point to);

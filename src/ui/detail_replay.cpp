@@ -42,27 +42,53 @@ private:
     ChartCoordinates coordinates_;
 };
 
+// Passes the caller's progress and cancel on, and ends the replay early
+// once the recorder needs no more points.
+class RecordingObserver : public RunObserver {
+public:
+    RecordingObserver(const DetailRecorder& recorder, RunObserver* outer) : recorder_(recorder), outer_(outer) {}
+    void OnProgress(const RunProgress& progress) override {
+        if (outer_) outer_->OnProgress(progress);
+    }
+    bool CancelRequested() const override { return OuterCancelled() || recorder_.Done(); }
+    bool OuterCancelled() const { return outer_ && outer_->CancelRequested(); }
+
+private:
+    const DetailRecorder& recorder_;
+    RunObserver* outer_;
+};
+
 }  // namespace
+
+PointStore RecordDetail(const ReplaySource& source, ChartCoordinates coordinates, const ViewBox& view,
+                        std::uint32_t rgb, RunObserver* observer) {
+    const bool time = coordinates == ChartCoordinates::TimePosition;
+    DetailRecorder recorder(time ? Thinning::TimeSeries : Thinning::Path, view, rgb,
+                            time ? ValueOrder::Ascending : ValueOrder::Insertion);
+    DetailSink sink(recorder, coordinates);
+    RecordingObserver recording(recorder, observer);
+    try {
+        ReplayRun(source.Params, source.Settings, source.StepCount, sink, &recording);
+    } catch (const RunCancelled&) {
+        // Stopped because nothing more was needed: complete.
+        if (recording.OuterCancelled() || !recorder.Done()) throw;
+    }
+    return recorder.TakeStore();
+}
 
 // What the GUI thread and a replay's thread share.
 struct DetailReplay::Job : RunObserver {
-    Job(ChartCoordinates coordinates, const ViewBox& view, std::uint32_t rgb, std::int32_t steps)
-        : recorder(coordinates == ChartCoordinates::TimePosition ? Thinning::TimeSeries : Thinning::Path, view, rgb,
-                   coordinates == ChartCoordinates::TimePosition ? ValueOrder::Ascending : ValueOrder::Insertion),
-          stepCount(steps) {}
+    explicit Job(std::int32_t steps) : stepCount(steps) {}
 
     void OnProgress(const RunProgress& progress) override {
         stepsDone.store(progress.StepsDone, std::memory_order_relaxed);
     }
-    // The rest of a time series' pass adds nothing once its times have left
-    // the view: the replay stops there, complete.
-    bool CancelRequested() const override { return cancel.load(std::memory_order_relaxed) || recorder.Done(); }
+    bool CancelRequested() const override { return cancel.load(std::memory_order_relaxed); }
 
-    DetailRecorder recorder;  // on the replay's thread until it has finished
     std::int32_t stepCount;
     std::atomic<bool> cancel{false};
     std::atomic<std::int32_t> stepsDone{0};
-    bool complete = false;
+    std::optional<PointStore> points;  // once complete
     std::exception_ptr failure;
 };
 
@@ -117,20 +143,17 @@ void DetailReplay::Serve(const ViewBox& view) {
 }
 
 void DetailReplay::Launch(const ViewBox& view) {
-    auto job = std::make_shared<Job>(coordinates_, view, rgb_, source_->StepCount);
+    auto job = std::make_shared<Job>(source_->StepCount);
     const std::uint64_t generation = ++generation_;
-    auto replay = [this, job, generation, view, source = *source_, coordinates = coordinates_] {
+    auto replay = [this, job, generation, view, source = *source_, coordinates = coordinates_, rgb = rgb_] {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReplayNiceness);
-        DetailSink sink(job->recorder, coordinates);
         try {
-            ReplayRun(source.Params, source.Settings, source.StepCount, sink, job.get());
-            job->complete = true;
+            job->points.emplace(RecordDetail(source, coordinates, view, rgb, job.get()));
         } catch (const RunCancelled&) {
-            job->complete = !job->cancel.load(std::memory_order_relaxed) && job->recorder.Done();
+            // Dropped: a newer view, a START, NEW or Escape.
         } catch (...) {
             job->failure = std::current_exception();
         }
-        if (job->complete) job->recorder.Finish();
         QMetaObject::invokeMethod(
             this, [this, generation, view, job] { Finish(generation, view, job); }, Qt::QueuedConnection);
     };
@@ -174,7 +197,7 @@ void DetailReplay::Finish(std::uint64_t generation, const ViewBox& view, std::sh
         if (failed_) failed_(job->failure);
         return;
     }
-    if (job->complete) chart_.DeliverDetail(view, job->recorder.TakeStore());
+    if (job->points) chart_.DeliverDetail(view, std::move(*job->points));
 }
 
 }  // namespace zevlon

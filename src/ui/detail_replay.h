@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "chart/detail_recorder.h"
+#include "chart/point_store.h"
 #include "simulation/model.h"
+#include "simulation/run_observer.h"
 
 namespace zevlon {
 
@@ -31,6 +33,12 @@ struct ReplaySource {
     RunSettings Settings;
     std::int32_t StepCount = 0;
 };
+
+// The replay itself, on the calling thread: the points of the pass that the
+// view needs, as the chart plots them. A time chart's replay ends once its
+// times have left the view. Throws RunCancelled when `observer` cancels.
+PointStore RecordDetail(const ReplaySource& source, ChartCoordinates coordinates, const ViewBox& view,
+                        std::uint32_t rgb, RunObserver* observer = nullptr);
 
 class DetailReplay : public QObject {
     Q_OBJECT

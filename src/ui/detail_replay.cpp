@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QMetaObject>
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 #include <utility>
 
@@ -57,6 +59,17 @@ private:
     const DetailRecorder& recorder_;
     RunObserver* outer_;
 };
+
+// The steps a replay will make: a time chart's ends a little past the view's
+// last time, so that is where its progress runs to.
+std::int32_t StepsToMake(const ReplaySource& source, ChartCoordinates coordinates, const ViewBox& view) {
+    const double duration = source.Settings.Duration;
+    if (coordinates != ChartCoordinates::TimePosition || !(duration != 0)) return source.StepCount;
+    const double margin = DetailRecorder::kMargin * (view.xHi - view.xLo);
+    const double last = duration > 0 ? view.xHi + margin : view.xLo - margin;
+    const double share = std::clamp(last / duration, 0.0, 1.0);
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(share * source.StepCount)));
+}
 
 }  // namespace
 
@@ -143,7 +156,7 @@ void DetailReplay::Serve(const ViewBox& view) {
 }
 
 void DetailReplay::Launch(const ViewBox& view) {
-    auto job = std::make_shared<Job>(source_->StepCount);
+    auto job = std::make_shared<Job>(StepsToMake(*source_, coordinates_, view));
     const std::uint64_t generation = ++generation_;
     auto replay = [this, job, generation, view, source = *source_, coordinates = coordinates_, rgb = rgb_] {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReplayNiceness);
@@ -183,7 +196,8 @@ void DetailReplay::Stop() {
 
 void DetailReplay::ReportProgress() {
     if (!job_ || job_->stepCount <= 0) return;
-    chart_.SetDetailProgress(static_cast<double>(job_->stepsDone.load(std::memory_order_relaxed)) / job_->stepCount);
+    const double done = job_->stepsDone.load(std::memory_order_relaxed);
+    chart_.SetDetailProgress(std::min(1.0, done / job_->stepCount));
 }
 
 void DetailReplay::Finish(std::uint64_t generation, const ViewBox& view, std::shared_ptr<Job> job) {

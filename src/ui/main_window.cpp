@@ -183,6 +183,7 @@ void MainWindow::ReadRegionalSettings() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     progress_->End();
     run_.CancelAndWait();
+    ClearDetailSources();
     QWidget::closeEvent(event);
 }
 

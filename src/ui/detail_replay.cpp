@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kProgressMilliseconds = 100;
 // A replay yields to the window's own thread and to a START's passes.
-constexpr int kReplayNiceness = 5;
+constexpr int kReplayNiceness = 10;
 
 // Each step's point as the chart plots it, read straight out of the batch.
 class DetailSink : public TrajectorySink {

@@ -2,6 +2,7 @@
 // replays repeat, and when a START holds them.
 #include "chart/chart_widget.h"
 #include "ui/chart_store_sink.h"
+#include "ui/command_registry.h"
 #include "ui/detail_replay.h"
 #include "ui/main_window.h"
 
@@ -13,6 +14,15 @@ void MainWindow::CreateDetailReplays() {
     };
     timeDetail_ = new DetailReplay(*Chart1, ChartCoordinates::TimePosition, kTimePointRgb, failed);
     phaseDetail_ = new DetailReplay(*Chart2, ChartCoordinates::PositionVelocity, kPhasePointRgb, failed);
+    for (ChartWidget* chart : {Chart1, Chart2}) {
+        registry_->Add(
+            {.Text = QStringLiteral("Прервать уточнение"),
+             .Shortcut = QKeySequence(Qt::Key_Escape),
+             .Run = [chart] { chart->CancelDetail(); },
+             .Enabled = [chart] { return chart->DetailPending(); },
+             .Owner = chart,
+             .Help = QStringLiteral("оставить грубую картину увеличенного графика, не дожидаясь точных точек")});
+    }
 }
 
 void MainWindow::HoldDetailReplays() {

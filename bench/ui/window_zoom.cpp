@@ -19,8 +19,8 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "simulation/pass.h"
-#include "ui/app_title.h"
 #include "ui/main_window.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -50,16 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    zevlon::InstallApplicationTitle();
-    auto* form = new zevlon::MainWindow;
-    form->show();
-    const QChar separator = QString::fromStdString(form->DecimalSeparator()).front();
-    const auto text = [&](const char* plain) {
-        return QString::fromLatin1(plain).replace(QLatin1Char('.'), separator);
-    };
-    form->Edit1->setText(text("0.1"));
-    form->Edit2->setText(text("1.3"));
-    form->Edit6->setText(text(argv[1]));
+    auto* form = zevlon::bench::ShowWindowWithTolerance(argv[1]);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     while (form->RunInProgress()) QTest::qWait(20);
     const std::int64_t steps = form->Series1->Count();

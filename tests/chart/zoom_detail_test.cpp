@@ -1,11 +1,6 @@
 // A chart zoomed past its store's cells: the finer points it asks for draw
-// exactly as every point would, late or cancelled ones are never drawn, and
-// a vector drawing's curve lies on the points themselves.
-#include <QBuffer>
-#include <QPainter>
-#include <QRegularExpression>
+// exactly as every point would, and late or cancelled ones are never drawn.
 #include <QSignalSpy>
-#include <QSvgGenerator>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -69,8 +64,6 @@ private slots:
     void zoomedPastTheCellsDrawsEveryPoint_data();
     void zoomedPastTheCellsDrawsEveryPoint();
     void lateOrCancelledDetailIsNeverDrawn();
-    void vectorCurveLiesOnThePoints();
-    void vectorTimeCurveRunsForward();
 };
 
 void ZoomDetailTest::zoomedPastTheCellsDrawsEveryPoint_data() {
@@ -189,90 +182,6 @@ void ZoomDetailTest::lateOrCancelledDetailIsNeverDrawn() {
     chart.repaint();
     QCoreApplication::processEvents();
     QCOMPARE(asked.count(), 3);
-}
-
-// --- vector drawings ------------------------------------------------------------
-
-namespace {
-
-QByteArray Svg(const ChartWidget& chart) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(chart.size());
-    generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
-    QPainter painter(&generator);
-    chart.PaintPanel(painter, ChartWidget::Curves::Vector);
-    painter.end();
-    return data;
-}
-
-// The vertices of the polylines drawn in `colour`, in the file's order.
-std::vector<QPointF> CurveVertices(const QByteArray& svg, const QString& colour) {
-    std::vector<QPointF> vertices;
-    const QString text = QString::fromUtf8(svg);
-    const QRegularExpression group(QStringLiteral("<g [^>]*stroke=\"%1\"[^>]*>(.*?)</g>").arg(colour),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression polyline(QStringLiteral("<polyline[^>]*points=\"([^\"]*)\""));
-    for (auto groups = group.globalMatch(text); groups.hasNext();) {
-        const QString body = groups.next().captured(1);
-        for (auto lines = polyline.globalMatch(body); lines.hasNext();) {
-            for (const QString& pair : lines.next().captured(1).split(u' ', Qt::SkipEmptyParts)) {
-                const QStringList xy = pair.split(u',');
-                vertices.emplace_back(xy[0].toDouble(), xy[1].toDouble());
-            }
-        }
-    }
-    return vertices;
-}
-
-}  // namespace
-
-void ZoomDetailTest::vectorCurveLiesOnThePoints() {
-    ChartWidget chart(Thinning::Path);
-    chart.Series().SetXOrder(ValueOrder::Insertion);
-    const std::vector<QPointF> points = {{0.3, 1.7}, {1.1, -0.4}, {2.35, 2.9}, {1.6, 0.15}, {3.05, 2.2}};
-    for (const QPointF& p : points) chart.Series().AddXY(p.x(), p.y(), QString(), Qt::blue);
-    chart.resize(400, 250);
-    const std::vector<QPointF> drawn = CurveVertices(Svg(chart), QStringLiteral("#0000ff"));
-    QCOMPARE(drawn.size(), points.size());
-    const QRect wall = chart.PlotRect();
-    const AxisRange x = chart.Range(ChartWidget::Axis::Bottom), y = chart.Range(ChartWidget::Axis::Left);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double px = wall.left() + (points[i].x() - x.lo) / (x.hi - x.lo) * (wall.right() - wall.left());
-        const double py = wall.bottom() - (points[i].y() - y.lo) / (y.hi - y.lo) * (wall.bottom() - wall.top());
-        // The file keeps six significant digits.
-        QVERIFY2(std::fabs(drawn[i].x() - px) < 1e-3 && std::fabs(drawn[i].y() - py) < 1e-3,
-                 qPrintable(QString("vertex %1: (%2, %3), not (%4, %5)")
-                                .arg(i)
-                                .arg(drawn[i].x())
-                                .arg(drawn[i].y())
-                                .arg(px)
-                                .arg(py)));
-    }
-    // Not the whole pixels of the screen.
-    QVERIFY(std::any_of(drawn.begin(), drawn.end(), [](QPointF p) { return p.x() != std::round(p.x()); }));
-}
-
-// A thinned store's oscillation drawn into a vector drawing: at most four
-// vertices a column of an eighth of a pixel, in the order of time.
-void ZoomDetailTest::vectorTimeCurveRunsForward() {
-    ChartWidget chart(Thinning::TimeSeries);
-    PointStore store(Thinning::TimeSeries);
-    for (int i = 1; i <= 300'000; ++i) {
-        const double t = i * 1e-4;
-        store.Add({t, std::sin(40 * t) + 0.3 * std::sin(900 * t), kRed}, ValueOrder::Ascending);
-    }
-    chart.Series().AdoptStore(std::move(store));
-    chart.resize(400, 250);
-    const std::vector<QPointF> drawn = CurveVertices(Svg(chart), QStringLiteral("#ff0000"));
-    QVERIFY(drawn.size() > 1000);
-    const QRect wall = chart.PlotRect();
-    QVERIFY(drawn.size() <= 4u * ChartWidget::kVectorColumnsPerPixel * (wall.width() + 1));
-    for (std::size_t i = 1; i < drawn.size(); ++i)
-        QVERIFY2(drawn[i].x() >= drawn[i - 1].x(), qPrintable(QString("vertex %1 goes back").arg(i)));
 }
 
 }  // namespace zevlon

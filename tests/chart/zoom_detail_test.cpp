@@ -2,6 +2,7 @@
 // exactly as every point would, and late or cancelled ones are never drawn.
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -80,6 +81,11 @@ void ZoomDetailTest::zoomedPastTheCellsDrawsEveryPoint_data() {
         const double t = i * 1e-5;
         return ChartPoint{t, std::exp(-t / 3) * std::sin(7 * t), kRed};
     }) << 500'000 << 5;
+    // A negative duration: the times fall, each point goes in front.
+    QTest::newRow("negative time") << int(Thinning::TimeSeries) << Curve([](int i) {
+        const double t = i * 1e-5;
+        return ChartPoint{-t, std::exp(-t / 3) * std::sin(7 * t), kRed};
+    }) << 500'000 << 2;
     // A loop that comes back up through the view again and again: the line
     // from where it leaves at the top to where it comes in at the bottom
     // would cross the view, and must go round it.
@@ -118,6 +124,8 @@ void ZoomDetailTest::zoomedPastTheCellsDrawsEveryPoint() {
     QVERIFY(chart.NeedsDetail());
 
     chart.DeliverDetail(view, Recorded(mode, view, every));
+    // Every point in list order: falling times went to the front.
+    if (every.front().x > every.back().x) std::reverse(every.begin(), every.end());
     QVERIFY(chart.ShowsDetail());
     QVERIFY(!chart.DetailPending());
     QVERIFY(!chart.NeedsDetail());

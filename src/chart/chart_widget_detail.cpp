@@ -71,9 +71,13 @@ void ChartWidget::DeliverDetail(const ViewBox& view, PointStore&& store) {
     }
 }
 
+// The note shows whole per cent: a repaint only when that changes.
 void ChartWidget::SetDetailProgress(double fraction) {
     if (!detail_.Pending()) return;
+    const std::optional<double> shown = detail_.Progress();
+    const auto percent = [](double f) { return static_cast<int>(f * 100); };
     detail_.SetProgress(fraction);
+    if (shown && percent(*shown) == percent(fraction)) return;
     update();
 }
 

@@ -57,7 +57,11 @@ void CommandRegistry::AddItem(QMenu& menu, const FormCommand& command) const {
         item->setChecked(command.Checked());
     }
     const auto run = command.Run;
-    connect(item, &QAction::triggered, this, [this, run] { runner_(run); });
+    // Queued: the menu is deleted once hidden, and a command that opens a
+    // dialog runs an event loop of its own, which would delete the menu
+    // under its own mouse handler.
+    connect(
+        item, &QAction::triggered, this, [this, run] { runner_(run); }, Qt::QueuedConnection);
 }
 
 void CommandRegistry::FillMenu(QMenu& menu, const QWidget* owner) const {

@@ -25,8 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's layout is measured in Liberation Sans, which no library
-# dependency brings.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# dependency brings; Qt's own dialogs and menus speak the user's language
+# with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -16,9 +16,9 @@
 #include <cstring>
 
 #include "chart/line_series.h"
+#include "driven_window.h"
 #include "ui/main_window.h"
 #include "ui/result_commands.h"
-#include "window_driver.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    auto* form = zevlon::bench::ShowWindowWithTolerance(argv[1]);
+    zevlon::MainWindow* form = zevlon::bench::ShowDrivenWindow(argv[1]);
 
     const bool tableMode = argc == 3 && std::strncmp(argv[2], "--", 2) == 0;
     if (tableMode && std::strcmp(argv[2], "--pass-table") == 0) form->Results().ShowPassTable();

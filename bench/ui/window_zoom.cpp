@@ -18,9 +18,9 @@
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
+#include "driven_window.h"
 #include "simulation/pass.h"
 #include "ui/main_window.h"
-#include "window_driver.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    auto* form = zevlon::bench::ShowWindowWithTolerance(argv[1]);
+    zevlon::MainWindow* form = zevlon::bench::ShowDrivenWindow(argv[1]);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     while (form->RunInProgress()) QTest::qWait(20);
     const std::int64_t steps = form->Series1->Count();

@@ -88,7 +88,8 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     separators_ = {decimal, group};
     InvalidateLayout();
-    update();
+    // An overlay's texts may hold numbers too.
+    RefreshOverlay();
 }
 
 void ChartWidget::StoreChanged() {
@@ -139,8 +140,10 @@ AxisRange ChartWidget::CurrentRange(Axis axis) const {
 
 AxisRange ChartWidget::AutomaticRange(Axis axis) const {
     const PointStore& store = series_.Store();
-    if (store.Empty()) return {-1, 1};
-    const Extent& extent = store.Bounds();
+    std::optional<Extent> all = earlier_.Bounds();
+    if (!store.Empty()) all = all ? Union(*all, store.Bounds()) : store.Bounds();
+    if (!all) return {-1, 1};
+    const Extent& extent = *all;
     AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
     if (range.lo == range.hi) range = Widened(range.lo);
     if (!(range.lo < range.hi)) range = {-1, 1};
@@ -161,7 +164,7 @@ std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int leng
     }
     // An empty chart shows one "0" in the middle of each axis; the step
     // still gives the pointer readout its precision.
-    if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+    if (!IsZoomed() && series_.Store().Empty() && earlier_.Empty()) return {{0.0, QStringLiteral("0")}};
     return ticks;
 }
 
@@ -231,8 +234,29 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
     PaintDetailNote(painter);
     PaintPointerReadout(painter);
+    if (hasFocus()) PaintFocusFrame(painter);
     // Whatever changed the picture may have taken the view past the cells.
     ScheduleDetailCheck();
+}
+
+// Inside the sunken edge, in the palette's highlight colour; only on the
+// screen, never in a picture of the panel.
+void ChartWidget::PaintFocusFrame(QPainter& painter) const {
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+}
+
+void ChartWidget::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ChartWidget::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
@@ -241,11 +265,13 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, st
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
+    PaintOverlayUnder(painter, layout);
     if (curves == Curves::Vector) {
-        PaintVectorSeries(painter, AxisMapping(layout), kVectorColumnsPerPixel, first, second);
+        PaintVectorCurves(painter, layout, first, second);
     } else {
         PaintSeries(painter, layout, first, second);
     }
+    PaintOverlayOver(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -267,8 +293,23 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     painter.save();
     painter.setClipRect(wall);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    PaintEarlierCurves(painter, deviceWall, layout);
     seriesPainter_.Paint(painter, mapping, first, second);
+    PaintStepDots(painter, deviceWall, layout);
     painter.restore();
+}
+
+// A vector drawing's curves: the earlier runs' and the series' points at
+// their own places, and the step dots as the screen shows them.
+void ChartWidget::PaintVectorCurves(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
+                                    std::span<const ChartPoint> second) const {
+    const PlotMapping mapping = AxisMapping(layout);
+    for (std::size_t i = 0; i < earlier_.Size(); ++i) {
+        const PointStore& curve = earlier_.Curve(i);
+        PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, curve.FirstPiece(), curve.SecondPiece());
+    }
+    PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, first, second);
+    PaintStepDots(painter, layout.wall, layout);
 }
 
 void ChartWidget::PaintBackground(QPainter& painter) const {
@@ -447,6 +488,7 @@ void ChartWidget::leaveEvent(QEvent* event) {
 QString ChartWidget::PointerReadout() const {
     if (!pointer_) return {};
     const Layout& layout = CurrentLayout();
+    if (const OverlayMarker* marker = MarkerUnderPointer(layout)) return marker->readout;
     const PlotMapping mapping = AxisMapping(layout);
     const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
     const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));

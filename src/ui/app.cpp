@@ -1,15 +1,21 @@
 // zevlon: the window program. It takes no arguments and always exits with 0;
 // a termination signal closes the window as its close box does.
 #include <QApplication>
+#include <csignal>
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #include "ui/termination_signals.h"
 #include "zevlon_version.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a large save fail with "File too
+    // large" in its message box instead of killing the session.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     zevlon::InstallApplicationTitle();
+    zevlon::InstallQtTranslations();
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zevlon::kVersion));
     // The desktop entry's name without ".desktop": how a desktop finds the
     // entry and the icon for the window (on Wayland it is the app id).

@@ -26,12 +26,22 @@ public:
         stepCount_.store(progress.StepCount, std::memory_order_relaxed);
         stepsDone_.store(progress.StepsDone, std::memory_order_relaxed);
     }
+    void OnPassesAhead(const PassesAhead& ahead) override {
+        const std::lock_guard lock(aheadMutex_);
+        ahead_ = ahead;
+    }
     bool CancelRequested() const override { return cancel_.load(std::memory_order_relaxed); }
 
     void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
     RunProgressSnapshot Snapshot() const {
-        return {pass_.load(std::memory_order_relaxed), stepCount_.load(std::memory_order_relaxed),
-                stepsDone_.load(std::memory_order_relaxed), history_.Read()};
+        RunProgressSnapshot snapshot{pass_.load(std::memory_order_relaxed),
+                                     stepCount_.load(std::memory_order_relaxed),
+                                     stepsDone_.load(std::memory_order_relaxed),
+                                     history_.Read(),
+                                     {}};
+        const std::lock_guard lock(aheadMutex_);
+        snapshot.Ahead = ahead_;
+        return snapshot;
     }
 
 private:
@@ -42,6 +52,8 @@ private:
     std::atomic<std::int32_t> stepCount_{0};
     std::atomic<std::int32_t> stepsDone_{0};
     PassHistory history_;
+    mutable std::mutex aheadMutex_;
+    PassesAhead ahead_;
 };
 
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
@@ -49,20 +61,24 @@ BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
 BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
-                          ValueOrder phaseOrder, FinishedHandler finished) {
-    const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
-        ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
-        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
-        outcome.Accepted = result.Accepted;
-        outcome.Points = sinks.Adopt(result);
+                          ValueOrder phaseOrder, FinishedHandler finished, TimeQuantity timeQuantity) {
+    const TimeCurve timeCurve{.Quantity = timeQuantity, .Params = params};
+    const auto refine = [params, settings, timeOrder, phaseOrder, timeCurve](RunObserver& observer,
+                                                                             RunOutcome& outcome) {
+        ChartStoreDestination stores(timeOrder, phaseOrder, timeCurve);
+        PointRoute route(&stores);
+        outcome.Accepted = route.Refine(params, settings, &observer);
+        outcome.Points = ChartStoreDestination::Own(route.TakePoints(&observer));
     };
     return Launch(std::move(finished), refine, true);
 }
 
 bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                                TrajectorySink& sink, FinishedHandler finished) {
-    const auto replay = [params, settings, stepCount, &sink](RunObserver& observer, RunOutcome&) {
-        ReplayRun(params, settings, stepCount, sink, &observer);
+                                PointDestination& destination, FinishedHandler finished) {
+    const auto replay = [params, settings, stepCount, &destination](RunObserver& observer, RunOutcome& outcome) {
+        PointRoute route(&destination);
+        route.Accept(params, settings, stepCount);
+        outcome.Replayed = route.TakePoints(&observer);
     };
     return Launch(std::move(finished), replay, false);
 }

@@ -18,8 +18,9 @@ namespace zevlon {
 
 struct RunOutcome {
     std::optional<RefinementResult> Accepted;
-    std::unique_ptr<ChartStoreSink> Points;  // the accepted pass's points
-    std::exception_ptr Failure;              // RunCancelled when cancelled
+    std::unique_ptr<ChartStoreSink> Points;    // the accepted pass's points
+    std::unique_ptr<TrajectorySink> Replayed;  // the sink a replay filled, of its destination's making
+    std::exception_ptr Failure;                // RunCancelled when cancelled
 };
 
 // What the progress display shows.
@@ -28,6 +29,7 @@ struct RunProgressSnapshot {
     std::int32_t StepCount = 0;
     std::int32_t StepsDone = 0;
     DecidedPasses Decided;  // what the whole START's estimate goes by
+    PassesAhead Ahead;      // run by other threads beside the pass under way
 };
 
 class BackgroundRun : public QObject {
@@ -41,11 +43,13 @@ public:
     // Starts a run unless one is under way; `finished` is called on this
     // object's thread once the run has ended, whatever the outcome.
     bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder, ValueOrder phaseOrder,
-               FinishedHandler finished);
-    // Replays `stepCount` steps into `sink` (which must outlive the run) with
-    // the same progress, cancellation and finished handler as a START.
+               FinishedHandler finished, TimeQuantity timeQuantity = TimeQuantity::Position);
+    // Replays the accepted pass of `stepCount` steps by the route of points
+    // into a sink of `destination`'s (which must outlive the run), with the
+    // same progress, cancellation and finished handler as a START; the
+    // outcome's Replayed holds that sink, finished.
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                     TrajectorySink& sink, FinishedHandler finished);
+                     PointDestination& destination, FinishedHandler finished);
     bool Running() const { return running_; }
     RunProgressSnapshot Progress() const;
     // The run ends with RunCancelled within a few tens of milliseconds.

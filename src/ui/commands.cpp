@@ -10,9 +10,11 @@
 #include "chart/line_series.h"
 #include "numeric/number_text.h"
 #include "simulation/run.h"
+#include "ui/accessible_names.h"
 #include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
@@ -58,8 +60,10 @@ void MainWindow::Button2Click() {
     HoldDetailReplays();
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
-    run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(),
-               [this](RunOutcome outcome) { commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); }); });
+    run_.Start(
+        params_, settings_, Series1->XOrder(), Series2->XOrder(),
+        [this](RunOutcome outcome) { commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); }); },
+        aids_->Quantity());
     BeginRunDisplay(settings_);
 }
 
@@ -68,17 +72,22 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     results_->RunEnded(outcome.Accepted, outcome.Failure);
     EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
+    aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
+    aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
+    DescribeCharts(*this);
 }
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
     ClearDetailSources();
+    aids_->Cleared();
     results_->Cleared();
+    DescribeCharts(*this);
 }
 
 void MainWindow::Button1Click() { close(); }

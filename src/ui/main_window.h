@@ -28,6 +28,7 @@ class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
 class MethodSelector;
+class PlaneAids;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -97,6 +98,11 @@ public:
     // The replays that give a zoomed chart its finer points (zoom_display.cpp).
     DetailReplay& TimeDetail() { return *timeDetail_; }
     DetailReplay& PhaseDetail() { return *phaseDetail_; }
+    // The fields, the method selector and the buttons down to the step
+    // field, in screen coordinates: what no other window may cover.
+    QRect FieldsOnScreen() const;
+    // The charts' teaching aids (their context menus).
+    PlaneAids& Aids() { return *aids_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -138,6 +144,7 @@ private:
     HelpWindow* help_;
     DetailReplay* timeDetail_;
     DetailReplay* phaseDetail_;
+    PlaneAids* aids_;
     bool startHadFocus_ = false;
 };
 

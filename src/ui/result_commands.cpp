@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/pass_table_window.h"
 #include "ui/pictures.h"
+#include "ui/plane_aids.h"
 #include "ui/saved_file.h"
 
 namespace zevlon {
@@ -88,11 +89,7 @@ void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, c
 
 void ResultCommands::Cleared() { accepted_.reset(); }
 
-void ResultCommands::ShowPassTable() {
-    passTable_->show();
-    passTable_->raise();
-    passTable_->activateWindow();
-}
+void ResultCommands::ShowPassTable() { passTable_->ShowBeside(form_, form_.FieldsOnScreen()); }
 
 QString ResultCommands::DefaultBaseName() const {
     if (!accepted_) return QStringLiteral("zevlon");
@@ -100,7 +97,16 @@ QString ResultCommands::DefaultBaseName() const {
 }
 
 QString ResultCommands::ChartBaseName(const ChartWidget& chart) const {
-    return DefaultBaseName() + (&chart == form_.Chart1 ? QStringLiteral("-z-t") : QStringLiteral("-phase"));
+    if (&chart != form_.Chart1) return DefaultBaseName() + QStringLiteral("-phase");
+    switch (form_.Aids().Quantity()) {
+        case TimeQuantity::Velocity:
+            return DefaultBaseName() + QStringLiteral("-v-t");
+        case TimeQuantity::Energy:
+            return DefaultBaseName() + QStringLiteral("-e-t");
+        case TimeQuantity::Position:
+            break;
+    }
+    return DefaultBaseName() + QStringLiteral("-z-t");
 }
 
 QString ResultCommands::AskFileName(const QString& caption, const QString& defaultName, const QString& filter) {
@@ -147,7 +153,10 @@ void ResultCommands::ExportPoints() {
     const QString name = AskFileName(QStringLiteral("Сохранить точки"), DefaultBaseName() + ".csv", kCsvFilter);
     if (name.isEmpty()) return;
     try {
-        pointsFile_ = std::make_unique<PointsCsvFile>(name);
+        // With E(t) shown the file has the energy too.
+        PointCsvColumns columns;
+        if (form_.Aids().Quantity() == TimeQuantity::Energy) columns.EnergyOf = accepted_->Params;
+        pointsFile_ = std::make_unique<PointsCsvFile>(name, columns);
     } catch (const ESaveFailed& failure) {
         ShowFailure(failure);
         return;
@@ -159,14 +168,26 @@ void ResultCommands::ExportPoints() {
 
 void ResultCommands::FinishExport(RunOutcome outcome) {
     form_.EndRunDisplay();
-    const std::unique_ptr<PointsCsvFile> file = std::move(pointsFile_);
+    outcome.Replayed.reset();  // the writer, before its file
+    std::unique_ptr<PointsCsvFile> file = std::move(pointsFile_);
+    std::exception_ptr failure = outcome.Failure;
+    if (!failure) {
+        try {
+            file->Commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // What was written goes before any message: on a full disk its space
+    // is what the user needs back while reading it.
+    file.reset();
+    if (!failure) return;
     try {
-        if (outcome.Failure) std::rethrow_exception(outcome.Failure);
-        file->Commit();
+        std::rethrow_exception(failure);
     } catch (const RunCancelled&) {
-        // Cancelled on purpose: the temporary file goes with `file`.
-    } catch (const std::exception& failure) {
-        ShowFailure(failure);
+        // Cancelled on purpose.
+    } catch (const std::exception& shown) {
+        ShowFailure(shown);
     }
 }
 

@@ -87,6 +87,10 @@ private slots:
         QVERIFY(menu);
         const QList<Item> expected = QList<Item>{{"Копировать изображение", "Ctrl+C"},
                                                  {"Сохранить изображение…", "Ctrl+Alt+S"},
+                                                 {"z(t)", ""},
+                                                 {"v(t)", ""},
+                                                 {"E(t)", ""},
+                                                 {"Шаги", ""},
                                                  {"Прервать уточнение", "Esc"}} +
                                      kFormItems;
         QCOMPARE(Items(*menu), expected);

@@ -1,6 +1,7 @@
 // What leaves the window, under a comma locale: the pass table, its copy, the
 // pictures and the points, compared with the batch tool for the same inputs;
 // and the two mended faults of START (the focus and Edit9's view).
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -13,7 +14,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "numeric/number_text.h"
@@ -22,15 +26,29 @@
 #include "ui/command_registry.h"
 #include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
 namespace {
 
+// The files the process holds open, as /proc names them.
+QStringList OpenFiles() {
+    QStringList files;
+    for (const QString& descriptor :
+         QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = readlink(qPrintable("/proc/self/fd/" + descriptor), target, sizeof target);
+        if (size > 0) files << QString::fromLocal8Bit(target, size);
+    }
+    return files;
+}
+
 struct ShownMessage {
     QMessageBox::Icon Icon;
     QString Text;
+    QStringList OpenFiles;  // while the message was shown
 };
 
 // Answers each file dialog with the next name given and keeps the messages.
@@ -46,7 +64,7 @@ public:
         return name;
     }
     void ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& text) override {
-        messages_.push_back({icon, text});
+        messages_.push_back({icon, text, OpenFiles()});
     }
 
 private:
@@ -342,6 +360,16 @@ private slots:
         QVERIFY(tool.startsWith("t,z,v\n"));
         QCOMPARE(ReadAll(folder.filePath("window.csv")), tool);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+        // With E(t) shown the file has the energy column, as the tool's --energy.
+        w.form->Aids().ChooseQuantity(TimeQuantity::Energy);
+        w.WaitForRun();
+        w.Export(folder.filePath("window-e.csv"));
+        (void)RunTool(inputs.ToolArguments() << "--energy"
+                                             << "--points" << folder.filePath("tool-e.csv"));
+        const QByteArray toolEnergy = ReadAll(folder.filePath("tool-e.csv"));
+        QVERIFY(toolEnergy.startsWith("t,z,v,E\n"));
+        QCOMPARE(ReadAll(folder.filePath("window-e.csv")), toolEnergy);
     }
 
     // A cancelled export and one whose target cannot be written leave no
@@ -385,6 +413,41 @@ private slots:
         QCOMPARE(w.messages[2].Icon, QMessageBox::Information);
     }
 
+    // An export onto a disk that fills says why in the system's words, and
+    // what it had written is gone (its space free again) before the
+    // message shows; the file that was there stays as it was.
+    void fullDiskShowsTheSystemsReason() {
+        const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        ResultsWindow w;
+        w.Start();
+        w.Export(QStringLiteral("/dev/full"));
+        QCOMPARE(w.messages.size(), std::size_t{1});
+        QCOMPARE(w.messages[0].Icon, QMessageBox::Critical);
+        QVERIFY2(w.messages[0].Text.endsWith(QStringLiteral("«/dev/full»: ") + noSpace),
+                 qPrintable(w.messages[0].Text));
+
+        QTemporaryDir folder;
+        if (geteuid() != 0 ||
+            std::system(qPrintable("mount -t tmpfs -o size=16k zevlon-test " + folder.path() + " 2>/dev/null")) != 0) {
+            QSKIP("cannot mount a small tmpfs here (needs root outside a container)");
+        }
+        const QString kept = folder.filePath("kept.csv");
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept\n");
+        old.close();
+        w.Export(kept);
+        const ShownMessage shown = w.messages.back();
+        const QByteArray left = ReadAll(kept);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        (void)std::system(qPrintable("umount " + folder.path()));
+        QCOMPARE(left, QByteArray("kept\n"));
+        QCOMPARE(files, QStringList{"kept.csv"});
+        QCOMPARE(w.messages.size(), std::size_t{2});
+        QVERIFY2(shown.Text.endsWith(noSpace), qPrintable(shown.Text));
+        for (const QString& file : shown.OpenFiles) QVERIFY2(!file.startsWith(folder.path()), qPrintable(file));
+    }
+
     // A right click opens the chart's menu; its pictures are the chart as
     // drawn (PNG) and a vector drawing of it (SVG); Ctrl+S saves the window.
     void picturesAreWhatTheWindowShows() {
@@ -399,16 +462,15 @@ private slots:
         QCOMPARE(menu.actions()[0]->text(), QStringLiteral("Копировать изображение"));
         QCOMPARE(menu.actions()[1]->text(), QStringLiteral("Сохранить изображение…"));
         const QList<QAction*> items = menu.actions();
+        // As drawn without the focus frame, which only the screen shows.
+        chart.clearFocus();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-        // A menu's commands run once its own event handling is over.
         items[0]->trigger();
-        QCoreApplication::processEvents();
         QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
         w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
         items[1]->trigger();
         items[1]->trigger();
-        QCoreApplication::processEvents();
         menu.hide();
         QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
         QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);

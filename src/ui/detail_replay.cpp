@@ -5,12 +5,10 @@
 
 #include <QMetaObject>
 #include <algorithm>
-#include <cmath>
 #include <system_error>
 #include <utility>
 
 #include "chart/chart_widget.h"
-#include "simulation/run.h"
 #include "simulation/run_errors.h"
 
 namespace zevlon {
@@ -21,73 +19,7 @@ constexpr int kProgressMilliseconds = 100;
 // A replay yields to the window's own thread and to a START's passes.
 constexpr int kReplayNiceness = 10;
 
-// Each step's point as the chart plots it, read straight out of the batch.
-class DetailSink : public TrajectorySink {
-public:
-    DetailSink(DetailRecorder& recorder, ChartCoordinates coordinates)
-        : recorder_(recorder), coordinates_(coordinates) {}
-
-    void OnPoints(std::span<const TrajectoryPoint> points) override {
-        if (points.empty()) return;
-        constexpr std::size_t kStride = sizeof(TrajectoryPoint) / sizeof(double);
-        static_assert(sizeof(TrajectoryPoint) == kStride * sizeof(double));
-        const TrajectoryPoint& first = points.front();
-        if (coordinates_ == ChartCoordinates::TimePosition) {
-            recorder_.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()});
-        } else {
-            recorder_.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()});
-        }
-    }
-
-private:
-    DetailRecorder& recorder_;
-    ChartCoordinates coordinates_;
-};
-
-// Passes the caller's progress and cancel on, and ends the replay early
-// once the recorder needs no more points.
-class RecordingObserver : public RunObserver {
-public:
-    RecordingObserver(const DetailRecorder& recorder, RunObserver* outer) : recorder_(recorder), outer_(outer) {}
-    void OnProgress(const RunProgress& progress) override {
-        if (outer_) outer_->OnProgress(progress);
-    }
-    bool CancelRequested() const override { return OuterCancelled() || recorder_.Done(); }
-    bool OuterCancelled() const { return outer_ && outer_->CancelRequested(); }
-
-private:
-    const DetailRecorder& recorder_;
-    RunObserver* outer_;
-};
-
-// The steps a replay will make: a time chart's ends a little past the view's
-// last time, so that is where its progress runs to.
-std::int32_t StepsToMake(const ReplaySource& source, ChartCoordinates coordinates, const ViewBox& view) {
-    const double duration = source.Settings.Duration;
-    if (coordinates != ChartCoordinates::TimePosition || !(duration != 0)) return source.StepCount;
-    const double margin = DetailRecorder::kMargin * (view.xHi - view.xLo);
-    const double last = duration > 0 ? view.xHi + margin : view.xLo - margin;
-    const double share = std::clamp(last / duration, 0.0, 1.0);
-    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(share * source.StepCount)));
-}
-
 }  // namespace
-
-PointStore RecordDetail(const ReplaySource& source, ChartCoordinates coordinates, const ViewBox& view,
-                        std::uint32_t rgb, RunObserver* observer) {
-    const bool time = coordinates == ChartCoordinates::TimePosition;
-    DetailRecorder recorder(time ? Thinning::TimeSeries : Thinning::Path, view, rgb,
-                            time ? ValueOrder::Ascending : ValueOrder::Insertion);
-    DetailSink sink(recorder, coordinates);
-    RecordingObserver recording(recorder, observer);
-    try {
-        ReplayRun(source.Params, source.Settings, source.StepCount, sink, &recording);
-    } catch (const RunCancelled&) {
-        // Stopped because nothing more was needed: complete.
-        if (recording.OuterCancelled() || !recorder.Done()) throw;
-    }
-    return recorder.TakeStore();
-}
 
 // What the GUI thread and a replay's thread share.
 struct DetailReplay::Job : RunObserver {
@@ -105,8 +37,8 @@ struct DetailReplay::Job : RunObserver {
     std::exception_ptr failure;
 };
 
-DetailReplay::DetailReplay(ChartWidget& chart, ChartCoordinates coordinates, std::uint32_t rgb, FailureHandler failed)
-    : QObject(&chart), chart_(chart), coordinates_(coordinates), rgb_(rgb), failed_(std::move(failed)) {
+DetailReplay::DetailReplay(ChartWidget& chart, CoordinatesSource coordinates, std::uint32_t rgb, FailureHandler failed)
+    : QObject(&chart), chart_(chart), coordinates_(std::move(coordinates)), rgb_(rgb), failed_(std::move(failed)) {
     connect(&chart, &ChartWidget::DetailNeeded, this, &DetailReplay::Serve);
     connect(&chart, &ChartWidget::DetailCancelled, this, [this] {
         deferred_.reset();
@@ -156,9 +88,10 @@ void DetailReplay::Serve(const ViewBox& view) {
 }
 
 void DetailReplay::Launch(const ViewBox& view) {
-    auto job = std::make_shared<Job>(StepsToMake(*source_, coordinates_, view));
+    const ChartCoordinates coordinates = coordinates_();
+    auto job = std::make_shared<Job>(StepsToRecord(*source_, coordinates, view));
     const std::uint64_t generation = ++generation_;
-    auto replay = [this, job, generation, view, source = *source_, coordinates = coordinates_, rgb = rgb_] {
+    auto replay = [this, job, generation, view, source = *source_, coordinates, rgb = rgb_] {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kReplayNiceness);
         try {
             job->points.emplace(RecordDetail(source, coordinates, view, rgb, job.get()));

@@ -16,29 +16,11 @@
 #include <thread>
 
 #include "chart/detail_recorder.h"
-#include "chart/point_store.h"
-#include "simulation/model.h"
-#include "simulation/run_observer.h"
+#include "ui/detail_recording.h"
 
 namespace zevlon {
 
 class ChartWidget;
-
-// What a chart plots of each step.
-enum class ChartCoordinates { TimePosition, PositionVelocity };
-
-// The accepted pass the charts show.
-struct ReplaySource {
-    ModelParams Params;
-    RunSettings Settings;
-    std::int32_t StepCount = 0;
-};
-
-// The replay itself, on the calling thread: the points of the pass that the
-// view needs, as the chart plots them. A time chart's replay ends once its
-// times have left the view. Throws RunCancelled when `observer` cancels.
-PointStore RecordDetail(const ReplaySource& source, ChartCoordinates coordinates, const ViewBox& view,
-                        std::uint32_t rgb, RunObserver* observer = nullptr);
 
 class DetailReplay : public QObject {
     Q_OBJECT
@@ -47,7 +29,10 @@ public:
     // pass it repeats completed) goes to `failed` on the GUI thread.
     using FailureHandler = std::function<void(std::exception_ptr)>;
 
-    DetailReplay(ChartWidget& chart, ChartCoordinates coordinates, std::uint32_t rgb, FailureHandler failed);
+    // What the chart plots, asked at each replay (the time chart's quantity
+    // may change between runs).
+    using CoordinatesSource = std::function<ChartCoordinates()>;
+    DetailReplay(ChartWidget& chart, CoordinatesSource coordinates, std::uint32_t rgb, FailureHandler failed);
     ~DetailReplay() override;  // cancels and waits
 
     // The pass the chart's points come from; drops a replay of another.
@@ -70,7 +55,7 @@ private:
     void Finish(std::uint64_t generation, const ViewBox& view, std::shared_ptr<Job> job);
 
     ChartWidget& chart_;
-    ChartCoordinates coordinates_;
+    CoordinatesSource coordinates_;
     std::uint32_t rgb_;
     FailureHandler failed_;
     std::optional<ReplaySource> source_;

@@ -5,6 +5,7 @@
 #include "ui/command_registry.h"
 #include "ui/detail_replay.h"
 #include "ui/main_window.h"
+#include "ui/plane_aids.h"
 
 namespace zevlon {
 
@@ -12,8 +13,10 @@ void MainWindow::CreateDetailReplays() {
     const auto failed = [this](std::exception_ptr failure) {
         commands_.Run([&failure] { std::rethrow_exception(failure); });
     };
-    timeDetail_ = new DetailReplay(*Chart1, ChartCoordinates::TimePosition, kTimePointRgb, failed);
-    phaseDetail_ = new DetailReplay(*Chart2, ChartCoordinates::PositionVelocity, kPhasePointRgb, failed);
+    timeDetail_ = new DetailReplay(
+        *Chart1, [this] { return TimeChartCoordinates(aids_->Quantity()); }, kTimePointRgb, failed);
+    phaseDetail_ = new DetailReplay(
+        *Chart2, [] { return ChartCoordinates::PositionVelocity; }, kPhasePointRgb, failed);
     for (ChartWidget* chart : {Chart1, Chart2}) {
         registry_->Add(
             {.Text = QStringLiteral("Прервать уточнение"),

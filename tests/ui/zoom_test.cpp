@@ -7,28 +7,44 @@
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
+#include "simulation/energy.h"
 #include "simulation/run.h"
 #include "ui/app_title.h"
 #include "ui/chart_store_sink.h"
+#include "ui/command_registry.h"
 #include "ui/detail_replay.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
 namespace {
 
-// Every point of a pass as the time chart plots it.
+// Every point of a pass as the time chart plots it: the position, or the
+// energy, against time.
 class TimePoints : public TrajectorySink {
 public:
+    TimePoints(const ModelParams& params, bool energy) : params_(params), energy_(energy) {}
     void OnPoints(std::span<const TrajectoryPoint> points) override {
-        for (const TrajectoryPoint& p : points) all.push_back({p.T, p.Z, kTimePointRgb});
+        for (const TrajectoryPoint& p : points)
+            all.push_back({p.T, energy_ ? MechanicalEnergy(params_, p.Z, p.V) : p.Z, kTimePointRgb});
     }
     std::vector<ChartPoint> all;
+
+private:
+    ModelParams params_;
+    bool energy_;
 };
 
-std::vector<ChartPoint> PassAsPlotted(const MainWindow& form, std::int64_t steps) {
-    TimePoints sink;
+std::vector<ChartPoint> PassAsPlotted(const MainWindow& form, std::int64_t steps, bool energy = false) {
+    TimePoints sink(form.Params(), energy);
     ReplayRun(form.Params(), form.Settings(), static_cast<std::int32_t>(steps), sink);
     return std::move(sink.all);
+}
+
+// What the time chart plots, chosen as from its menu; kept by the window
+// for its next session, so every test chooses.
+void PlotOnTimeChart(MainWindow& form, const QString& text) {
+    for (const FormCommand& command : form.Registry().Commands())
+        if (command.Owner == form.Chart1 && command.Text == text) command.Run();
 }
 
 QPoint PixelOf(const ChartWidget& chart, const ChartPoint& p) {
@@ -78,19 +94,28 @@ class ZoomTest : public QObject {
 private slots:
     void initTestCase() { InstallApplicationTitle(); }
 
-    // Near t = 5 the curve falls steeply; two zooms take the view far past
-    // the store's cells.
+    void deepZoomDrawsThePassItself_data() {
+        QTest::addColumn<QString>("quantity");
+        QTest::newRow("z(t)") << "z(t)";
+        QTest::newRow("E(t)") << "E(t)";
+    }
+
+    // Two zooms near t = 5 take the view far past the store's cells; there
+    // the position falls steeply.
     void deepZoomDrawsThePassItself() {
+        QFETCH(QString, quantity);
         ShownWindow w;
+        PlotOnTimeChart(*w.form, quantity);
         w.form->Edit6->setText(QStringLiteral("1E-4"));
         w.Start();
         ChartWidget& chart = *w.form->Chart1;
         const std::int64_t steps = w.form->Series1->Count();
-        const std::vector<ChartPoint> every = PassAsPlotted(*w.form, steps);
+        const std::vector<ChartPoint> every = PassAsPlotted(*w.form, steps, quantity == "E(t)");
         ZoomTwiceAround(chart, every[steps / 2 - 1]);
         QVERIFY(QTest::qWaitFor([&] { return chart.ShowsDetail() && !chart.DetailPending(); }, 60000));
         QVERIFY(!chart.NeedsDetail());
         QVERIFY(DrawsAsEveryPoint(chart, every));
+        if (quantity != "z(t)") return;
         const int flat = LongestFlatRun(chart.RenderToImage(1.0), chart.PlotRect());
         QVERIFY2(flat <= 3, qPrintable(QString("a flat run of %1 pixels").arg(flat)));
     }
@@ -107,6 +132,7 @@ private slots:
     void startNewOrCancelDuringAReplay() {
         QFETCH(QString, action);
         ShownWindow w;
+        PlotOnTimeChart(*w.form, QStringLiteral("z(t)"));
         w.form->Edit6->setText(QStringLiteral("1E-5"));
         w.Start();
         ChartWidget& chart = *w.form->Chart1;

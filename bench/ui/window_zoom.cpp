@@ -1,10 +1,12 @@
 // Drives the real window through a deep zoom, for /usr/bin/time -v:
-//   QT_QPA_PLATFORM=offscreen window_zoom TOLERANCE [--zoom]
+//   QT_QPA_PLATFORM=offscreen window_zoom TOLERANCE [--zoom | --zoom-cancelled]
 // START with the window's defaults and the tolerance; with --zoom, two left
 // drags of 16 x 12 pixels on each chart around the state at t = 5, then the
-// charts are repainted one after another until both replays have arrived.
-// Prints the time from the zooms to the last arrival and the paint times
-// during the replays, beside those of the whole curves before the zooms.
+// charts are repainted one after another until both replays have arrived:
+// prints the time from the zooms to the last arrival and the paint times
+// during the replays. With --zoom-cancelled the replays are cancelled at
+// once and the same zoomed charts are painted 100 times each, without a
+// replay beside them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "chart/chart_widget.h"
@@ -42,11 +45,35 @@ void ZoomTwiceAround(zevlon::ChartWidget& chart, double x, double y) {
     }
 }
 
+// Both charts repainted in turn, `rounds` times or while `going` holds;
+// the paint times sorted.
+std::vector<double> PaintTimes(zevlon::MainWindow& form, int rounds, const std::function<bool()>& going) {
+    std::vector<double> times;
+    for (int round = 0; going ? going() : round < rounds; ++round) {
+        for (zevlon::ChartWidget* chart : {form.Chart1, form.Chart2}) {
+            QElapsedTimer paint;
+            paint.start();
+            chart->repaint();
+            times.push_back(paint.nsecsElapsed() / 1e6);
+        }
+        QCoreApplication::processEvents();
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+void PrintTimes(const char* what, const std::vector<double>& times) {
+    std::printf("%s: %zu paints, median %.2f ms, max %.2f ms\n", what, times.size(), times[times.size() / 2],
+                times.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--zoom") != 0)) {
-        std::fprintf(stderr, "usage: window_zoom TOLERANCE [--zoom]\n");
+    const bool zoom = argc == 3 && std::strcmp(argv[2], "--zoom") == 0;
+    const bool cancelled = argc == 3 && std::strcmp(argv[2], "--zoom-cancelled") == 0;
+    if (argc < 2 || argc > 3 || (argc == 3 && !zoom && !cancelled)) {
+        std::fprintf(stderr, "usage: window_zoom TOLERANCE [--zoom | --zoom-cancelled]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -54,25 +81,10 @@ int main(int argc, char** argv) {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     while (form->RunInProgress()) QTest::qWait(20);
     const std::int64_t steps = form->Series1->Count();
-    std::printf("steps %lld\n", static_cast<long long>(steps));
     if (argc == 2) {
         form->close();
         return 0;
     }
-
-    std::vector<double> idle;
-    for (int i = 0; i < 50; ++i) {
-        for (zevlon::ChartWidget* chart : {form->Chart1, form->Chart2}) {
-            QElapsedTimer paint;
-            paint.start();
-            chart->repaint();
-            idle.push_back(paint.nsecsElapsed() / 1e6);
-        }
-    }
-    std::sort(idle.begin(), idle.end());
-    std::printf("paints of the whole curves, no replay: median %.2f ms, max %.2f ms\n", idle[idle.size() / 2],
-                idle.back());
-
     const zevlon::PassResult half =
         zevlon::RunPass(form->Params(), form->Settings(), static_cast<std::int32_t>(steps / 2));
     QElapsedTimer timer;
@@ -80,28 +92,25 @@ int main(int argc, char** argv) {
     ZoomTwiceAround(*form->Chart1, 5.0, half.End.Z);
     ZoomTwiceAround(*form->Chart2, half.End.Z, half.End.V);
     if (!QTest::qWaitFor([&] { return form->Chart1->DetailPending() && form->Chart2->DetailPending(); }, 5000)) {
-        std::fprintf(stderr, "the zooms asked for no replay (%d %d)\n", form->Chart1->DetailPending(),
-                     form->Chart2->DetailPending());
+        std::fprintf(stderr, "the zooms asked for no replay\n");
         return 1;
     }
-    std::vector<double> paints;
-    while (form->Chart1->DetailPending() || form->Chart2->DetailPending()) {
-        for (zevlon::ChartWidget* chart : {form->Chart1, form->Chart2}) {
-            QElapsedTimer paint;
-            paint.start();
-            chart->repaint();
-            paints.push_back(paint.nsecsElapsed() / 1e6);
-        }
-        QCoreApplication::processEvents();
+    if (cancelled) {
+        form->Chart1->CancelDetail();
+        form->Chart2->CancelDetail();
+        PrintTimes("zoomed, replays cancelled", PaintTimes(*form, 100, {}));
+        form->close();
+        return 0;
     }
+    const std::vector<double> during =
+        PaintTimes(*form, 0, [&] { return form->Chart1->DetailPending() || form->Chart2->DetailPending(); });
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!form->Chart1->ShowsDetail() || !form->Chart2->ShowsDetail() || paints.empty()) {
+    if (!form->Chart1->ShowsDetail() || !form->Chart2->ShowsDetail()) {
         std::fprintf(stderr, "the replays did not arrive\n");
         return 1;
     }
-    std::sort(paints.begin(), paints.end());
-    std::printf("replays arrived after %.3f s; %zu paints during them: median %.2f ms, max %.2f ms\n", seconds,
-                paints.size(), paints[paints.size() / 2], paints.back());
+    std::printf("replays arrived after %.3f s\n", seconds);
+    PrintTimes("zoomed, during the replays", during);
     form->close();
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The window through a deep zoom against the same START without it: the
-# replays' time, the paints during them, and the peak memory of each
-# (/usr/bin/time -v), RUNS times in turn; pinned to CORES.
+# replays' time, the paints during them beside the same zoomed charts' paints
+# with the replays cancelled, and the peak memory of each (/usr/bin/time -v),
+# RUNS times in turn; pinned to CORES.
 #   bench/ui/zoom_cost.sh BUILD_DIR [TOLERANCE [RUNS [CORES]]]
 # e.g. bench/ui/zoom_cost.sh build/release 1e-5 3 10,11
 set -eu
@@ -18,8 +19,9 @@ i=1
 while [ "$i" -le "$runs" ]; do
     /usr/bin/time -v taskset -c "$cores" "$driver" "$tolerance" >/dev/null 2>"$log"
     plain=$(peak "$log")
-    /usr/bin/time -v taskset -c "$cores" "$driver" "$tolerance" --zoom 2>"$log" | grep -v '^steps'
+    taskset -c "$cores" "$driver" "$tolerance" --zoom-cancelled
+    /usr/bin/time -v taskset -c "$cores" "$driver" "$tolerance" --zoom 2>"$log"
     zoomed=$(peak "$log")
-    echo "run $i: peak $plain kB without the zooms, $zoomed kB with them: +$(( (zoomed - plain) / 1024 )) MB"
+    echo "run $i: peak $plain kB without the zooms, $zoomed kB with them: $(awk "BEGIN { printf \"%+.1f\", ($zoomed - $plain) / 1024 }") MB"
     i=$((i + 1))
 done

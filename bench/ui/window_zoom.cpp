@@ -4,9 +4,9 @@
 // drags of 16 x 12 pixels on each chart around the state at t = 5, then the
 // charts are repainted one after another until both replays have arrived:
 // prints the time from the zooms to the last arrival and the paint times
-// during the replays. With --zoom-cancelled the replays are cancelled at
-// once and the same zoomed charts are painted 100 times each, without a
-// replay beside them.
+// during the replays. With --zoom-cancelled the charts are painted 100 times
+// each before the zooms, then the replays are cancelled at once and the same
+// zoomed charts are painted 100 times each, without a replay beside them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         form->close();
         return 0;
     }
+    if (cancelled) PrintTimes("whole curves, before the zooms", PaintTimes(*form, 100, {}));
     const zevlon::PassResult half =
         zevlon::RunPass(form->Params(), form->Settings(), static_cast<std::int32_t>(steps / 2));
     QElapsedTimer timer;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chart/pointer_readout.h"
+#include "chart/vector_series_painter.h"
 
 namespace zevlon {
 
@@ -60,24 +61,31 @@ QSize ChartWidget::sizeHint() const { return kLayoutSize; }
 
 QSize ChartWidget::minimumSizeHint() const { return kLayoutSize / 2; }
 
+// The setters skip a value the chart already has, as Qt's own widgets do: a
+// window that sets its charts again (on every change of the regional
+// settings) costs no relayout and no repaint.
 void ChartWidget::SetTitle(const QString& text) {
+    if (text == title_) return;
     title_ = text;
     InvalidateLayout();
     update();
 }
 
 void ChartWidget::SetTitleFont(const QFont& font) {
+    if (font == titleFont_) return;
     titleFont_ = font;
     InvalidateLayout();
     update();
 }
 
 void ChartWidget::SetTitleColor(const QColor& color) {
+    if (color == titleColor_) return;
     titleColor_ = color;
     update();
 }
 
 void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QColor& end) {
+    if (style == gradientStyle_ && start == gradientStart_ && end == gradientEnd_) return;
     gradientStyle_ = style;
     gradientStart_ = start;
     gradientEnd_ = end;
@@ -85,7 +93,9 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 }
 
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
-    separators_ = {decimal, group};
+    const NumberSeparators separators{decimal, group};
+    if (separators == separators_) return;
+    separators_ = separators;
     InvalidateLayout();
     // An overlay's texts may hold numbers too.
     RefreshOverlay();
@@ -104,6 +114,7 @@ void ChartWidget::SetExtraExtent(std::optional<Extent> extent) {
 
 void ChartWidget::StoreChanged() {
     InvalidateLayout();
+    detail_.Reset();
     MarkForRepaint();
 }
 
@@ -213,7 +224,7 @@ PlotMapping ChartWidget::AxisMapping(const Layout& layout) {
 }
 
 QImage ChartWidget::RenderToImage(double devicePixelRatio) const {
-    return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece(), EffectiveRatio(devicePixelRatio));
+    return Render(DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), EffectiveRatio(devicePixelRatio));
 }
 
 QImage ChartWidget::RenderToImage(std::span<const ChartPoint> points, double devicePixelRatio) const {
@@ -235,17 +246,20 @@ QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const Ch
     return image;
 }
 
-void ChartWidget::PaintPanel(QPainter& painter) const {
-    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+void ChartWidget::PaintPanel(QPainter& painter, Curves curves) const {
+    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), curves);
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
     repaintPending_ = false;
     QPainter painter(this);
-    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
+    PaintDetailNote(painter);
     PaintPointerReadout(painter);
     if (hasFocus()) PaintFocusFrame(painter);
+    // Whatever changed the picture may have taken the view past the cells.
+    ScheduleDetailCheck();
 }
 
 // Inside the sunken edge, in the palette's highlight colour; only on the
@@ -268,14 +282,18 @@ void ChartWidget::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
-void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
-                        std::span<const ChartPoint> second) const {
+void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
+                        Curves curves) const {
     const Layout& layout = CurrentLayout();
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
     PaintOverlayUnder(painter, layout);
-    PaintSeries(painter, layout, first, second);
+    if (curves == Curves::Vector) {
+        PaintVectorCurves(painter, layout, first, second);
+    } else {
+        PaintSeries(painter, layout, first, second);
+    }
     PaintOverlayOver(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
@@ -293,7 +311,7 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     const QRect& wall = layout.wall;
     const QRect deviceWall(QPoint(device(wall.left()), device(wall.top())),
                            QPoint(device(wall.right()), device(wall.bottom())));
-    const PointStore& store = series_.Store();
+    const PointStore& store = DrawnStore();
     const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
     painter.save();
     painter.setClipRect(wall);
@@ -302,6 +320,19 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     seriesPainter_.Paint(painter, mapping, first, second);
     PaintStepDots(painter, deviceWall, layout);
     painter.restore();
+}
+
+// A vector drawing's curves: the earlier runs' and the series' points at
+// their own places, and the step dots as the screen shows them.
+void ChartWidget::PaintVectorCurves(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
+                                    std::span<const ChartPoint> second) const {
+    const PlotMapping mapping = AxisMapping(layout);
+    for (std::size_t i = 0; i < earlier_.Size(); ++i) {
+        const PointStore& curve = earlier_.Curve(i);
+        PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, curve.FirstPiece(), curve.SecondPiece());
+    }
+    PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, first, second);
+    PaintStepDots(painter, layout.wall, layout);
 }
 
 void ChartWidget::PaintBackground(QPainter& painter) const {

@@ -12,6 +12,7 @@
 #include "simulation/run.h"
 #include "ui/accessible_names.h"
 #include "ui/field_tooltips.h"
+#include "ui/form_fields.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
 #include "ui/plane_aids.h"
@@ -29,14 +30,12 @@ double FieldValue(const QLineEdit& field, std::string_view separator) {
 }  // namespace
 
 void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings) {
-    params.Drag = FieldValue(*form.Edit1, separator);
-    params.RelDensity = FieldValue(*form.Edit2, separator);
-    settings.InitialZ = FieldValue(*form.Edit3, separator);
-    settings.InitialV = FieldValue(*form.Edit4, separator);
-    settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
-    settings.Tolerance = FieldValue(*form.Edit6, separator);
-    settings.Duration = FieldValue(*form.Edit7, separator);
-    params.ScaleHeight = FieldValue(*form.Edit8, separator);
+    const auto inputs = InputFields();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (i == kFieldsReadBeforeMethod)
+            settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
+        StoredValue(*inputs[i], params, settings) = FieldValue(FieldIn(form, *inputs[i]), separator);
+    }
 }
 
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
@@ -57,6 +56,7 @@ void MainWindow::Button2Click() {
     Series2->SetXOrder(ValueOrder::Insertion);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
     results_->RunStarted(settings_, DecimalSeparator());
+    HoldDetailReplays();
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
     run_.Start(
@@ -69,6 +69,7 @@ void MainWindow::Button2Click() {
 void MainWindow::FinishStart(RunOutcome outcome) {
     EndRunDisplay();
     results_->RunEnded(outcome.Accepted, outcome.Failure);
+    EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
@@ -82,6 +83,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
+    ClearDetailSources();
     aids_->Cleared();
     results_->Cleared();
     DescribeCharts(*this);

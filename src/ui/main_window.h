@@ -23,6 +23,7 @@ namespace zevlon {
 class ChartWidget;
 class CommandRegistry;
 class HelpWindow;
+class DetailReplay;
 class LineSeries;
 class ResultCommands;
 class ScenarioCommands;
@@ -36,7 +37,9 @@ public:
     // The window deletes itself when it is closed.
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // The controls under their designer names; all are children of the window.
+    // The controls under their designer names, which are also their object
+    // names; all are children of the window. The fields and their captions
+    // are made from the form table (form_fields.h).
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;
@@ -97,6 +100,9 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // The replays that give a zoomed chart its finer points (zoom_display.cpp).
+    DetailReplay& TimeDetail() { return *timeDetail_; }
+    DetailReplay& PhaseDetail() { return *phaseDetail_; }
     // The fields, the method selector and the buttons down to the step
     // field, in screen coordinates: what no other window may cover.
     QRect FieldsOnScreen() const;
@@ -124,6 +130,12 @@ private:
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);
+    void CreateDetailReplays();
+    // A START drops the replays in flight and holds new ones until it ends;
+    // an accepted one gives the charts a new pass to replay.
+    void HoldDetailReplays();
+    void EndDetailHold(const std::optional<RefinementResult>& accepted);
+    void ClearDetailSources();
 
     ModelParams params_;
     RunSettings settings_;
@@ -136,6 +148,8 @@ private:
     ResultCommands* results_;
     ScenarioCommands* scenarios_;
     HelpWindow* help_;
+    DetailReplay* timeDetail_;
+    DetailReplay* phaseDetail_;
     PlaneAids* aids_;
     bool startHadFocus_ = false;
 };

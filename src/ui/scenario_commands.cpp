@@ -12,6 +12,7 @@
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
 #include "ui/command_registry.h"
+#include "ui/form_fields.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
 #include "ui/saved_file.h"
@@ -21,21 +22,6 @@ namespace {
 
 const QString kScenarioFilter = QStringLiteral("Сценарий ЗЕВЛОН (*.zevlon);;Все файлы (*)");
 constexpr char kFileSeparator = '.';
-
-// The fields under the keys of the files, in the order START reads them
-// (the method between Edit4 and Edit6 there).
-struct ScenarioField {
-    QLineEdit* MainWindow::*Field;
-    InputKey Key;
-};
-
-constexpr ScenarioField kFields[] = {
-    {&MainWindow::Edit1, InputKey::Drag},        {&MainWindow::Edit2, InputKey::Density},
-    {&MainWindow::Edit3, InputKey::Z0},          {&MainWindow::Edit4, InputKey::V0},
-    {&MainWindow::Edit6, InputKey::Tolerance},   {&MainWindow::Edit7, InputKey::Duration},
-    {&MainWindow::Edit8, InputKey::ScaleHeight},
-};
-constexpr std::size_t kFieldsBeforeMethod = 4;
 
 // Qt's own file dialog, within the screen's free area: at a large scale its
 // default size is taller than a small screen, its buttons out of reach.
@@ -117,12 +103,15 @@ void ScenarioCommands::Open() {
 std::vector<ScenarioEntry> ScenarioCommands::FieldEntries() const {
     std::vector<ScenarioEntry> entries;
     const std::string& separator = form_.DecimalSeparator();
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        if (i == kFieldsBeforeMethod) {
+    const auto fields = InputFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i == kFieldsReadBeforeMethod) {
             const auto method = static_cast<IntegrationMethod>(form_.RadioGroup1->ItemIndex() + 1);
             entries.push_back({InputKey::Method, std::string(MethodName(method))});
         }
-        entries.push_back({kFields[i].Key, FileText((form_.*kFields[i].Field)->text(), separator)});
+        // The fields' option keys are the files' keys.
+        entries.push_back(
+            {InputKeyNamed(fields[i]->OptionKey).value(), FileText(FieldIn(form_, *fields[i]).text(), separator)});
     }
     return entries;
 }
@@ -143,9 +132,10 @@ void ScenarioCommands::Load(const QString& fileName) {
     if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
     const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs());
     const std::string& separator = form_.DecimalSeparator();
-    for (const ScenarioField& field : kFields) {
-        QLineEdit& edit = *(form_.*field.Field);
-        edit.setText(QString::fromStdString(FloatToText(*NumberInput(inputs, field.Key), separator)));
+    for (const FormField* field : InputFields()) {
+        QLineEdit& edit = FieldIn(form_, *field);
+        edit.setText(
+            QString::fromStdString(FloatToText(StoredValue(*field, inputs.Params, inputs.Settings), separator)));
         edit.setCursorPosition(0);
     }
     form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);

@@ -5,13 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QScreen>
 #include <vector>
 
 #include "inputs/input_file_error.h"
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
 #include "ui/command_registry.h"
+#include "ui/fitted_file_dialog.h"
 #include "ui/form_fields.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
@@ -23,8 +23,7 @@ namespace {
 const QString kScenarioFilter = QStringLiteral("Сценарий ЗЕВЛОН (*.zevlon);;Все файлы (*)");
 constexpr char kFileSeparator = '.';
 
-// Qt's own file dialog, within the screen's free area: at a large scale its
-// default size is taller than a small screen, its buttons out of reach.
+// Qt's own file dialogs, starting in the folder of the last scenario.
 class DialogScenarioPrompts : public ScenarioPrompts {
 public:
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
@@ -45,14 +44,8 @@ public:
 private:
     QString Folder() const { return folder_.isEmpty() ? QDir::currentPath() : folder_; }
     QString Ask(QFileDialog& dialog) {
-        if (const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : nullptr) {
-            const QRect free = screen->availableGeometry();
-            // The frame the window manager adds is not known before showing: leave it a tenth.
-            dialog.resize(dialog.sizeHint().expandedTo(dialog.size()).boundedTo(free.size() * 9 / 10));
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-        const QString chosen = dialog.selectedFiles().constFirst();
-        folder_ = QFileInfo(chosen).absolutePath();
+        const QString chosen = AskWithFittedDialog(dialog);
+        if (!chosen.isEmpty()) folder_ = QFileInfo(chosen).absolutePath();
         return chosen;
     }
     QString folder_;

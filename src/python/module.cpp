@@ -1,0 +1,249 @@
+// The Python module zevlon: the refinement, one pass and a pass's points as
+// function calls, computed by the same code as the window and zevlon-run and
+// so to the same bits.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "numeric/math_errors.h"
+#include "numeric/number_text.h"
+#include "python/inputs.h"
+#include "python/points_array.h"
+#include "python/python_observer.h"
+#include "simulation/concurrent_refinement.h"
+#include "simulation/pass.h"
+#include "simulation/pipelined_sink.h"
+#include "simulation/run.h"
+#include "simulation/run_errors.h"
+#include "zevlon_version.h"
+
+namespace py = pybind11;
+
+namespace zevlon::python {
+namespace {
+
+// What refine() and run_pass() return. The fields of a computed reference
+// solution belong here too, beside the end state they judge.
+struct Result {
+    std::int32_t Steps = 0;
+    double Step = 0;
+    std::string StepText;
+    double EndZ = 0;
+    double EndV = 0;
+    py::tuple Passes;
+};
+
+// (N, end_z, estimate) for every pass, as zevlon-run --passes prints them.
+py::tuple PassTuples(const std::vector<PassReport>& reports) {
+    py::tuple passes(reports.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const PassReport& report = reports[i];
+        py::object error = report.Error ? py::object(py::float_(*report.Error)) : py::object(py::none());
+        passes[i] = py::make_tuple(report.StepCount, report.End.Z, std::move(error));
+    }
+    return passes;
+}
+
+Result ResultOf(std::int32_t steps, double step, const BallState& end, const PythonRunObserver& observer) {
+    return {
+        .Steps = steps,
+        .Step = step,
+        .StepText = FloatToText(step, '.'),
+        .EndZ = end.Z,
+        .EndV = end.V,
+        .Passes = PassTuples(observer.Passes()),
+    };
+}
+
+ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
+                         NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight,
+                         std::string method) {
+    return {std::move(drag),     std::move(density),     std::move(z0),    std::move(v0), std::move(tolerance),
+            std::move(duration), std::move(scaleHeight), std::move(method)};
+}
+
+Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
+              NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
+              std::int64_t maxSteps, py::object progress) {
+    const ModelInputs inputs = ReadModelArguments(
+        Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
+    const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps)};
+    PythonRunObserver observer(std::move(progress));
+    const RefinementResult refined = RunWithoutGil(observer, [&] {
+        return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted;
+    });
+    return ResultOf(refined.StepCount, refined.Step, refined.End, observer);
+}
+
+Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
+                  NumberArgument v0, NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight,
+                  std::string method, py::object progress) {
+    const ModelInputs inputs = ReadModelArguments(
+        Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
+    const std::int32_t stepCount = ReadStepCount(steps);
+    PythonRunObserver observer(std::move(progress));
+    const PassResult pass = RunWithoutGil(
+        observer, [&] { return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer}); });
+    observer.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
+    return ResultOf(pass.StepCount, pass.Step, pass.End, observer);
+}
+
+// Fewer rows fit in the caches, where a thread's start would cost more than
+// it saves.
+constexpr std::int64_t kPipelinedRows = std::int64_t{1} << 16;
+
+py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
+                           NumberArgument v0, NumberArgument tolerance, NumberArgument duration,
+                           NumberArgument scaleHeight, std::string method, std::int64_t every, py::object progress) {
+    const ModelInputs inputs = ReadModelArguments(
+        Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
+    const std::int32_t stepCount = ReadStepCount(steps);
+    const std::int32_t interval = ReadPointInterval(every);
+    const std::int64_t rows = RowsOf(stepCount, interval);
+    py::array_t<double> array({rows, std::int64_t{3}});
+    PointRowSink rowSink(array.mutable_data(), rows, interval);
+    // The first write to each page of a large array costs a page fault: on
+    // a thread of its own, the rows are written while the pass goes on.
+    std::optional<PipelinedSink> pipeline;
+    if (rows >= kPipelinedRows) {
+        try {
+            pipeline.emplace(rowSink);
+        } catch (const std::system_error&) {
+        }
+    }
+    TrajectorySink* sink = pipeline ? static_cast<TrajectorySink*>(&*pipeline) : &rowSink;
+    PythonRunObserver observer(std::move(progress));
+    RunWithoutGil(observer, [&] {
+        return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer, .Sink = sink});
+    });
+    return array;
+}
+
+// The keyword arguments every function takes, with the window's defaults.
+auto ModelKeywords() {
+    return std::make_tuple(py::arg("drag") = 0.1, py::arg("density") = 1.3, py::arg("z0") = 0.0,
+                           py::arg("v0") = 0.0, py::arg("tolerance") = 0.1, py::arg("duration") = 10.0,
+                           py::arg("scale_height") = 2.0, py::arg("method") = "euler");
+}
+
+// A bad input is a ValueError; every other failure of the model is
+// zevlon.Error. Both carry the program's message.
+void TranslateFailures(const py::exception<Error>& modelError) {
+    static const py::handle errorType = modelError;
+    py::register_exception_translator([](std::exception_ptr failure) {
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const ToleranceNotPositiveError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (const NumberTextError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (const ArgumentError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (const Error& error) {
+            PyErr_SetString(errorType.ptr(), error.what());
+        }
+    });
+}
+
+constexpr const char* kModuleDoc = R"(The ball in an exponentially stratified medium, computed exactly as the
+window and zevlon-run compute it (80-bit extended arithmetic rounded to
+doubles when stored), so every result has the same bits on any machine.
+
+    dz/dt = v,  dv/dt = density*9.81*exp(-z/scale_height) - drag*v - 9.81
+
+Functions: refine() (doubles the step count until two passes agree within
+the tolerance, Runge's rule), run_pass() (one pass of a given step count) and
+points() (a pass's points as a NumPy array). They take the same keyword
+arguments, named like zevlon-run's options, with the window's defaults:
+drag=0.1, density=1.3, z0=0, v0=0, tolerance=0.1, duration=10,
+scale_height=2, method="euler" or "rk4". A number may be given as text
+("0.1"), read as zevlon-run reads it.
+
+A floating-point fault of the model raises zevlon.Error (an ArithmeticError)
+with the program's message; a bad argument raises ValueError. The calls
+release the GIL, and Ctrl+C (KeyboardInterrupt) stops them within a tenth of
+a second.)";
+
+constexpr const char* kRefineDoc = R"(Refines the step count by step doubling until two passes agree.
+
+Passes of 10, 20, 40, ... steps run from time 0 to `duration`; the first pass
+whose end position differs from the previous pass's by less than `tolerance`
+(divided by 15 for rk4) is accepted. Returns a Result: steps, step,
+step_text, end_z, end_v and passes, one (N, end_z, estimate) a pass.
+
+max_steps: the last pass to try (20, 40, 80, ..., 1342177280); when it is not
+accepted either, zevlon.Error "Tolerance not reached with N steps".
+progress: None, or a callable progress(steps, done) called about every 10 ms
+with the step count of the pass under way and the steps it has made; an
+exception it raises stops the refinement and comes out of refine().
+
+Raises ValueError "Tolerance must be greater than 0" for a tolerance <= 0.)";
+
+constexpr const char* kRunPassDoc = R"(Runs one pass of `steps` equal steps (1 to 2147483647) from time 0.
+
+Returns a Result as refine() does, for that pass alone (passes holds the one
+pass, its estimate None): what zevlon-run --steps N prints. `tolerance` is
+accepted, so that the same keywords serve every function, and not used.
+progress: as for refine().)";
+
+constexpr const char* kPointsDoc = R"(The points of one pass of `steps` steps as an array of shape (rows, 3).
+
+Each row is (t, z, v) after a step, as float64: exactly the numbers of
+zevlon-run --steps N --points FILE. The state at time 0 is not a row; the
+first row is at t = step and time is summed step by step. every=k keeps
+points k, 2k, 3k, ... only (steps // k rows), to keep memory small; the
+array is allocated once and filled as the pass runs. `tolerance` is accepted
+and not used. progress: as for refine().)";
+
+constexpr const char* kResultDoc = R"(The outcome of refine() or run_pass().
+
+steps: the accepted pass's step count; step: duration / steps; step_text:
+the step as the window shows it (15 significant digits, "." separator);
+end_z, end_v: the state at the end time; passes: (N, end_z, estimate) for
+every pass in order, the opening pass's estimate None.)";
+
+std::string ResultRepr(const Result& result) {
+    return "Result(steps=" + std::to_string(result.Steps) + ", step=" + ShortestText(result.Step) +
+           ", end_z=" + ShortestText(result.EndZ) + ", end_v=" + ShortestText(result.EndV) + ")";
+}
+
+}  // namespace
+}  // namespace zevlon::python
+
+PYBIND11_MODULE(zevlon, module) {
+    using namespace zevlon::python;
+    module.doc() = kModuleDoc;
+    module.attr("__version__") = zevlon::kVersion;
+
+    static py::exception<zevlon::Error> modelError(module, "Error", PyExc_ArithmeticError);
+    modelError.doc() = "A floating-point fault of the model, or a refinement that reaches no accepted pass.";
+    TranslateFailures(modelError);
+
+    py::class_<Result>(module, "Result", kResultDoc)
+        .def_readonly("steps", &Result::Steps)
+        .def_readonly("step", &Result::Step)
+        .def_readonly("step_text", &Result::StepText)
+        .def_readonly("end_z", &Result::EndZ)
+        .def_readonly("end_v", &Result::EndV)
+        .def_readonly("passes", &Result::Passes)
+        .def("__repr__", &ResultRepr);
+
+    std::apply(
+        [&](auto... keywords) {
+            module.def("refine", &Refine, kRefineDoc, py::kw_only(), keywords...,
+                       py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("progress") = py::none());
+            module.def("run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), keywords...,
+                       py::arg("progress") = py::none());
+            module.def("points", &Points, kPointsDoc, py::arg("steps"), py::kw_only(), keywords...,
+                       py::arg("every") = 1, py::arg("progress") = py::none());
+        },
+        ModelKeywords());
+}

@@ -1,0 +1,44 @@
+import os
+import subprocess
+
+import pytest
+
+
+class BatchTool:
+    """zevlon-run as a script runs it: the result lines and the CSV rows."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def run(self, *args):
+        return subprocess.run([self.path, *args], capture_output=True, text=True, check=False)
+
+    def result(self, *args):
+        """The "key value" lines and the "pass N end_z err" lines as numbers."""
+        done = self.run("--passes", *args)
+        assert done.returncode == 0, done.stderr
+        fields, passes = {}, []
+        for line in done.stdout.splitlines():
+            words = line.split()
+            if words[0] == "pass":
+                passes.append((int(words[1]), float(words[2]), None if words[3] == "-" else float(words[3])))
+            else:
+                fields[words[0]] = words[1]
+        return fields, tuple(passes)
+
+    def failure(self, *args):
+        done = self.run(*args)
+        assert done.returncode == 1
+        return done.stderr.rstrip("\n")
+
+    def points(self, *args):
+        done = self.run("--points", "-", *args)
+        assert done.returncode == 0, done.stderr
+        lines = done.stdout.splitlines()
+        rows = lines[lines.index("t,z,v") + 1:]
+        return [tuple(float(x) for x in row.split(",")) for row in rows]
+
+
+@pytest.fixture(scope="session")
+def batch_tool():
+    return BatchTool(os.environ.get("ZEVLON_RUN", "zevlon-run"))

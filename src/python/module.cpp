@@ -66,28 +66,27 @@ Result ResultOf(std::int32_t steps, double step, const BallState& end, const Pyt
 ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
                          NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight,
                          std::string method) {
-    return {std::move(drag),     std::move(density),     std::move(z0),    std::move(v0), std::move(tolerance),
-            std::move(duration), std::move(scaleHeight), std::move(method)};
+    return {std::move(drag),      std::move(density),  std::move(z0),          std::move(v0),
+            std::move(tolerance), std::move(duration), std::move(scaleHeight), std::move(method)};
 }
 
 Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
               NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
               std::int64_t maxSteps, py::object progress) {
-    const ModelInputs inputs = ReadModelArguments(
-        Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
+    const ModelInputs inputs =
+        ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps)};
     PythonRunObserver observer(std::move(progress));
-    const RefinementResult refined = RunWithoutGil(observer, [&] {
-        return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted;
-    });
+    const RefinementResult refined = RunWithoutGil(
+        observer, [&] { return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted; });
     return ResultOf(refined.StepCount, refined.Step, refined.End, observer);
 }
 
-Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
-                  NumberArgument v0, NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight,
-                  std::string method, py::object progress) {
-    const ModelInputs inputs = ReadModelArguments(
-        Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
+Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
+                  NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
+                  py::object progress) {
+    const ModelInputs inputs =
+        ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const std::int32_t stepCount = ReadStepCount(steps);
     PythonRunObserver observer(std::move(progress));
     const PassResult pass = RunWithoutGil(
@@ -103,8 +102,8 @@ constexpr std::int64_t kPipelinedRows = std::int64_t{1} << 16;
 py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
                            NumberArgument v0, NumberArgument tolerance, NumberArgument duration,
                            NumberArgument scaleHeight, std::string method, std::int64_t every, py::object progress) {
-    const ModelInputs inputs = ReadModelArguments(
-        Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
+    const ModelInputs inputs =
+        ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const std::int32_t stepCount = ReadStepCount(steps);
     const std::int32_t interval = ReadPointInterval(every);
     const std::int64_t rows = RowsOf(stepCount, interval);
@@ -129,9 +128,9 @@ py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgume
 
 // The keyword arguments every function takes, with the window's defaults.
 auto ModelKeywords() {
-    return std::make_tuple(py::arg("drag") = 0.1, py::arg("density") = 1.3, py::arg("z0") = 0.0,
-                           py::arg("v0") = 0.0, py::arg("tolerance") = 0.1, py::arg("duration") = 10.0,
-                           py::arg("scale_height") = 2.0, py::arg("method") = "euler");
+    return std::make_tuple(py::arg("drag") = 0.1, py::arg("density") = 1.3, py::arg("z0") = 0.0, py::arg("v0") = 0.0,
+                           py::arg("tolerance") = 0.1, py::arg("duration") = 10.0, py::arg("scale_height") = 2.0,
+                           py::arg("method") = "euler");
 }
 
 // A bad input is a ValueError; every other failure of the model is
@@ -228,12 +227,14 @@ PYBIND11_MODULE(zevlon, module) {
     TranslateFailures(modelError);
 
     py::class_<Result>(module, "Result", kResultDoc)
-        .def_readonly("steps", &Result::Steps)
-        .def_readonly("step", &Result::Step)
-        .def_readonly("step_text", &Result::StepText)
-        .def_readonly("end_z", &Result::EndZ)
-        .def_readonly("end_v", &Result::EndV)
-        .def_readonly("passes", &Result::Passes)
+        .def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")
+        .def_readonly("step", &Result::Step, "duration / steps (float).")
+        .def_readonly("step_text", &Result::StepText,
+                      "The step as the window's output field shows it, with \".\" as the separator (str).")
+        .def_readonly("end_z", &Result::EndZ, "The position at the end time (float).")
+        .def_readonly("end_v", &Result::EndV, "The velocity at the end time (float).")
+        .def_readonly("passes", &Result::Passes,
+                      "(N, end_z, estimate) for every pass in order; the opening pass's estimate is None.")
         .def("__repr__", &ResultRepr);
 
     std::apply(

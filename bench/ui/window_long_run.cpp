@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     zevlon::InstallApplicationTitle();
     auto* form = new zevlon::MainWindow;
     form->show();
-    const QChar separator = QLatin1Char(form->DecimalSeparator());
+    const QChar separator = QString::fromStdString(form->DecimalSeparator()).front();
     const auto text = [&](const char* plain) {
         return QString::fromLatin1(plain).replace(QLatin1Char('.'), separator);
     };

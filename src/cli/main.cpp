@@ -35,9 +35,10 @@ public:
         if (!printPasses_) return;
         progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
-        WriteText(stdout,
-                  "pass " + std::to_string(report.StepCount) + " " + ShortestText(report.End.Z) + " " + error + "\n",
-                  kStandardOutput);
+        // A faulted opening pass shows its message in place of its numbers.
+        const std::string result = report.Failure ? EscapeControls(MessageWithPeriod(*report.Failure))
+                                                  : ShortestText(report.End.Z) + " " + error;
+        WriteText(stdout, "pass " + std::to_string(report.StepCount) + " " + result + "\n", kStandardOutput);
         FlushText(stdout, kStandardOutput);
     }
     void Finish() { progress_.Clear(); }
@@ -95,7 +96,7 @@ int Run(const Options& options) {
     if (options.FixedSteps) {
         const PassResult pass =
             RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, recorder.get()});
-        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
+        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
         result = {pass.StepCount, pass.Step, pass.End};
     } else {
         result = Refine(options, points, reporter, recording);

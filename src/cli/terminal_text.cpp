@@ -39,7 +39,14 @@ bool IsControl(std::string_view sequence) {
     const auto lead = static_cast<unsigned char>(sequence[0]);
     if (sequence.size() == 1) return lead < 0x20 || lead == 0x7F;
     // U+0080..U+009F: C2 80..C2 9F.
-    return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+    if (sequence.size() == 2) return lead == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+    // The bidirectional embeddings, overrides and isolates (U+202A..U+202E:
+    // E2 80 AA..AE; U+2066..U+2069: E2 81 A6..A9) reorder the rest of the line,
+    // so a quoted argument could make a message read as something else.
+    if (sequence.size() != 3 || lead != 0xE2) return false;
+    const auto second = static_cast<unsigned char>(sequence[1]);
+    const auto third = static_cast<unsigned char>(sequence[2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAE) || (second == 0x81 && third >= 0xA6 && third <= 0xA9);
 }
 
 void AppendEscaped(std::string& out, std::string_view bytes) {

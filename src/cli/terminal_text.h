@@ -7,9 +7,10 @@
 
 namespace zevlon::cli {
 
-// `text` with every control character (C0, DEL, C1) and every byte that is
-// not part of valid UTF-8 written as \xNN; all other text, letters of any
-// script included, is unchanged.
+// `text` with every control character (C0, DEL, C1, the bidirectional
+// embeddings, overrides and isolates) and every byte that is not part of valid
+// UTF-8 written as \xNN; all other text, letters of any script included, is
+// unchanged.
 std::string EscapeControls(std::string_view text);
 
 }  // namespace zevlon::cli

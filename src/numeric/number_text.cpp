@@ -42,7 +42,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Walks the grammar over the text between its leading and trailing spaces.
 class NumberScanner {
 public:
-    NumberScanner(std::string_view text, char separator) : text_(text), separator_(separator) {}
+    NumberScanner(std::string_view text, std::string_view separator) : text_(text), separator_(separator) {}
 
     // Returns false when the text is not a number by the reading rule.
     bool Scan(DecimalNumber& number) {
@@ -78,8 +78,10 @@ private:
             if (IsDigit(c)) {
                 mantissaDigits_.push_back(c);
                 if (!sawSeparator) ++integerDigitCount_;
-            } else if (c == separator_ && !sawSeparator) {
+            } else if (!sawSeparator && text_.substr(pos_).starts_with(separator_)) {
+                // A separator of several bytes (one character outside ASCII).
                 sawSeparator = true;
+                pos_ += separator_.size() - 1;
             } else {
                 break;
             }
@@ -109,7 +111,7 @@ private:
     }
 
     std::string_view text_;
-    char separator_;
+    std::string_view separator_;
     std::size_t pos_ = 0;
     std::string mantissaDigits_;
     std::size_t integerDigitCount_ = 0;
@@ -192,11 +194,11 @@ RoundedDecimal RoundToSignificantDigits(double magnitude) {
 
 bool UsesPlainNotation(int exponent) { return exponent >= -4 && exponent < kSignificantDigits; }
 
-std::string PlainNotation(const RoundedDecimal& r, char separator) {
+std::string PlainNotation(const RoundedDecimal& r, std::string_view separator) {
     std::string text;
     if (r.exponent < 0) {
         text = "0";
-        text.push_back(separator);
+        text.append(separator);
         text.append(static_cast<std::size_t>(-r.exponent - 1), '0');
         text.append(r.digits);
         return text;
@@ -208,15 +210,15 @@ std::string PlainNotation(const RoundedDecimal& r, char separator) {
         return text;
     }
     text = r.digits.substr(0, integerDigits);
-    text.push_back(separator);
+    text.append(separator);
     text.append(r.digits, integerDigits);
     return text;
 }
 
-std::string ScientificNotation(const RoundedDecimal& r, char separator) {
+std::string ScientificNotation(const RoundedDecimal& r, std::string_view separator) {
     std::string text(1, r.digits.front());
     if (r.digits.size() > 1) {
-        text.push_back(separator);
+        text.append(separator);
         text.append(r.digits, 1);
     }
     text.push_back('E');
@@ -232,7 +234,7 @@ std::string NonFiniteText(double value) {
 
 }  // namespace
 
-double TextToFloat(std::string_view text, char separator) {
+double TextToFloat(std::string_view text, std::string_view separator) {
     DecimalNumber number;
     if (!NumberScanner(text, separator).Scan(number)) throw NumberTextError(text);
 
@@ -251,7 +253,7 @@ double TextToFloat(std::string_view text, char separator) {
     return StoreDouble(number.negative ? -magnitude : magnitude);
 }
 
-std::string FloatToText(double value, char separator) {
+std::string FloatToText(double value, std::string_view separator) {
     if (!std::isfinite(value)) return NonFiniteText(value);
     if (value == 0) return "0";  // -0.0 included: the field shows no sign on zero
 

@@ -13,11 +13,15 @@ namespace zevlon {
 // The value is formed in extended precision, then stored as a double.
 // Throws NumberTextError (not a number, or beyond the extended range) or
 // OverflowError (beyond the double range); below the double range gives 0.
-double TextToFloat(std::string_view text, char separator);
+// The separator is one character in UTF-8, of one byte or several (the
+// Arabic decimal separator U+066B is two); it must not be empty.
+double TextToFloat(std::string_view text, std::string_view separator);
+inline double TextToFloat(std::string_view text, char separator) { return TextToFloat(text, {&separator, 1}); }
 
 // General format with 15 significant digits: plain for 0.0001 <= |x| < 1E15
 // after rounding, otherwise scientific ("1E-5", "6,103515625E-5").
-std::string FloatToText(double value, char separator);
+std::string FloatToText(double value, std::string_view separator);
+inline std::string FloatToText(double value, char separator) { return FloatToText(value, {&separator, 1}); }
 
 // The shortest text with "." that reads back to the same double (for files
 // and scripts, not for the window).

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -96,21 +97,29 @@ public:
     ~Refinement() { StopPool(); }
 
     ConcurrentRefinementResult Run(RunObserver* observer) {
-        double previousEndZ = 0;
+        std::optional<double> previousEndZ;
         std::vector<double> errors;
         for (int pass = 0; pass <= policy_.LastPass; ++pass) {
             PassSlot& slot = Await(pass, observer);
-            if (slot.failure) std::rethrow_exception(slot.failure);
+            if (slot.failure) {
+                std::optional<std::string> fault = pass == 0 ? OpeningPassFault(slot.failure) : std::nullopt;
+                if (!fault) std::rethrow_exception(slot.failure);
+                // The first compared pass goes untested; the forecast learns
+                // nothing from it.
+                if (observer) observer->OnPassFinished({0, kInitialStepCount, {}, std::nullopt, fault});
+                Advance(pass, slot, ErrorForecast{});
+                continue;
+            }
             const PassResult result = *slot.result;
             std::optional<double> error;
-            if (pass > 0) error = RungeErrorEstimate(settings_.Method, result.End.Z, previousEndZ);
-            if (observer) observer->OnPassFinished({pass, result.StepCount, result.End, error});
+            if (pass > 0 && previousEndZ) error = RungeErrorEstimate(settings_.Method, result.End.Z, *previousEndZ);
+            if (observer) observer->OnPassFinished({pass, result.StepCount, result.End, error, std::nullopt});
             if (error && std::fabs(*error) < settings_.Tolerance) {
                 StopPool();
                 return {{result.StepCount, result.Step, result.End}, AcceptedPoints(pass, slot, observer), pass};
             }
             previousEndZ = result.End.Z;
-            if (error) errors.push_back(*error);
+            if (pass > 0) errors.push_back(error ? *error : std::numeric_limits<double>::quiet_NaN());
             Advance(pass, slot, ErrorForecast::From(errors, settings_.Method));
         }
         throw RefinementError("Tolerance not reached with " + std::to_string(StepCountOfPass(policy_.LastPass)) +

@@ -14,6 +14,11 @@ std::optional<double> ObservedOrder(std::optional<double> previous, double curre
     return std::log2(ratio);
 }
 
+std::optional<double> Finite(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 const PassTableRow& PassTable::Add(const PassReport& report) {
@@ -24,11 +29,14 @@ const PassTableRow& PassTable::Add(const PassReport& report) {
     row.Step = StoreDouble(static_cast<Extended>(settings_.Duration) / report.StepCount);
     row.EndZ = report.End.Z;
     row.Error = report.Error;
+    row.Failure = report.Failure;
     std::optional<double> difference;
-    if (!rows_.empty()) difference = report.End.Z - rows_.back().EndZ;
+    if (!rows_.empty() && !rows_.back().Failure && !report.Failure) difference = report.End.Z - rows_.back().EndZ;
     if (report.Error) {
-        row.ErrorToTolerance = std::fabs(*report.Error) / settings_.Tolerance;
-        row.Extrapolated = report.End.Z + *report.Error;
+        // A tolerance near the smallest doubles makes the share overflow;
+        // a cell with no finite value stays empty.
+        row.ErrorToTolerance = Finite(std::fabs(*report.Error) / settings_.Tolerance);
+        row.Extrapolated = Finite(report.End.Z + *report.Error);
     }
     if (difference) row.ObservedOrder = ObservedOrder(previousDifference_, *difference);
     previousDifference_ = difference;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "simulation/model.h"
@@ -24,6 +25,9 @@ struct PassTableRow {
     // previous pass's end; none where either difference is 0 or not finite.
     std::optional<double> ObservedOrder;
     std::optional<double> Extrapolated;  // EndZ + Error (Richardson)
+    // The opening pass's fault, shown in place of its numbers (EndZ is then
+    // meaningless and nothing is compared with it).
+    std::optional<std::string> Failure;
 };
 
 class PassTable {

@@ -24,24 +24,47 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     // The opening pass has half the steps of the first compared pass, so every
     // comparison is between N and N/2 steps and nothing carries over between runs.
     int pass = 0;
-    const PassResult opening = RunPass(params, settings, kInitialStepCount, {pass, observer, nullptr});
-    if (observer) observer->OnPassFinished({pass, opening.StepCount, opening.End, std::nullopt});
+    std::optional<PassResult> opening;
+    std::optional<std::string> fault;
+    try {
+        opening = RunPass(params, settings, kInitialStepCount, {pass, observer, nullptr});
+    } catch (...) {
+        fault = OpeningPassFault(std::current_exception());
+        if (!fault) throw;
+    }
+    if (observer) {
+        observer->OnPassFinished(opening
+                                     ? PassReport{pass, opening->StepCount, opening->End, std::nullopt, std::nullopt}
+                                     : PassReport{pass, kInitialStepCount, {}, std::nullopt, fault});
+    }
+    std::optional<double> previousEndZ;
+    if (opening) previousEndZ = opening->End.Z;
 
     // Never double past the signed 32-bit range, whatever bound is asked for.
     const std::int32_t bound = std::min(maxStepCount, kMaxStepCount);
-    double previousEndZ = opening.End.Z;
     std::int32_t stepCount = kInitialStepCount;
     for (;;) {
         ++pass;
         stepCount += stepCount;
         const PassResult result = RunPass(params, settings, stepCount, {pass, observer, nullptr});
-        const double error = RungeErrorEstimate(settings.Method, result.End.Z, previousEndZ);
-        if (observer) observer->OnPassFinished({pass, stepCount, result.End, error});
-        if (std::fabs(error) < settings.Tolerance) return {stepCount, result.Step, result.End};
+        std::optional<double> error;
+        if (previousEndZ) error = RungeErrorEstimate(settings.Method, result.End.Z, *previousEndZ);
+        if (observer) observer->OnPassFinished({pass, stepCount, result.End, error, std::nullopt});
+        if (error && std::fabs(*error) < settings.Tolerance) return {stepCount, result.Step, result.End};
         if (stepCount >= bound) {
             throw RefinementError("Tolerance not reached with " + std::to_string(stepCount) + " steps");
         }
         previousEndZ = result.End.Z;
+    }
+}
+
+std::optional<std::string> OpeningPassFault(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FloatingPointError& fault) {
+        return fault.what();
+    } catch (...) {
+        return std::nullopt;
     }
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
 
 #include "simulation/model.h"
 #include "simulation/pass.h"
@@ -40,6 +43,13 @@ struct RefinementResult {
 
 // The error estimate of a pass against the pass with half its steps.
 double RungeErrorEstimate(IntegrationMethod method, double endZ, double previousEndZ);
+
+// The opening pass only gives the first compared pass a partner. When its
+// step is too coarse for the model (an unstable step that overflows), the
+// first compared pass is run untested and the second is compared with it:
+// the message of the opening pass's floating-point fault, or none for any
+// other failure, which ends the run as every pass's fault does.
+std::optional<std::string> OpeningPassFault(const std::exception_ptr& failure);
 
 // Throws RefinementError when the tolerance is not positive or is not met
 // by the pass of `maxStepCount` steps, a floating-point fault, or RunCancelled.

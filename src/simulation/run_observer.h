@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "simulation/model.h"
@@ -27,7 +28,12 @@ struct PassReport {
     int Pass = 0;
     std::int32_t StepCount = 0;
     BallState End;
-    std::optional<double> Error;  // none for the opening pass, which has nothing to compare with
+    // None for the opening pass, which has nothing to compare with, and for
+    // the first compared pass when the opening pass faulted.
+    std::optional<double> Error;
+    // The opening pass's floating-point fault (its message), which ends no
+    // run: End is then meaningless. Every other pass's fault ends the run.
+    std::optional<std::string> Failure;
 };
 
 // Called from the thread that runs the pass, at most every few thousand steps.

@@ -20,11 +20,13 @@ namespace zevlon {
 
 namespace {
 
-double FieldValue(const QLineEdit& field, char separator) { return TextToFloat(field.text().toStdString(), separator); }
+double FieldValue(const QLineEdit& field, std::string_view separator) {
+    return TextToFloat(field.text().toStdString(), separator);
+}
 
 }  // namespace
 
-void ReadRunInputs(const MainWindow& form, char separator, ModelParams& params, RunSettings& settings) {
+void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings) {
     params.Drag = FieldValue(*form.Edit1, separator);
     params.RelDensity = FieldValue(*form.Edit2, separator);
     settings.InitialZ = FieldValue(*form.Edit3, separator);
@@ -40,7 +42,7 @@ void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
     phaseSeries.Clear();
 }
 
-void ShowStep(QLineEdit& output, double step, char separator) {
+void ShowStep(QLineEdit& output, double step, std::string_view separator) {
     output.setText(QString::fromStdString(FloatToText(step, separator)));
     // setText leaves the view at the text's end; a long step reads from its start.
     output.setCursorPosition(0);

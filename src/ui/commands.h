@@ -4,6 +4,8 @@
 // pass's points become on the charts is ChartStoreSink's one rule.
 #pragma once
 
+#include <string_view>
+
 #include "simulation/model.h"
 
 class QLineEdit;
@@ -16,12 +18,12 @@ class MainWindow;
 // Reads Edit1, Edit2, Edit3, Edit4, the method selector, Edit6, Edit7 and Edit8
 // in this order, storing each value as soon as it is converted; the first text
 // that fails to convert throws and leaves the later fields unread.
-void ReadRunInputs(const MainWindow& form, char separator, ModelParams& params, RunSettings& settings);
+void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings);
 
 // Removes all points from the time series, then from the phase portrait.
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries);
 
 // The step as the output field shows it.
-void ShowStep(QLineEdit& output, double step, char separator);
+void ShowStep(QLineEdit& output, double step, std::string_view separator);
 
 }  // namespace zevlon

@@ -5,17 +5,19 @@
 #include <QChar>
 #include <QLocale>
 #include <QString>
+#include <string>
 
 namespace zevlon {
 
 struct RegionalSeparators {
-    char Decimal = '.';
+    std::string Decimal = ".";  // one character, in UTF-8
     QChar Group = QLatin1Char(',');
 };
 
-// The field rules work on one single-byte character, so an entry that is
-// empty, longer than one character or outside ASCII falls back to ".".
-char DecimalSeparatorOf(const QString& entry);
+// The locale's separator, whatever character it is (the Arabic U+066B among
+// them), in UTF-8; an entry that is not one character, or one that a number
+// is made of (a digit, a sign, a space, an exponent's letter), falls back to ".".
+std::string DecimalSeparatorOf(const QString& entry);
 
 RegionalSeparators SeparatorsOf(const QLocale& locale);
 

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +9,10 @@
 #include <algorithm>
 
 #include "chart/chart_widget.h"
+#include "ui/command_registry.h"
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
+#include "ui/help_window.h"
 #include "ui/method_selector.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
@@ -89,7 +92,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     SetFieldTooltips(*this);
     progress_ = new RunProgressDialog(
         *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
+    registry_ = new CommandRegistry(*this, [this](const std::function<void()>& command) { commands_.Run(command); });
+    for (QLineEdit* field : findChildren<QLineEdit*>()) registry_->TakeShortcutsFrom(*field);
     results_ = new ResultCommands(*this);
+    help_ = new HelpWindow(*registry_, this);
+    registry_->Add({.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] {
+                        help_->ShowAndRaise();
+                    }});
 }
 
 void MainWindow::CreateInputs() {
@@ -175,8 +184,9 @@ void MainWindow::SetRegionalSettingsSource(std::function<RegionalSeparators()> s
 
 void MainWindow::ReadRegionalSettings() {
     separators_ = separatorSource_();
-    Chart1->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
-    Chart2->SetNumberSeparators(QLatin1Char(separators_.Decimal), separators_.Group);
+    const QChar decimal = QString::fromStdString(separators_.Decimal).front();
+    Chart1->SetNumberSeparators(decimal, separators_.Group);
+    Chart2->SetNumberSeparators(decimal, separators_.Group);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -190,6 +200,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     Chart1->setGeometry(places.Time);
     Chart2->setGeometry(places.Phase);
     QWidget::resizeEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    registry_->Popup(event->globalPos());
 }
 
 // The charts and the fields down to the step: what a progress dialog

@@ -21,6 +21,8 @@ class QPushButton;
 namespace zevlon {
 
 class ChartWidget;
+class CommandRegistry;
+class HelpWindow;
 class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
@@ -67,7 +69,7 @@ public:
     const ModelParams& Params() const { return params_; }
     const RunSettings& Settings() const { return settings_; }
 
-    char DecimalSeparator() const { return separators_.Decimal; }
+    const std::string& DecimalSeparator() const { return separators_.Decimal; }
     // Where the regional settings are read from, at once and on every change
     // of settings (the user's locale unless replaced, as tests do).
     void SetRegionalSettingsSource(std::function<RegionalSeparators()> source);
@@ -87,6 +89,10 @@ public:
 
     // The pass table, pictures and points (shortcuts and context menus).
     ResultCommands& Results() { return *results_; }
+    // Every command of the form with its shortcut: the command menu, the
+    // shortcuts and the help window "Справка" (F1) all come from it.
+    CommandRegistry& Registry() { return *registry_; }
+    HelpWindow& Help() { return *help_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -94,6 +100,9 @@ protected:
     // Closing during a run cancels it first; the program then ends as usual.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A right click on the background, a caption or a button, or the menu
+    // key where the focus is on no field: the command menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void CreateInputs();
@@ -114,7 +123,9 @@ private:
     CommandDispatcher commands_;
     BackgroundRun run_;
     RunProgressDialog* progress_;
+    CommandRegistry* registry_;
     ResultCommands* results_;
+    HelpWindow* help_;
     bool startHadFocus_ = false;
 };
 

@@ -16,15 +16,16 @@ namespace {
 
 const QString kAcceptedWord = QStringLiteral("принят");
 constexpr int kColumns = 9;
+// Where a faulted pass's message starts: it spans the columns of its numbers.
+constexpr int kFailureColumn = 3;
 
-QString Shortest(double value, char separator) {
-    std::string text = ShortestText(value);
-    for (char& c : text)
-        if (c == '.') c = separator;
-    return QString::fromStdString(text);
+QString Shortest(double value, std::string_view separator) {
+    QString text = QString::fromStdString(ShortestText(value));
+    if (separator != ".") text.replace(QLatin1Char('.'), QString::fromUtf8(separator.data(), separator.size()));
+    return text;
 }
 
-QString Optional(const std::optional<double>& value, char separator) {
+QString Optional(const std::optional<double>& value, std::string_view separator) {
     return value ? Shortest(*value, separator) : QString();
 }
 
@@ -42,8 +43,19 @@ QStringList PassTableHeaders() {
             QStringLiteral("Итог")};
 }
 
-QStringList PassRowCells(const PassTableRow& row, char separator, bool forFile) {
-    const QString step = forFile ? Shortest(row.Step, '.') : QString::fromStdString(FloatToText(row.Step, separator));
+QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile) {
+    const QString step = forFile ? Shortest(row.Step, ".") : QString::fromStdString(FloatToText(row.Step, separator));
+    // The opening pass's fault stands where its end and estimate would.
+    if (row.Failure) {
+        return {QString::number(row.Pass),
+                QString::number(row.StepCount),
+                step,
+                QString::fromStdString(MessageWithPeriod(*row.Failure)),
+                QString(),
+                QString(),
+                QString(),
+                QString()};
+    }
     return {QString::number(row.Pass),
             QString::number(row.StepCount),
             step,
@@ -100,7 +112,7 @@ bool PassTableWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void PassTableWindow::Begin(const RunSettings& settings, char separator) {
+void PassTableWindow::Begin(const RunSettings& settings, std::string_view separator) {
     passes_ = PassTable(settings);
     separator_ = separator;
     accepted_.reset();
@@ -119,6 +131,10 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
         auto* item = new QTableWidgetItem(cells[column]);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(index, column, item);
+    }
+    if (row.Failure) {
+        table_->item(index, kFailureColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table_->setSpan(index, kFailureColumn, 1, kColumns - 1 - kFailureColumn);
     }
 }
 
@@ -151,7 +167,7 @@ void PassTableWindow::EndWithMessage(const QString& message) {
 QString PassTableWindow::TabSeparatedText() const {
     QString text = PassTableHeaders().join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (const PassTableRow& row : passes_.Rows()) {
-        QStringList cells = PassRowCells(row, '.', true);
+        QStringList cells = PassRowCells(row, ".", true);
         cells << (accepted_ == row.StepCount ? kAcceptedWord : QString());
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "simulation/pass_table.h"
 
@@ -18,7 +20,7 @@ namespace zevlon {
 // The cells of a row as the window shows them (the step by the field rule,
 // the other numbers shortest, with `separator`), or, with '.' and `forFile`,
 // as the copied table has them (every number shortest).
-QStringList PassRowCells(const PassTableRow& row, char separator, bool forFile);
+QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile);
 QStringList PassTableHeaders();
 
 class PassTableWindow : public QWidget {
@@ -27,7 +29,7 @@ public:
     explicit PassTableWindow(QWidget* parent = nullptr);
 
     // A START has read its fields: the table starts again, empty.
-    void Begin(const RunSettings& settings, char separator);
+    void Begin(const RunSettings& settings, std::string_view separator);
     void AddPass(const PassReport& report);
     // How the START ended: the accepted row is marked, or a last row says
     // why there is none.
@@ -47,7 +49,7 @@ private:
 
     QTableWidget* table_;
     PassTable passes_;
-    char separator_ = '.';
+    std::string separator_ = ".";
     std::optional<std::int32_t> accepted_;
     QString endMessage_;
 };

@@ -1,14 +1,9 @@
 #include "ui/result_commands.h"
 
-#include <QAction>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMenu>
-#include <QShortcut>
-
 #include "chart/chart_widget.h"
 #include "numeric/number_text.h"
 #include "simulation/run_errors.h"
+#include "ui/command_registry.h"
 #include "ui/main_window.h"
 #include "ui/pass_table_window.h"
 #include "ui/pictures.h"
@@ -16,10 +11,6 @@
 
 namespace zevlon {
 namespace {
-
-const QKeySequence kPassTableKey(Qt::CTRL | Qt::Key_T);
-const QKeySequence kWindowPictureKey(Qt::CTRL | Qt::Key_S);
-const QKeySequence kPointsKey(Qt::CTRL | Qt::Key_E);
 
 const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
 const QString kPictureFilter = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
@@ -36,52 +27,48 @@ ResultCommands::ResultCommands(MainWindow& form)
       form_(form),
       passTable_(new PassTableWindow(&form)),
       prompts_(std::make_unique<DialogSavePrompts>()) {
-    CreateShortcuts();
-    CreateChartMenu(*form.Chart1, chart1Menu_);
-    CreateChartMenu(*form.Chart2, chart2Menu_);
+    AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, passTable_, &PassTableWindow::AddPass);
 }
 
 ResultCommands::~ResultCommands() = default;
 
-void ResultCommands::CreateShortcuts() {
-    const auto add = [this](const QKeySequence& key, void (ResultCommands::*command)()) {
-        auto* shortcut = new QShortcut(key, &form_);
-        connect(shortcut, &QShortcut::activated, this, command);
-    };
-    add(kPassTableKey, &ResultCommands::ShowPassTable);
-    add(kWindowPictureKey, &ResultCommands::SaveWindowPicture);
-    add(kPointsKey, &ResultCommands::ExportPoints);
-    // A field would take Ctrl+E as "end of line"; in this window the
-    // shortcuts win wherever the focus is.
-    for (QLineEdit* field : form_.findChildren<QLineEdit*>()) field->installEventFilter(this);
+void ResultCommands::AddCommands() {
+    CommandRegistry& registry = form_.Registry();
+    registry.Add({.Text = QStringLiteral("Таблица проходов"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_T),
+                  .Run = [this] { ShowPassTable(); }});
+    registry.Add({.Text = QStringLiteral("Сохранить точки…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_E),
+                  .Run = [this] { ExportPoints(); },
+                  .Enabled = [this] { return !form_.RunInProgress(); }});
+    registry.Add({.Text = QStringLiteral("Сохранить изображение окна…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_S),
+                  .Run = [this] { SaveWindowPicture(); }});
+    AddChartCommands(*form_.Chart1);
+    AddChartCommands(*form_.Chart2);
 }
 
-bool ResultCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        if (pressed == kPassTableKey || pressed == kWindowPictureKey || pressed == kPointsKey) return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void ResultCommands::CreateChartMenu(ChartWidget& chart, QMenu*& menu) {
-    menu = new QMenu(&chart);
+// A chart's own items act on that chart: its menu lists them, and their
+// shortcuts work while it has the focus.
+void ResultCommands::AddChartCommands(ChartWidget& chart) {
     ChartWidget* target = &chart;
-    connect(menu->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
-            [this, target] { CopyChartPicture(*target); });
-    connect(menu->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
-            [this, target] { SaveChartPicture(*target); });
-    connect(menu->addAction(QStringLiteral("Сохранить точки…")), &QAction::triggered, this,
-            &ResultCommands::ExportPoints);
-    connect(menu->addAction(QStringLiteral("Таблица проходов")), &QAction::triggered, this,
-            &ResultCommands::ShowPassTable);
-    connect(&chart, &ChartWidget::ContextMenuRequested, menu, [menu](QPoint at) { menu->popup(at); });
+    CommandRegistry& registry = form_.Registry();
+    registry.Add({.Text = QStringLiteral("Копировать изображение"),
+                  .Shortcut = QKeySequence::Copy,
+                  .Run = [this, target] { CopyChartPicture(*target); },
+                  .Owner = target});
+    registry.Add({.Text = QStringLiteral("Сохранить изображение…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
+                  .Run = [this, target] { SaveChartPicture(*target); },
+                  .Owner = target});
+    connect(&chart, &ChartWidget::ContextMenuRequested, this,
+            [this, target](QPoint at) { form_.Registry().Popup(at, target); });
 }
 
-QMenu& ResultCommands::ChartMenu(ChartWidget& chart) { return &chart == form_.Chart1 ? *chart1Menu_ : *chart2Menu_; }
-
-void ResultCommands::RunStarted(const RunSettings& settings, char separator) { passTable_->Begin(settings, separator); }
+void ResultCommands::RunStarted(const RunSettings& settings, std::string_view separator) {
+    passTable_->Begin(settings, separator);
+}
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {
     if (!failure) {

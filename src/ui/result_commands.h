@@ -1,7 +1,7 @@
-// The window's results out of it, reached by shortcuts and context menus only:
-// the pass table (Ctrl+T), a picture of the window (Ctrl+S), every point of
-// the accepted pass as CSV (Ctrl+E), and on each chart a menu that copies or
-// saves its picture, saves the points and opens the pass table.
+// The window's results out of it, commands of the form's command menu with
+// their shortcuts: the pass table (Ctrl+T), every point of the accepted pass
+// as CSV (Ctrl+E), a picture of the window (Ctrl+S), and on each chart its
+// own items that copy (Ctrl+C) or save (Ctrl+Alt+S) its picture.
 #pragma once
 
 #include <QObject>
@@ -10,12 +10,12 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "simulation/model.h"
 #include "simulation/run.h"
 #include "ui/save_prompts.h"
-
-class QMenu;
 
 namespace zevlon {
 
@@ -33,7 +33,7 @@ public:
 
     // The START's side of it: the table follows each run from the moment its
     // fields have been read.
-    void RunStarted(const RunSettings& settings, char separator);
+    void RunStarted(const RunSettings& settings, std::string_view separator);
     void RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure);
     // NEW: the charts are empty, so there are no points to save.
     void Cleared();
@@ -45,14 +45,9 @@ public:
     void SaveChartPicture(ChartWidget& chart);
 
     PassTableWindow& PassTable() const { return *passTable_; }
-    // The chart's menu as it pops up on a right click.
-    QMenu& ChartMenu(ChartWidget& chart);
     void SetPrompts(std::unique_ptr<SavePrompts> prompts) { prompts_ = std::move(prompts); }
     // Whether a points export is being written.
     bool Exporting() const { return pointsFile_ != nullptr; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct AcceptedRun {
@@ -61,8 +56,8 @@ private:
         std::int32_t StepCount = 0;
     };
 
-    void CreateShortcuts();
-    void CreateChartMenu(ChartWidget& chart, QMenu*& menu);
+    void AddCommands();
+    void AddChartCommands(ChartWidget& chart);
     QString DefaultBaseName() const;
     QString ChartBaseName(const ChartWidget& chart) const;
     QString AskFileName(const QString& caption, const QString& defaultName, const QString& filter);
@@ -74,8 +69,6 @@ private:
     std::unique_ptr<SavePrompts> prompts_;
     std::optional<AcceptedRun> accepted_;
     std::unique_ptr<PointsCsvFile> pointsFile_;
-    QMenu* chart1Menu_ = nullptr;
-    QMenu* chart2Menu_ = nullptr;
 };
 
 }  // namespace zevlon

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "simulation/concurrent_refinement.h"
 #include "simulation/run.h"
@@ -11,7 +12,9 @@ namespace zevlon {
 
 void PassHistory::Add(const PassReport& report) {
     const std::lock_guard lock(mutex_);
-    if (report.Error) passes_.Errors.push_back(*report.Error);
+    // The forecast reads the estimates of passes 1, 2, ... by position; a
+    // pass with none (after a faulted opening pass) holds its place.
+    if (report.Pass > 0) passes_.Errors.push_back(report.Error.value_or(std::numeric_limits<double>::quiet_NaN()));
     passes_.StepsDecided += report.StepCount;
 }
 

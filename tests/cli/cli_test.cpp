@@ -99,6 +99,19 @@ TEST(BatchTool, RungeKuttaWithPasses) {
     EXPECT_NE(run.out.find("steps 20\nstep 0.5\n"), std::string::npos);
 }
 
+// The opening pass overflows at its coarse step: its line says so and the
+// refinement goes on.
+TEST(BatchTool, AFaultedOpeningPassHasALineOfItsOwn) {
+    const Outcome run = RunTool("--drag 2.5 --passes");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "pass 10 Floating point overflow.\n"
+              "pass 20 0.8133386451230413 -\n"
+              "pass 40 0.5249068371568476 -0.2884318079661937\n"
+              "pass 80 0.5247325782844159 -0.00017425887243172067\n"
+              "steps 80\nstep 0.125\nend_z 0.5247325782844159\nend_v 1.9921865398345542e-05\n");
+}
+
 TEST(BatchTool, FixedStepsWritePointsAsCsv) {
     const std::string csv = testing::TempDir() + "zevlon_points.csv";
     const Outcome run = RunTool("--steps 3 --duration=10 --points " + csv);
@@ -267,6 +280,8 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
          "31m'",
          "'\\xc2\\x9b31m' is not a valid floating point value.\n"},
         {"--drag '\xff'", "'\\xff' is not a valid floating point value.\n"},
+        // Nor reorder the line with a bidirectional override or isolate.
+        {"--drag '1\u202E2\u20663'", "'1\\xe2\\x80\\xae2\\xe2\\x81\\xa63' is not a valid floating point value.\n"},
         {"--drag 'Привет\\n'", "'Привет\\n' is not a valid floating point value.\n"},
     };
     for (const Case& c : cases) {

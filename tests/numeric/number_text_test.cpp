@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "numeric/math_errors.h"
 
@@ -181,6 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Shortest text and messages
 // ---------------------------------------------------------------------------
+
+// A separator of several bytes in UTF-8 (the Arabic decimal separator).
+TEST(NumberText, ASeparatorOutsideAscii) {
+    const std::string arabic = "\u066B";
+    EXPECT_EQ(TextToFloat("0" + arabic + "1", arabic), 0.1);
+    EXPECT_EQ(TextToFloat(arabic + "5E1", arabic), 5);
+    EXPECT_EQ(FloatToText(6.103515625e-5, arabic), "6" + arabic + "103515625E-5");
+    EXPECT_EQ(FloatToText(-0.0078125, arabic), "-0" + arabic + "0078125");
+    for (const std::string& text : std::vector<std::string>{"0,1", "0.1", "0" + arabic + "1" + arabic + "2", "0\xd9"}) {
+        EXPECT_THROW(TextToFloat(text, arabic), NumberTextError) << text;
+    }
+}
 
 TEST(ShortestText, ReadsBackToTheSameDouble) {
     for (const double value :

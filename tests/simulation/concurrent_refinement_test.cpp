@@ -51,6 +51,9 @@ const Case kCases[] = {
     {"ZeroDivide", {0.1, 1.3, 0}, {1, 0, 10, 0.1, IntegrationMethod::RungeKutta4}},
     {"Invalid", {0.1, 1.3, 0}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
     {"Overflow", {0.1, 1.3, 2}, {0, 1e306, 1e4, 0.1, IntegrationMethod::Euler}},
+    // The ten-step opening pass overflows; the refinement goes on without it.
+    {"EulerOpeningPassFaults", {2.5, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
+    {"RungeKuttaOpeningPassFaults", {1, 1.3, 2}, {0, 0, 30, 1e-7, IntegrationMethod::RungeKutta4}},
 };
 
 class ConcurrentRefinement : public testing::TestWithParam<Case> {};

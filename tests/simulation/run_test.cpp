@@ -178,6 +178,55 @@ TEST(RefineStepCount, Failures) {
               "Floating point overflow");
 }
 
+// A ten-step opening pass too coarse for the model overflows; the refinement
+// goes on with the 20-step pass untested, as this oracle of the rule does
+// with whole passes.
+TEST(RefineStepCount, AnOpeningPassThatFaultsLeavesTheFirstPassUntested) {
+    struct Case {
+        ModelParams params;
+        RunSettings settings;
+        std::int32_t expectedSteps;
+    };
+    const Case cases[] = {
+        {{2.5, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::Euler}, 80},
+        {{1, 1.3, 2}, {0, 0, 30, 0.1, IntegrationMethod::RungeKutta4}, 80},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageOf([&] { RunPass(c.params, c.settings, 10); }), "Floating point overflow");
+        PassResult previous = RunPass(c.params, c.settings, 20);
+        PassResult accepted = previous;
+        for (std::int32_t n = 40;; n *= 2) {
+            accepted = RunPass(c.params, c.settings, n);
+            const double error = RungeErrorEstimate(c.settings.Method, accepted.End.Z, previous.End.Z);
+            if (std::fabs(error) < c.settings.Tolerance) break;
+            previous = accepted;
+        }
+        EXPECT_EQ(accepted.StepCount, c.expectedSteps);
+
+        RecordingObserver observer;
+        const RefinementResult result = RefineStepCount(c.params, c.settings, &observer);
+        EXPECT_EQ(result.StepCount, accepted.StepCount);
+        EXPECT_EQ(result.End.Z, accepted.End.Z);
+        EXPECT_EQ(result.End.V, accepted.End.V);
+        ASSERT_GE(observer.passes.size(), 3u);
+        EXPECT_EQ(observer.passes[0].Failure, "Floating point overflow");
+        EXPECT_EQ(observer.passes[1].StepCount, 20);
+        EXPECT_FALSE(observer.passes[1].Error);
+        EXPECT_FALSE(observer.passes[1].Failure);
+        EXPECT_TRUE(observer.passes[2].Error);
+    }
+    // A fault in a compared pass still ends the run; so does one in every pass.
+    EXPECT_EQ(MessageOf([] {
+                  RefineStepCount({0.1, 1.3, 0}, {1, 0, 10, 0.1, IntegrationMethod::Euler});
+              }),
+              "Floating point division by zero");
+    // The 20-step pass can be accepted only after a partner of its own.
+    EXPECT_EQ(MessageOf([] {
+                  RefineStepCount({2.5, 1.3, 2}, {0, 0, 10, 1e9, IntegrationMethod::Euler}, nullptr, 20);
+              }),
+              "Tolerance not reached with 20 steps");
+}
+
 TEST(RunPass, ReportsProgressAndCanBeCancelled) {
     struct CancelAfterFirstReport : RecordingObserver {
         bool CancelRequested() const override { return !progress.empty(); }

@@ -18,7 +18,7 @@ private slots:
     void startFailsOnTheFirstField() {
         ShownWindow w;
         MainWindow& f = *w.form;
-        QCOMPARE(f.DecimalSeparator(), '.');
+        QCOMPARE(f.DecimalSeparator(), ".");
         const QImage before = f.grab().toImage();
         w.Start();
         QCOMPARE(w.errors.size(), std::size_t{1});

@@ -61,14 +61,14 @@ private slots:
 
     void regionalSettingsChangeBetweenStarts() {
         ShownWindow w;
-        w.form->SetRegionalSettingsSource([] { return RegionalSeparators{',', QChar(0x00A0)}; });
+        w.form->SetRegionalSettingsSource([] { return RegionalSeparators{",", QChar(0x00A0)}; });
         w.Start();
         QCOMPARE(w.form->Edit9->text(), QStringLiteral("0,0078125"));
 
-        w.form->SetRegionalSettingsSource([] { return RegionalSeparators{'.', QLatin1Char(',')}; });
+        w.form->SetRegionalSettingsSource([] { return RegionalSeparators{".", QLatin1Char(',')}; });
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(w.form, &change);
-        QCOMPARE(w.form->DecimalSeparator(), '.');
+        QCOMPARE(w.form->DecimalSeparator(), ".");
         w.Start();
         QCOMPARE(w.errors.size(), std::size_t{1});
         QCOMPARE(w.errors[0].Text, QStringLiteral("'0,1' is not a valid floating point value."));
@@ -80,6 +80,17 @@ private slots:
         QCOMPARE(w.errors.size(), std::size_t{1});
         QCOMPARE(w.form->Edit9->text(), QStringLiteral("0.0078125"));
         QVERIFY(AnyLabelHas(*w.form->Chart1, ChartWidget::Axis::Left, QLatin1Char('.')));
+
+        // A separator outside ASCII reads and writes as the locale has it.
+        const QChar arabic(0x066B);
+        w.form->SetRegionalSettingsSource([] { return RegionalSeparators{"\u066B", QChar(0x066C)}; });
+        QCoreApplication::sendEvent(w.form, &change);
+        for (QLineEdit* edit : {w.form->Edit1, w.form->Edit2, w.form->Edit6})
+            edit->setText(edit->text().replace(QLatin1Char('.'), arabic));
+        w.Start();
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(w.form->Edit9->text(), QStringLiteral("0") + arabic + QStringLiteral("0078125"));
+        QVERIFY(AnyLabelHas(*w.form->Chart1, ChartWidget::Axis::Left, arabic));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "numeric/number_text.h"
 #include "simulation/pass_table.h"
 #include "simulation/run.h"
+#include "ui/command_registry.h"
 #include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
 #include "ui/result_commands.h"
@@ -169,9 +170,13 @@ private slots:
         QTest::keyClick(f.Button2, Qt::Key_Space);
         QVERIFY(f.RunInProgress());
         QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // A digit typed during the run reaches no field. (Space would press
+        // the progress dialog's cancel button once the dialog shows.)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         w.WaitForRun();
-        QCOMPARE(QApplication::focusWidget(), f.Button2);
+        // The window's own focus: the progress dialog, if the run lasted long
+        // enough to show it, may have taken the activation with it.
+        QCOMPARE(f.focusWidget(), f.Button2);
         for (int i = 0; i < fields.size(); ++i) {
             QVERIFY(!fields[i]->hasSelectedText());
             if (fields[i] != f.Edit9) QCOMPARE(fields[i]->text(), texts[i]);
@@ -218,7 +223,7 @@ private slots:
         PassTable expected(w.form->Settings());
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const QStringList cells = TableRow(table, int(i));
-            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ',', false));
+            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ",", false));
             const bool accepted = i + 1 == passes.size();
             QCOMPARE(cells[8], accepted ? QStringLiteral("принят") : QString());
             QCOMPARE(table.item(int(i), 0)->font().bold(), accepted);
@@ -251,8 +256,11 @@ private slots:
         f.Edit8->setText(QStringLiteral("0"));
         f.Edit3->setText(QStringLiteral("1"));
         w.Start();
-        QCOMPARE(table.rowCount(), 1);
-        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Floating point division by zero."));
+        // The opening pass's fault has a row of its own; the first compared
+        // pass's fault ends the run.
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.item(0, 3)->text(), QStringLiteral("Floating point division by zero."));
+        QCOMPARE(table.item(1, 0)->text(), QStringLiteral("Floating point division by zero."));
         QCOMPARE(w.errors.size(), std::size_t{1});
 
         f.Edit8->setText(QStringLiteral("2"));
@@ -385,20 +393,20 @@ private slots:
         w.Start();
         ChartWidget& chart = *w.form->Chart2;
         QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, chart.PlotRect().center());
-        QMenu& menu = w.Results().ChartMenu(chart);
+        QVERIFY(QTest::qWaitFor([&] { return w.form->Registry().OpenMenu() != nullptr; }));
+        QMenu& menu = *w.form->Registry().OpenMenu();
         QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
-        QStringList items;
-        for (QAction* action : menu.actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Копировать изображение", "Сохранить изображение…", "Сохранить точки…",
-                                     "Таблица проходов"}));
-        menu.close();
+        QCOMPARE(menu.actions()[0]->text(), QStringLiteral("Копировать изображение"));
+        QCOMPARE(menu.actions()[1]->text(), QStringLiteral("Сохранить изображение…"));
+        const QList<QAction*> items = menu.actions();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-        menu.actions()[0]->trigger();
+        items[0]->trigger();
         QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
         w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
-        menu.actions()[1]->trigger();
-        menu.actions()[1]->trigger();
+        items[1]->trigger();
+        items[1]->trigger();
+        menu.hide();
         QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
         QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);
         QSvgRenderer svg(folder.filePath("chart.svg"));

@@ -24,20 +24,22 @@ TEST(ApplicationTitle, FileNameUpToTheFirstDotWithTheRestLowerCase) {
     EXPECT_EQ(ApplicationTitle("/x/.hidden"), "");
 }
 
-TEST(DecimalSeparator, OneAsciiCharacterOrElseThePoint) {
-    EXPECT_EQ(DecimalSeparatorOf(","), ',');
-    EXPECT_EQ(DecimalSeparatorOf("."), '.');
-    EXPECT_EQ(DecimalSeparatorOf(""), '.');
-    EXPECT_EQ(DecimalSeparatorOf(",,"), '.');
-    EXPECT_EQ(DecimalSeparatorOf(QString(QChar(0x066B))), '.');  // Arabic decimal separator
+TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
+    EXPECT_EQ(DecimalSeparatorOf(","), ",");
+    EXPECT_EQ(DecimalSeparatorOf("."), ".");
+    EXPECT_EQ(DecimalSeparatorOf(""), ".");
+    EXPECT_EQ(DecimalSeparatorOf(",,"), ".");
+    EXPECT_EQ(DecimalSeparatorOf(QString(QChar(0x066B))), "\u066B");  // Arabic decimal separator
+    // Characters a number is made of would make the reading ambiguous.
+    for (const char* entry : {"5", "-", "+", " ", "e", "E"}) EXPECT_EQ(DecimalSeparatorOf(entry), ".") << entry;
 }
 
 TEST(DecimalSeparator, FromTheLocale) {
     const RegionalSeparators russian = SeparatorsOf(QLocale(QLocale::Russian, QLocale::Russia));
-    EXPECT_EQ(russian.Decimal, ',');
+    EXPECT_EQ(russian.Decimal, ",");
     EXPECT_EQ(russian.Group, QChar(0x00A0));
     const RegionalSeparators english = SeparatorsOf(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(english.Decimal, '.');
+    EXPECT_EQ(english.Decimal, ".");
     EXPECT_EQ(english.Group, QChar(','));
 }
 

@@ -51,7 +51,7 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase() {
         InstallApplicationTitle();
-        QCOMPARE(ShownWindow().form->DecimalSeparator(), ',');
+        QCOMPARE(ShownWindow().form->DecimalSeparator(), ",");
     }
 
     void defaultsAtStart() {

@@ -1,0 +1,35 @@
+// "Справка": a short window in Russian that lists every command of the form
+// with its shortcut, says what each column of the pass table means and how
+// a chart zooms and pans. The command list is made from the form's command
+// registry, so a command added there appears here by itself. Not modal: it
+// may stay open beside the window.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace zevlon {
+
+class CommandRegistry;
+
+// The help as HTML, from the registry's commands of the moment.
+QString HelpText(const CommandRegistry& registry);
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    HelpWindow(const CommandRegistry& registry, QWidget* parent);
+
+    void ShowAndRaise();
+    QString Text() const;
+
+private:
+    void Refresh();
+
+    const CommandRegistry& registry_;
+    QTextBrowser* browser_;
+};
+
+}  // namespace zevlon

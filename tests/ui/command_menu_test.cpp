@@ -1,0 +1,146 @@
+// The form's commands can be found: a right click anywhere on the form (or
+// the menu key) lists every command with its shortcut, a chart's menu adds
+// that chart's own items, and F1 opens the help that lists them all.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "ui/command_registry.h"
+#include "ui/help_window.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+struct Item {
+    QString Text;
+    QString Keys;
+    bool operator==(const Item&) const = default;
+};
+
+QList<Item> Items(const QMenu& menu) {
+    QList<Item> items;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            items.push_back({action->text(), action->shortcut().toString(QKeySequence::PortableText)});
+    return items;
+}
+
+const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
+                                {"Сохранить точки…", "Ctrl+E"},
+                                {"Сохранить изображение окна…", "Ctrl+S"},
+                                {"Справка", "F1"}};
+
+// A right click as the window system reports it: a context menu event to the
+// widget under the pointer, which hands it on to its parent if it has no menu.
+// The menu key comes the same way, to the focused widget.
+void RightClick(QWidget& widget, QPoint at, QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
+    QContextMenuEvent event(reason, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &event);
+}
+
+QMenu* MenuAfter(ShownWindow& w, const std::function<void()>& click) {
+    click();
+    QMenu* menu = nullptr;
+    (void)QTest::qWaitFor([&] { return (menu = w.form->Registry().OpenMenu()) && menu->isVisible(); });
+    return menu;
+}
+
+}  // namespace
+
+class CommandMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The background, a caption and a button all open the form's menu, every
+    // item with its shortcut; a chart's menu has its own items first.
+    void rightClickAnywhereListsEveryCommand_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("background") << "background";
+        QTest::newRow("caption") << "caption";
+        QTest::newRow("button") << "button";
+        QTest::newRow("menu key") << "menu key";
+    }
+    void rightClickAnywhereListsEveryCommand() {
+        QFETCH(QString, where);
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        QMenu* menu = MenuAfter(w, [&] {
+            if (where == "background") RightClick(f, {300, 400});
+            if (where == "caption") RightClick(*f.Label5, {3, 3});
+            if (where == "button") RightClick(*f.Button3, {3, 3});
+            // EXIT has the focus at start.
+            if (where == "menu key") RightClick(*f.focusWidget(), {3, 3}, QContextMenuEvent::Keyboard);
+        });
+        QVERIFY(menu);
+        QCOMPARE(Items(*menu), kFormItems);
+        for (const QAction* action : menu->actions()) QVERIFY(action->isShortcutVisibleInContextMenu());
+    }
+
+    void chartMenuAddsItsOwnItems() {
+        ShownWindow w;
+        ChartWidget& chart = *w.form->Chart1;
+        QMenu* menu = MenuAfter(w, [&] { QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, {50, 50}); });
+        QVERIFY(menu);
+        const QList<Item> expected =
+            QList<Item>{{"Копировать изображение", "Ctrl+C"}, {"Сохранить изображение…", "Ctrl+Alt+S"}} + kFormItems;
+        QCOMPARE(Items(*menu), expected);
+    }
+
+    // A command added to the registry is in the menu, works by its shortcut
+    // and is in the help; one that is not usable now is greyed.
+    void addedCommandAppearsEverywhere() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        int runs = 0;
+        bool usable = false;
+        f.Registry().Add({.Text = "Проба…",
+                          .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_J),
+                          .Run = [&] { ++runs; },
+                          .Enabled = [&] { return usable; }});
+        QTest::keyClick(f.Edit1, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(runs, 0);
+        usable = true;
+        QTest::keyClick(f.Edit1, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(runs, 1);
+        QVERIFY(f.Help().Text().contains("Проба…"));
+        QVERIFY(f.Help().Text().contains("Ctrl+J"));
+        usable = false;
+        QMenu* menu = MenuAfter(w, [&] { RightClick(f, {300, 400}); });
+        QVERIFY(menu);
+        QCOMPARE(Items(*menu).last(), (Item{"Проба…", "Ctrl+J"}));
+        QVERIFY(!menu->actions().last()->isEnabled());
+    }
+
+    // F1, wherever the focus is, opens the help: not modal, every command of
+    // the menus with its shortcut, the pass table's columns, zoom and pan.
+    void f1OpensTheHelp() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Edit6->setFocus();
+        QTest::keyClick(f.Edit6, Qt::Key_F1);
+        HelpWindow& help = f.Help();
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.windowTitle(), QStringLiteral("Справка"));
+        QVERIFY(!help.isModal());
+        const QString text = help.Text();
+        for (const FormCommand& command : f.Registry().Commands()) {
+            QVERIFY2(text.contains(command.Text), qPrintable(command.Text));
+            QVERIFY(text.contains(command.Shortcut.toString(QKeySequence::NativeText)));
+        }
+        for (const char* words : {"Оценка погрешности", "Порядок", "Итог", "увеличится", "сдвинется"})
+            QVERIFY2(text.contains(QString::fromUtf8(words)), words);
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::CommandMenuTest)
+#include "command_menu_test.moc"

@@ -39,17 +39,30 @@ struct Result {
     double EndZ = 0;
     double EndV = 0;
     py::tuple Passes;
+    // The message of a floating-point fault of the opening pass, whose step
+    // was too coarse: the refinement went on without it.
+    std::optional<std::string> OpeningFault;
 };
 
-// (N, end_z, estimate) for every pass, as zevlon-run --passes prints them.
+py::object FloatOrNone(const std::optional<double>& value) {
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
+// (N, end_z, estimate) for every pass, as zevlon-run --passes prints them; a
+// faulted opening pass has no end.
 py::tuple PassTuples(const std::vector<PassReport>& reports) {
     py::tuple passes(reports.size());
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const PassReport& report = reports[i];
-        py::object error = report.Error ? py::object(py::float_(*report.Error)) : py::object(py::none());
-        passes[i] = py::make_tuple(report.StepCount, report.End.Z, std::move(error));
+        const std::optional<double> end = report.Failure ? std::nullopt : std::optional(report.End.Z);
+        passes[i] = py::make_tuple(report.StepCount, FloatOrNone(end), FloatOrNone(report.Error));
     }
     return passes;
+}
+
+std::optional<std::string> OpeningFaultOf(const std::vector<PassReport>& reports) {
+    if (reports.empty()) return std::nullopt;
+    return reports.front().Failure;
 }
 
 Result ResultOf(std::int32_t steps, double step, const BallState& end, const PythonRunObserver& observer) {
@@ -60,6 +73,7 @@ Result ResultOf(std::int32_t steps, double step, const BallState& end, const Pyt
         .EndZ = end.Z,
         .EndV = end.V,
         .Passes = PassTuples(observer.Passes()),
+        .OpeningFault = OpeningFaultOf(observer.Passes()),
     };
 }
 
@@ -91,7 +105,8 @@ Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument densit
     PythonRunObserver observer(std::move(progress));
     const PassResult pass = RunWithoutGil(
         observer, [&] { return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer}); });
-    observer.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt});
+    observer.OnPassFinished(
+        {.Pass = 0, .StepCount = pass.StepCount, .End = pass.End, .Error = std::nullopt, .Failure = std::nullopt});
     return ResultOf(pass.StepCount, pass.Step, pass.End, observer);
 }
 
@@ -207,7 +222,8 @@ constexpr const char* kResultDoc = R"(The outcome of refine() or run_pass().
 steps: the accepted pass's step count; step: duration / steps; step_text:
 the step as the window shows it (15 significant digits, "." separator);
 end_z, end_v: the state at the end time; passes: (N, end_z, estimate) for
-every pass in order, the opening pass's estimate None.)";
+every pass in order, the opening pass's estimate None; opening_fault: the
+message of the opening pass's fault, when its coarse step overflowed, or None.)";
 
 std::string ResultRepr(const Result& result) {
     return "Result(steps=" + std::to_string(result.Steps) + ", step=" + ShortestText(result.Step) +
@@ -234,7 +250,11 @@ PYBIND11_MODULE(zevlon, module) {
         .def_readonly("end_z", &Result::EndZ, "The position at the end time (float).")
         .def_readonly("end_v", &Result::EndV, "The velocity at the end time (float).")
         .def_readonly("passes", &Result::Passes,
-                      "(N, end_z, estimate) for every pass in order; the opening pass's estimate is None.")
+                      "(N, end_z, estimate) for every pass in order; the opening pass's estimate is None, and "
+                      "so is its end_z when it faulted.")
+        .def_readonly("opening_fault", &Result::OpeningFault,
+                      "The message of the opening pass's floating-point fault, or None. Its step was too coarse "
+                      "for the model: the first compared pass was run untested and the refinement went on.")
         .def("__repr__", &ResultRepr);
 
     std::apply(

@@ -20,8 +20,10 @@ class BatchTool:
         fields, passes = {}, []
         for line in done.stdout.splitlines():
             words = line.split()
-            if words[0] == "pass":
+            if words[0] == "pass" and len(words) == 4 and not words[2][0].isalpha():
                 passes.append((int(words[1]), float(words[2]), None if words[3] == "-" else float(words[3])))
+            elif words[0] == "pass":  # a faulted pass: its message in place of its numbers
+                passes.append((int(words[1]), " ".join(words[2:]), None))
             else:
                 fields[words[0]] = words[1]
         return fields, tuple(passes)

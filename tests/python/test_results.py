@@ -20,6 +20,8 @@ REFINED = [
      "scale_height": "0.7"},
     {"method": "rk4", "duration": "-2", "v0": "1"},
     {"duration": "0"},
+    # The opening pass overflows at its coarse step; the refinement goes on.
+    {"drag": "2.5"},
 ]
 
 
@@ -30,6 +32,12 @@ def test_refinement_is_the_batch_tools(batch_tool, keywords):
     assert result.steps == int(fields["steps"])
     assert result.step_text == fields["step"]
     assert (result.end_z, result.end_v) == (float(fields["end_z"]), float(fields["end_v"]))
+    opening = passes[0]
+    if isinstance(opening[1], str):
+        assert result.opening_fault + "." == opening[1]
+        passes = ((opening[0], None, None),) + passes[1:]
+    else:
+        assert result.opening_fault is None
     assert result.passes == passes
     assert result.step == float(fields["step"])
 

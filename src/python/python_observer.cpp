@@ -12,7 +12,12 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 }  // namespace
 
-PythonRunObserver::PythonRunObserver(pybind11::object progress) : progress_(std::move(progress)) {}
+PythonRunObserver::PythonRunObserver(pybind11::object progress) : progress_(std::move(progress)) {
+    // Said at once, rather than by the first call minutes into a run.
+    if (!progress_.is_none() && !PyCallable_Check(progress_.ptr())) {
+        throw pybind11::type_error("progress must be None or a callable taking (steps, done)");
+    }
+}
 
 bool PythonRunObserver::CancelRequested() const {
     if (failure_) return true;
@@ -24,7 +29,8 @@ bool PythonRunObserver::CancelRequested() const {
         failure_.emplace();  // takes the exception the handler raised
         return true;
     }
-    if (progress_.is_none()) return false;
+    // Nothing to say before the first pass has reported.
+    if (progress_.is_none() || latest_.StepCount == 0) return false;
     try {
         progress_(latest_.StepCount, latest_.StepsDone);
     } catch (pybind11::error_already_set& error) {

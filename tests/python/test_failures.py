@@ -45,5 +45,10 @@ def test_bad_input_is_a_value_error(call, message):
     assert str(raised.value) == message
 
 
+def test_a_progress_that_cannot_be_called_is_a_type_error():
+    with pytest.raises(TypeError, match="^progress must be None or a callable taking \\(steps, done\\)$"):
+        zevlon.refine(progress=5)
+
+
 def test_more_rows_kept_than_points_leaves_an_empty_array():
     assert zevlon.points(5, every=6).shape == (0, 3)

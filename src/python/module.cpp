@@ -15,6 +15,7 @@
 
 #include "numeric/math_errors.h"
 #include "numeric/number_text.h"
+#include "python/floating_point_environment.h"
 #include "python/inputs.h"
 #include "python/points_array.h"
 #include "python/python_observer.h"
@@ -87,6 +88,7 @@ ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgu
 Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
               NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
               std::int64_t maxSteps, py::object progress) {
+    const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps)};
@@ -99,6 +101,7 @@ Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, Nu
 Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
                   NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
                   py::object progress) {
+    const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const std::int32_t stepCount = ReadStepCount(steps);
@@ -117,6 +120,7 @@ constexpr std::int64_t kPipelinedRows = std::int64_t{1} << 16;
 py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
                            NumberArgument v0, NumberArgument tolerance, NumberArgument duration,
                            NumberArgument scaleHeight, std::string method, std::int64_t every, py::object progress) {
+    const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const std::int32_t stepCount = ReadStepCount(steps);

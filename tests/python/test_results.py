@@ -1,4 +1,6 @@
 """The module's numbers are zevlon-run's, bit for bit."""
+import ctypes
+
 import numpy as np
 import pytest
 
@@ -79,3 +81,20 @@ def test_points_are_the_csv_rows(batch_tool, steps, every, keywords):
     if steps % every == 0:
         end = zevlon.run_pass(steps, **keywords)
         assert (array[-1, 1], array[-1, 2]) == (end.end_z, end.end_v)
+
+
+def test_the_callers_rounding_mode_changes_no_bit(batch_tool):
+    libm = ctypes.CDLL("libm.so.6")
+    downward = 0x400  # FE_DOWNWARD on x86
+    libm.fesetround(downward)
+    try:
+        # Numbers as text too: reading them rounds as well.
+        refined = zevlon.refine(method="rk4", tolerance="1e-9", drag="0.3")
+        array = zevlon.points(100000, method="rk4", drag="0.3")
+        given_back = libm.fegetround() == downward
+    finally:
+        libm.fesetround(0)
+    assert given_back
+    fields, _ = batch_tool.result("--method", "rk4", "--tolerance", "1e-9", "--drag", "0.3")
+    assert (refined.steps, refined.end_z) == (int(fields["steps"]), float(fields["end_z"]))
+    assert np.array_equal(array, np.array(batch_tool.points("--steps", "100000", "--method", "rk4", "--drag", "0.3")))

@@ -135,6 +135,7 @@ py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgume
         try {
             pipeline.emplace(rowSink);
         } catch (const std::system_error&) {
+            // No thread to be had: the pass writes the rows itself, slower only.
         }
     }
     TrajectorySink* sink = pipeline ? static_cast<TrajectorySink*>(&*pipeline) : &rowSink;

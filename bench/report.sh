@@ -2,7 +2,7 @@
 # Every figure of the README's performance section, in one run on this
 # machine: the steps and their bounds (one core), the chart stores and their
 # painting, the window's accepted pass into them, the long runs on 1, 2 and
-# 4 cores and the points files. With BASELINE_BUILD_DIR (a Release build of
+# 4 cores, the points files and the Python module. With BASELINE_BUILD_DIR (a Release build of
 # an earlier commit) its passes run beside ours on the same core, for the
 # ratios.
 #   bench/report.sh [BUILD_DIR] [BASELINE_BUILD_DIR]
@@ -53,3 +53,8 @@ section "points files: a fixed pass"
 "$root/bench/points/points_bench.sh" "$build" 10000000 3
 section "points files: after a refinement"
 "$root/bench/points/points_bench.sh" --refine "$build" 1e-6 3
+
+if compgen -G "$build/src/python/zevlon*.so" >/dev/null; then
+  section "the Python module: points() beside the pass alone, refine() beside zevlon-run (medians of 7)"
+  PYTHONPATH="$build/src/python" /usr/bin/python3 "$root/bench/python/python_bench.py" "$build/src/cli/zevlon-run" 7
+fi

@@ -98,3 +98,9 @@ def test_the_callers_rounding_mode_changes_no_bit(batch_tool):
     fields, _ = batch_tool.result("--method", "rk4", "--tolerance", "1e-9", "--drag", "0.3")
     assert (refined.steps, refined.end_z) == (int(fields["steps"]), float(fields["end_z"]))
     assert np.array_equal(array, np.array(batch_tool.points("--steps", "100000", "--method", "rk4", "--drag", "0.3")))
+
+
+@pytest.mark.parametrize("keywords", [{}, {"method": "rk4", "tolerance": "1e-8"}])
+def test_points_of_the_accepted_pass_are_the_refinements_csv(batch_tool, keywords):
+    rows = np.array(batch_tool.points(*options(keywords)))
+    assert np.array_equal(zevlon.points(zevlon.refine(**keywords).steps, **keywords), rows)

@@ -42,6 +42,12 @@ taskset -c "$cpu" "$build/bench/chart/store_add_bench" 2>&1 | grep -E '^BM_|^Ben
 section "charts: painting from a full store, a store after 10^8 points (core $cpu)"
 taskset -c "$cpu" "$build/bench/chart/chart_bench" 2>&1 | grep -E '^BM_|^Benchmark'
 
+section "phase plane: the aids for one view, a redraw with every aid at 1920 x 1080 (core $cpu, medians of 5)"
+taskset -c "$cpu" "$build/bench/phase_plane/phase_plane_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>&1 | medians
+taskset -c "$cpu" "$build/bench/ui/plane_redraw_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>&1 | medians
+
 section "the window's accepted pass: alone, handed to another thread, into the stores (2 cores)"
 taskset -c "$((cpu - 1)),$cpu" "$build/bench/ui/store_recording_bench" --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true 2>&1 | medians

@@ -87,7 +87,8 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     separators_ = {decimal, group};
     InvalidateLayout();
-    update();
+    // An overlay's texts may hold numbers too.
+    RefreshOverlay();
 }
 
 void ChartWidget::StoreChanged() {
@@ -137,8 +138,10 @@ AxisRange ChartWidget::CurrentRange(Axis axis) const {
 
 AxisRange ChartWidget::AutomaticRange(Axis axis) const {
     const PointStore& store = series_.Store();
-    if (store.Empty()) return {-1, 1};
-    const Extent& extent = store.Bounds();
+    std::optional<Extent> all = earlier_.Bounds();
+    if (!store.Empty()) all = all ? Union(*all, store.Bounds()) : store.Bounds();
+    if (!all) return {-1, 1};
+    const Extent& extent = *all;
     AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
     if (range.lo == range.hi) range = Widened(range.lo);
     if (!(range.lo < range.hi)) range = {-1, 1};
@@ -159,7 +162,7 @@ std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int leng
     }
     // An empty chart shows one "0" in the middle of each axis; the step
     // still gives the pointer readout its precision.
-    if (!IsZoomed() && series_.Store().Empty()) return {{0.0, QStringLiteral("0")}};
+    if (!IsZoomed() && series_.Store().Empty() && earlier_.Empty()) return {{0.0, QStringLiteral("0")}};
     return ticks;
 }
 
@@ -236,7 +239,9 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
+    PaintOverlayUnder(painter, layout);
     PaintSeries(painter, layout, first, second);
+    PaintOverlayOver(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -258,7 +263,9 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     painter.save();
     painter.setClipRect(wall);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    PaintEarlierCurves(painter, deviceWall, layout);
     seriesPainter_.Paint(painter, mapping, first, second);
+    PaintStepDots(painter, deviceWall, layout);
     painter.restore();
 }
 
@@ -438,6 +445,7 @@ void ChartWidget::leaveEvent(QEvent* event) {
 QString ChartWidget::PointerReadout() const {
     if (!pointer_) return {};
     const Layout& layout = CurrentLayout();
+    if (const OverlayMarker* marker = MarkerUnderPointer(layout)) return marker->readout;
     const PlotMapping mapping = AxisMapping(layout);
     const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
     const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "chart/axis_ticks.h"
+#include "chart/chart_overlay.h"
+#include "chart/earlier_curves.h"
 #include "chart/line_series.h"
 #include "chart/plot_mapping.h"
 #include "chart/series_painter.h"
@@ -68,6 +70,23 @@ public:
     // Asks for one repaint however many points arrive before it.
     void MarkForRepaint();
 
+    // What is drawn besides the series (chart_overlays.cpp). The provider is
+    // asked again whenever the view changes; RefreshOverlay asks it again at
+    // the next paint, for a change the chart cannot see.
+    void SetOverlayProvider(OverlayProvider provider);
+    void RefreshOverlay();
+    // The series' points become the newest of the earlier curves, drawn
+    // lighter behind the series; the axes span them all.
+    void KeepSeriesAsEarlierCurve() { KeepEarlierCurve(series_.Store()); }
+    void KeepEarlierCurve(const PointStore& curve);
+    void ClearEarlierCurves();
+    const EarlierCurves& Earlier() const { return earlier_; }
+    // Dots at the series' points where its steps lie apart on the screen.
+    void SetStepDots(bool shown);
+    bool StepDots() const { return stepDots_; }
+    // `value` rounded to the precision the pointer readout shows on `axis`.
+    double RoundedAsReadout(Axis axis, double value) const;
+
     // The layout's size of a chart; it still reads at a quarter of that.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -79,12 +98,15 @@ public:
 signals:
     // A right click that did not move (a moving one pans), or the menu key.
     void ContextMenuRequested(QPoint globalPosition);
+    // A double click of the left button on the plot, at the data under it.
+    void PlotDoubleClicked(double x, double y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -120,6 +142,13 @@ private:
     void PaintZoomRectangle(QPainter& painter) const;
     void PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
                      std::span<const ChartPoint> second) const;
+    // chart_overlays.cpp
+    const ChartOverlay& CurrentOverlay(const Layout& layout) const;
+    void PaintOverlayUnder(QPainter& painter, const Layout& layout) const;
+    void PaintOverlayOver(QPainter& painter, const Layout& layout) const;
+    void PaintEarlierCurves(QPainter& painter, const QRect& deviceWall, const Layout& layout) const;
+    void PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout) const;
+    const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
 
     // The pointer readout: follows the pointer while no button is held.
     void TrackPointer(QPointF position);
@@ -148,6 +177,12 @@ private:
     bool dragMoved_ = false;
     bool repaintPending_ = false;
     mutable SeriesPainter seriesPainter_;
+
+    OverlayProvider overlayProvider_;
+    mutable std::optional<OverlayView> overlayView_;
+    mutable ChartOverlay overlay_;
+    EarlierCurves earlier_;
+    bool stepDots_ = false;
 };
 
 }  // namespace zevlon

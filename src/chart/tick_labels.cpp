@@ -73,4 +73,14 @@ QString TickLabelFormat::operator()(double value) const {
     return FormatScientific(value, std::max(0, decade - stepDecade_), separators_);
 }
 
+double TickLabelFormat::Rounded(double value) const {
+    if (!std::isfinite(value)) return value;
+    // Through the decimal text, so that the result is the double nearest to
+    // the number shown, as reading the label would give.
+    if (!scientific_) return QString::number(value, 'f', decimals_).toDouble();
+    if (value == 0) return 0;
+    const int decade = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    return QString::number(value, 'e', std::max(0, decade - stepDecade_)).toDouble();
+}
+
 }  // namespace zevlon

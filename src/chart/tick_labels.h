@@ -29,6 +29,9 @@ class TickLabelFormat {
 public:
     TickLabelFormat(double step, double maxAbs, NumberSeparators separators);
     QString operator()(double value) const;
+    // The number a label of this format reads as: `value` rounded to the
+    // digits the format shows.
+    double Rounded(double value) const;
 
 private:
     NumberSeparators separators_;

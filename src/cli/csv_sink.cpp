@@ -13,18 +13,19 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 }  // namespace
 
-CsvSink::CsvSink(std::FILE* out, std::string destination)
-    : out_(out), destination_(std::move(destination)), buffer_(kBufferSize) {
-    std::memcpy(buffer_.data(), kPointCsvHeader.data(), kPointCsvHeader.size());
-    used_ = kPointCsvHeader.size();
+CsvSink::CsvSink(std::FILE* out, std::string destination, PointCsvColumns columns)
+    : out_(out), destination_(std::move(destination)), columns_(std::move(columns)), buffer_(kBufferSize) {
+    const std::string_view header = columns_.Header();
+    std::memcpy(buffer_.data(), header.data(), header.size());
+    used_ = header.size();
 }
 
 CsvSink::~CsvSink() = default;
 
 void CsvSink::OnPoints(std::span<const TrajectoryPoint> points) {
     for (const TrajectoryPoint& point : points) {
-        if (buffer_.size() - used_ < kMaxPointCsvLine) Flush();
-        char* const cursor = WritePointCsvLine(buffer_.data() + used_, point);
+        if (buffer_.size() - used_ < columns_.MaxLine()) Flush();
+        char* const cursor = columns_.WriteLine(buffer_.data() + used_, point);
         used_ = static_cast<std::size_t>(cursor - buffer_.data());
     }
 }

@@ -48,8 +48,12 @@ private:
     TerminalProgress progress_;
 };
 
+PointCsvColumns ColumnsOf(const Options& options) {
+    return options.Energy ? PointCsvColumns{.EnergyOf = options.Params} : PointCsvColumns{};
+}
+
 void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCount) {
-    CsvSink sink(file.Stream(), file.Destination());
+    CsvSink sink(file.Stream(), file.Destination(), ColumnsOf(options));
     ReplayRun(options.Params, options.Settings, stepCount, sink);
     sink.Finish();
     file.Commit();
@@ -57,21 +61,22 @@ void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCoun
 
 // The CSV of a fixed pass to a file is written while the pass runs, on
 // threads of its own. Standard output gets it after the result lines, as
-// before, so it is made by a replay there.
+// before, so it is made by a replay there. The energy column is written by
+// the replay too.
 std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& points, const Options& options) {
-    if (!points || !options.FixedSteps || points->Stream() == stdout) return nullptr;
+    if (!points || !options.FixedSteps || points->Stream() == stdout || options.Energy) return nullptr;
     return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), FormattersBesideThePass());
 }
 
 // A refinement whose passes write the points to a regular file while they
 // run: the accepted pass's file then needs no replay. Standard output, a
 // FIFO or a device gets the points only after the result lines, so from a
-// replay (`recording` stays null).
+// replay (`recording` stays null), and so does the energy column.
 RefinementResult Refine(const Options& options, const std::optional<PointsFile>& points, RunObserver& reporter,
                         std::unique_ptr<RecordedPointsFile>& recording) {
     ConcurrencyOptions concurrency;
     concurrency.MaxStepCount = options.MaxStepCount;
-    if (!points || !points->ReplacesTarget()) {
+    if (!points || !points->ReplacesTarget() || options.Energy) {
         return RefineConcurrently(options.Params, options.Settings, &reporter, concurrency).Accepted;
     }
     SinkFactoryOf<RecordedPointsFile> files([&options](int, std::int32_t stepCount) {

@@ -62,7 +62,9 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
 }
 
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
-bool IsFlag(std::string_view name) { return name == "--passes" || name == "--version" || IsHelp(name); }
+bool IsFlag(std::string_view name) {
+    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name);
+}
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {"--drag",  "--density",   "--scale-height", "--z0",
@@ -120,12 +122,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.PointsPath = value;
         } else if (name == "--passes") {
             options.ReportPasses = true;
+        } else if (name == "--energy") {
+            options.Energy = true;
         } else if (name == "--version") {
             options.Version = true;
         } else {
             options.Help = true;
         }
     }
+    if (options.Energy && !options.PointsPath) throw UsageError("--energy needs --points");
     return options;
 }
 
@@ -144,6 +149,8 @@ const char* UsageText() {
            "  --max-steps N     give up after the pass of N steps, one of 20, 40, 80, ...\n"
            "                    (default 1342177280)\n"
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
+           "  --energy          add the mechanical energy E = v^2/2 + g z + rho g h e^(-z/h) to\n"
+           "                    the points as a fourth column (t,z,v,E)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --help            print this text\n"
            "  --version         print the version\n"

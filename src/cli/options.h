@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::int32_t> FixedSteps;     // --steps: one pass instead of refining
     std::int32_t MaxStepCount = kMaxStepCount;  // --max-steps: the last pass refinement tries
     std::optional<std::string> PointsPath;      // --points: "-" is standard output
+    bool Energy = false;                        // --energy: the points get the column E
     bool ReportPasses = false;                  // --passes
     bool Help = false;
     bool Version = false;  // --version

@@ -49,9 +49,11 @@ BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
 BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
-                          ValueOrder phaseOrder, FinishedHandler finished) {
-    const auto refine = [params, settings, timeOrder, phaseOrder](RunObserver& observer, RunOutcome& outcome) {
-        ChartStoreSinkFactory sinks(timeOrder, phaseOrder);
+                          ValueOrder phaseOrder, FinishedHandler finished, TimeQuantity timeQuantity) {
+    const TimeCurve timeCurve{.Quantity = timeQuantity, .Params = params};
+    const auto refine = [params, settings, timeOrder, phaseOrder, timeCurve](RunObserver& observer,
+                                                                             RunOutcome& outcome) {
+        ChartStoreSinkFactory sinks(timeOrder, phaseOrder, timeCurve);
         ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
         outcome.Accepted = result.Accepted;
         outcome.Points = sinks.Adopt(result);

@@ -41,7 +41,7 @@ public:
     // Starts a run unless one is under way; `finished` is called on this
     // object's thread once the run has ended, whatever the outcome.
     bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder, ValueOrder phaseOrder,
-               FinishedHandler finished);
+               FinishedHandler finished, TimeQuantity timeQuantity = TimeQuantity::Position);
     // Replays `stepCount` steps into `sink` (which must outlive the run) with
     // the same progress, cancellation and finished handler as a START.
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,

@@ -1,14 +1,17 @@
 // Records one pass's points straight into chart stores while the pass runs,
-// exactly as the series would keep them: (T, Z) in red for the time chart,
-// (Z, V) in blue for the phase portrait, each by its series' X order. The
-// accepted pass's stores then go to the series without a replay.
+// exactly as the series would keep them: (T, Z) in red for the time chart
+// (or (T, V), or (T, E) with the mechanical energy, when the chart plots
+// those), (Z, V) in blue for the phase portrait, each by its series' X order.
+// The accepted pass's stores then go to the series without a replay.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chart/point_store.h"
 #include "simulation/concurrent_refinement.h"
+#include "simulation/model.h"
 
 namespace zevlon {
 
@@ -16,25 +19,38 @@ namespace zevlon {
 inline constexpr std::uint32_t kTimePointRgb = 0xFF0000u;   // clRed
 inline constexpr std::uint32_t kPhasePointRgb = 0x0000FFu;  // clBlue
 
+// What the time chart plots against time.
+enum class TimeQuantity { Position, Velocity, Energy };
+
+struct TimeCurve {
+    TimeQuantity Quantity = TimeQuantity::Position;
+    ModelParams Params;  // what the energy is of
+};
+
 // Both stores are filled from one batch in turn, on one thread: a batch
 // costs them a few nanoseconds a point together, less than a second thread
 // would cost in wake-ups and in reading the batch again from another core.
 class ChartStoreSink : public TrajectorySink {
 public:
-    ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder);
+    ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {});
     void OnPoints(std::span<const TrajectoryPoint> points) override;
 
     PointStore TimePoints;
     PointStore PhasePoints;
 
 private:
+    void AddEnergies(std::span<const TrajectoryPoint> points);
+
     ValueOrder timeOrder_;
     ValueOrder phaseOrder_;
+    TimeCurve timeCurve_;
+    // (T, E) pairs of one batch; grows to the largest batch once.
+    std::vector<double> energies_;
 };
 
 class ChartStoreSinkFactory : public SinkFactoryOf<ChartStoreSink> {
 public:
-    ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder);
+    ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {});
 };
 
 }  // namespace zevlon

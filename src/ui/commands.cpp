@@ -13,6 +13,7 @@
 #include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 
@@ -57,8 +58,10 @@ void MainWindow::Button2Click() {
     results_->RunStarted(settings_, DecimalSeparator());
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
-    run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(),
-               [this](RunOutcome outcome) { commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); }); });
+    run_.Start(
+        params_, settings_, Series1->XOrder(), Series2->XOrder(),
+        [this](RunOutcome outcome) { commands_.Run([this, &outcome] { FinishStart(std::move(outcome)); }); },
+        aids_->Quantity());
     BeginRunDisplay(settings_);
 }
 
@@ -66,15 +69,18 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     EndRunDisplay();
     results_->RunEnded(outcome.Accepted, outcome.Failure);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
+    aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
+    aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
 }
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
+    aids_->Cleared();
     results_->Cleared();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/help_window.h"
 #include "ui/method_selector.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
 #include "ui/window_geometry.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     registry_->Add({.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] {
                         help_->ShowAndRaise();
                     }});
+    aids_ = new PlaneAids(*this);
 }
 
 void MainWindow::CreateInputs() {

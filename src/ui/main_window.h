@@ -27,6 +27,7 @@ class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
 class MethodSelector;
+class PlaneAids;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -93,6 +94,8 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // The charts' teaching aids (their context menus).
+    PlaneAids& Aids() { return *aids_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -126,6 +129,7 @@ private:
     CommandRegistry* registry_;
     ResultCommands* results_;
     HelpWindow* help_;
+    PlaneAids* aids_;
     bool startHadFocus_ = false;
 };
 

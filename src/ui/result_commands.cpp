@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/pass_table_window.h"
 #include "ui/pictures.h"
+#include "ui/plane_aids.h"
 #include "ui/saved_file.h"
 
 namespace zevlon {
@@ -100,7 +101,16 @@ QString ResultCommands::DefaultBaseName() const {
 }
 
 QString ResultCommands::ChartBaseName(const ChartWidget& chart) const {
-    return DefaultBaseName() + (&chart == form_.Chart1 ? QStringLiteral("-z-t") : QStringLiteral("-phase"));
+    if (&chart != form_.Chart1) return DefaultBaseName() + QStringLiteral("-phase");
+    switch (form_.Aids().Quantity()) {
+        case TimeQuantity::Velocity:
+            return DefaultBaseName() + QStringLiteral("-v-t");
+        case TimeQuantity::Energy:
+            return DefaultBaseName() + QStringLiteral("-e-t");
+        case TimeQuantity::Position:
+            break;
+    }
+    return DefaultBaseName() + QStringLiteral("-z-t");
 }
 
 QString ResultCommands::AskFileName(const QString& caption, const QString& defaultName, const QString& filter) {
@@ -147,7 +157,10 @@ void ResultCommands::ExportPoints() {
     const QString name = AskFileName(QStringLiteral("Сохранить точки"), DefaultBaseName() + ".csv", kCsvFilter);
     if (name.isEmpty()) return;
     try {
-        pointsFile_ = std::make_unique<PointsCsvFile>(name);
+        // With E(t) shown the file has the energy too.
+        PointCsvColumns columns;
+        if (form_.Aids().Quantity() == TimeQuantity::Energy) columns.EnergyOf = accepted_->Params;
+        pointsFile_ = std::make_unique<PointsCsvFile>(name, columns);
     } catch (const ESaveFailed& failure) {
         ShowFailure(failure);
         return;

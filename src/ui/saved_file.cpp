@@ -24,16 +24,18 @@ void SaveWholeFile(const QString& fileName, const QByteArray& data) {
     }
 }
 
-PointsCsvFile::PointsCsvFile(const QString& fileName) : fileName_(fileName), file_(fileName), buffer_(kBufferSize) {
+PointsCsvFile::PointsCsvFile(const QString& fileName, PointCsvColumns columns)
+    : fileName_(fileName), file_(fileName), columns_(std::move(columns)), buffer_(kBufferSize) {
     if (!file_.open(QIODevice::WriteOnly)) Fail();
-    std::memcpy(buffer_.data(), kPointCsvHeader.data(), kPointCsvHeader.size());
-    used_ = kPointCsvHeader.size();
+    const std::string_view header = columns_.Header();
+    std::memcpy(buffer_.data(), header.data(), header.size());
+    used_ = header.size();
 }
 
 void PointsCsvFile::OnPoints(std::span<const TrajectoryPoint> points) {
     for (const TrajectoryPoint& point : points) {
-        if (buffer_.size() - used_ < kMaxPointCsvLine) Flush();
-        used_ = static_cast<std::size_t>(WritePointCsvLine(buffer_.data() + used_, point) - buffer_.data());
+        if (buffer_.size() - used_ < columns_.MaxLine()) Flush();
+        used_ = static_cast<std::size_t>(columns_.WriteLine(buffer_.data() + used_, point) - buffer_.data());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/math_errors.h"
+#include "simulation/point_csv.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon {
@@ -28,7 +29,8 @@ void SaveWholeFile(const QString& fileName, const QByteArray& data);
 // then removes the temporary file.
 class PointsCsvFile : public TrajectorySink {
 public:
-    explicit PointsCsvFile(const QString& fileName);  // throws ESaveFailed
+    // Throws ESaveFailed.
+    explicit PointsCsvFile(const QString& fileName, PointCsvColumns columns = {});
     void OnPoints(std::span<const TrajectoryPoint> points) override;
     void Commit();  // throws ESaveFailed
     const QString& FileName() const { return fileName_; }
@@ -39,6 +41,7 @@ private:
 
     QString fileName_;
     QSaveFile file_;
+    PointCsvColumns columns_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };

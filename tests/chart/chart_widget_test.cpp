@@ -12,6 +12,7 @@
 #include "chart/chart_widget.h"
 #include "chart/series_painter.h"
 #include "chart/tick_labels.h"
+#include "pixel_counts.h"
 
 namespace zevlon {
 namespace {
@@ -43,20 +44,6 @@ bool ShownWithALine(ChartWidget& chart) {
 }
 
 bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
-
-int PixelsOfColour(const QImage& image, QRgb colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return count;
-}
-
-int DifferingPixels(const QImage& a, const QImage& b) {
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,35 @@ TEST(BatchTool, FixedStepsWritePointsAsCsv) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("steps 3\nstep 3.33333333333333\nend_z 87.20000000000002\n"), std::string::npos);
     EXPECT_EQ(ReadFile(csv), kThreeStepsCsv);
+}
+
+// The energy column comes after the three of the default file, which keep
+// their bytes; a refinement's file and standard output get the same lines.
+TEST(BatchTool, EnergyColumnBesideThePoints) {
+    const std::string csv = testing::TempDir() + "zevlon_energy.csv";
+    ASSERT_EQ(RunTool("--steps 3 --duration=10 --energy --points " + csv).exitCode, 0);
+    std::istringstream lines(ReadFile(csv));
+    std::istringstream plain(kThreeStepsCsv);
+    std::string line, plainLine;
+    std::getline(lines, line);
+    std::getline(plain, plainLine);
+    EXPECT_EQ(line, "t,z,v,E");
+    int count = 0;
+    while (std::getline(lines, line) && std::getline(plain, plainLine)) {
+        ++count;
+        const std::size_t comma = line.rfind(',');
+        EXPECT_EQ(line.substr(0, comma), plainLine);
+        double t, z, v;
+        ASSERT_EQ(std::sscanf(plainLine.c_str(), "%lf,%lf,%lf", &t, &z, &v), 3);
+        const double energy = v * v / 2 + 9.81 * z + 1.3 * 9.81 * 2 * std::exp(-z / 2);
+        EXPECT_NEAR(std::stod(line.substr(comma + 1)), energy, 1e-12 * energy) << line;
+    }
+    EXPECT_EQ(count, 3);
+    const Outcome toFile = RunTool("--method rk4 --energy --points " + csv);
+    const Outcome toOutput = RunTool("--method rk4 --energy --points -");
+    EXPECT_EQ(toFile.out + ReadFile(csv), toOutput.out);
+    EXPECT_EQ(RunTool("--energy").exitCode, 2);
+    std::remove(csv.c_str());
 }
 
 // Two of the cores the tests may use, as a taskset list; one if that is all.

@@ -85,8 +85,13 @@ private slots:
         ChartWidget& chart = *w.form->Chart1;
         QMenu* menu = MenuAfter(w, [&] { QTest::mouseClick(&chart, Qt::RightButton, Qt::NoModifier, {50, 50}); });
         QVERIFY(menu);
-        const QList<Item> expected =
-            QList<Item>{{"Копировать изображение", "Ctrl+C"}, {"Сохранить изображение…", "Ctrl+Alt+S"}} + kFormItems;
+        const QList<Item> expected = QList<Item>{{"Копировать изображение", "Ctrl+C"},
+                                                 {"Сохранить изображение…", "Ctrl+Alt+S"},
+                                                 {"z(t)", ""},
+                                                 {"v(t)", ""},
+                                                 {"E(t)", ""},
+                                                 {"Шаги", ""}} +
+                                     kFormItems;
         QCOMPARE(Items(*menu), expected);
     }
 

@@ -22,6 +22,7 @@
 #include "ui/command_registry.h"
 #include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
+#include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "window_fixture.h"
 
@@ -342,6 +343,16 @@ private slots:
         QVERIFY(tool.startsWith("t,z,v\n"));
         QCOMPARE(ReadAll(folder.filePath("window.csv")), tool);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+        // With E(t) shown the file has the energy column, as the tool's --energy.
+        w.form->Aids().ChooseQuantity(TimeQuantity::Energy);
+        w.WaitForRun();
+        w.Export(folder.filePath("window-e.csv"));
+        (void)RunTool(inputs.ToolArguments() << "--energy"
+                                             << "--points" << folder.filePath("tool-e.csv"));
+        const QByteArray toolEnergy = ReadAll(folder.filePath("tool-e.csv"));
+        QVERIFY(toolEnergy.startsWith("t,z,v,E\n"));
+        QCOMPARE(ReadAll(folder.filePath("window-e.csv")), toolEnergy);
     }
 
     // A cancelled export and one whose target cannot be written leave no

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -37,9 +39,17 @@ inline bool AnyLabelHas(const ChartWidget& chart, ChartWidget::Axis axis, QChar 
     return false;
 }
 
+// The window keeps settings between sessions; a test's windows keep theirs
+// in a folder of the test's own, and each window starts from none.
+inline void StartWithoutSettings() {
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings(QStringLiteral("zevlon"), QStringLiteral("zevlon")).clear();
+}
+
 class ShownWindow {
 public:
-    ShownWindow() : form(new MainWindow) {
+    ShownWindow() : form((StartWithoutSettings(), new MainWindow)) {
         form->Commands().SetPresenter(std::make_unique<RecordingPresenter>(errors));
         form->show();
         (void)QTest::qWaitForWindowExposed(form);

@@ -1,0 +1,95 @@
+#include "chart/overlay_painter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace zevlon {
+
+namespace {
+
+constexpr double kArrowHeadPixels = 4;
+constexpr double kArrowHeadAngle = 0.45;  // radians either side of the shaft
+constexpr double kMarkerRadius = 4;
+constexpr double kMarkerHitRadius = 6;
+// Far outside the plot a point only needs to keep its side and direction;
+// the painter's own coordinates stay well inside their range.
+constexpr double kCoordinateLimit = 1e6;
+
+double Clamped(double v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+QPen CosmeticPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(colour);
+    pen.setWidthF(1);
+    pen.setCosmetic(true);
+    pen.setStyle(style);
+    return pen;
+}
+
+void PaintArrow(QPainter& painter, QPointF tail, QPointF head) {
+    const QPointF along = head - tail;
+    const double length = std::hypot(along.x(), along.y());
+    if (!(length > 0)) return;
+    const double angle = std::atan2(along.y(), along.x());
+    const auto barb = [&](double side) {
+        return head - QPointF(std::cos(angle + side), std::sin(angle + side)) * kArrowHeadPixels;
+    };
+    const QPointF lines[] = {tail, head, head, barb(kArrowHeadAngle), head, barb(-kArrowHeadAngle)};
+    painter.drawLines(lines, 3);
+}
+
+}  // namespace
+
+OverlayMapping::OverlayMapping(const QRect& wall, AxisRange x, AxisRange y)
+    : x_(x),
+      y_(y),
+      left_(wall.left() + 0.5),
+      bottom_(wall.bottom() + 0.5),
+      // Halved, so that the difference of any two finite doubles stays finite.
+      xFactor_((wall.width() - 1) / (0.5 * x.hi - 0.5 * x.lo)),
+      yFactor_((wall.height() - 1) / (0.5 * y.hi - 0.5 * y.lo)) {}
+
+QPointF OverlayMapping::ToPoint(OverlayPoint p) const {
+    return {Clamped(left_ + (0.5 * p.x - 0.5 * x_.lo) * xFactor_),
+            Clamped(bottom_ - (0.5 * p.y - 0.5 * y_.lo) * yFactor_)};
+}
+
+void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(CosmeticPen(overlay.arrowColour));
+    for (const OverlayArrow& arrow : overlay.arrows)
+        PaintArrow(painter, mapping.ToPoint(arrow.tail), mapping.ToPoint(arrow.head));
+    for (const OverlayPolyline& line : overlay.polylines) {
+        if (line.points.size() < 2) continue;
+        QPainterPath path(mapping.ToPoint(line.points.front()));
+        for (std::size_t i = 1; i < line.points.size(); ++i) path.lineTo(mapping.ToPoint(line.points[i]));
+        painter.setPen(CosmeticPen(line.colour, line.style));
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
+void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const OverlayMarker& marker : overlay.markers) {
+        const QPointF centre = mapping.ToPoint(marker.at);
+        painter.setPen(CosmeticPen(Qt::black));
+        painter.setBrush(marker.colour);
+        painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+    }
+    painter.restore();
+}
+
+const OverlayMarker* MarkerAt(const OverlayMapping& mapping, const ChartOverlay& overlay, QPointF pointer) {
+    for (const OverlayMarker& marker : overlay.markers) {
+        const QPointF offset = mapping.ToPoint(marker.at) - pointer;
+        if (std::hypot(offset.x(), offset.y()) <= kMarkerHitRadius) return &marker;
+    }
+    return nullptr;
+}
+
+}  // namespace zevlon

@@ -1,0 +1,32 @@
+// Paints a chart's overlay in floating coordinates, antialiased: the same
+// shapes at any resolution and as vectors in a drawing. The mapping matches
+// the series': lo and hi at the centres of the plot's first and last pixels.
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+
+#include "chart/chart_overlay.h"
+
+class QPainter;
+
+namespace zevlon {
+
+class OverlayMapping {
+public:
+    OverlayMapping(const QRect& wall, AxisRange x, AxisRange y);
+    QPointF ToPoint(OverlayPoint p) const;
+
+private:
+    AxisRange x_, y_;
+    double left_, bottom_, xFactor_, yFactor_;
+};
+
+// The arrows and lines, under the series; the painter is clipped to the plot.
+void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay);
+// The marked points, over the series.
+void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay);
+// The marker the pointer at `pointer` is on, if any.
+const OverlayMarker* MarkerAt(const OverlayMapping& mapping, const ChartOverlay& overlay, QPointF pointer);
+
+}  // namespace zevlon

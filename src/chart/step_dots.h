@@ -1,0 +1,27 @@
+// The points of a series drawn as small dots where the view is zoomed in so
+// far that its steps lie apart: a reader sees where each step landed. Only a
+// store that holds every point added shows them; a thinned one would show
+// dots that are not steps.
+#pragma once
+
+#include <QRect>
+
+#include "chart/plot_mapping.h"
+#include "chart/point_store.h"
+
+class QPainter;
+
+namespace zevlon {
+
+// Successive points this many device pixels apart or more are told apart.
+inline constexpr int kStepDotSpacing = 6;
+
+// Whether most successive pairs of points inside `wall` lie kStepDotSpacing
+// device pixels apart or more (`mapping` maps to device pixels).
+bool StepsLieApart(const PlotMapping& mapping, const QRect& wall, const PointStore& store);
+
+// Paints a dot at every stored point inside `wall` when the steps lie apart;
+// the painter's coordinates are the device pixels `mapping` maps to.
+void PaintStepDots(QPainter& painter, const PlotMapping& mapping, const QRect& wall, const PointStore& store);
+
+}  // namespace zevlon

@@ -1,0 +1,155 @@
+// What a chart draws besides its series: the overlay a provider computes for
+// the view, the earlier curves, the dots at the steps and the double click.
+#include <QSignalSpy>
+#include <QtTest>
+#include <cmath>
+#include <vector>
+
+#include "chart/chart_widget.h"
+#include "pixel_counts.h"
+
+namespace zevlon {
+namespace {
+
+// A shown path chart at the layout's size with a line from (0, 0) to (10, 4).
+bool ShownWithALine(ChartWidget& chart) {
+    chart.resize(400, 250);
+    chart.Series().SetXOrder(ValueOrder::Insertion);
+    chart.Series().AddXY(0, 0, QString(), Qt::blue);
+    chart.Series().AddXY(10, 4, QString(), Qt::blue);
+    chart.show();
+    return QTest::qWaitForWindowExposed(&chart);
+}
+
+const QColor kOverlayGreen(0, 128, 0);
+
+}  // namespace
+
+class ChartAidsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The provider is asked for each new view (zoom, pan, resize) and only
+    // then; what it returns is drawn in every picture of the chart.
+    void overlayFollowsTheView() {
+        ChartWidget chart(Thinning::Path);
+        QVERIFY(ShownWithALine(chart));
+        const QImage plain = chart.RenderToImage(1);
+        chart.SetOverlayProvider([](const OverlayView&) { return ChartOverlay{}; });
+        QCOMPARE(chart.RenderToImage(1), plain);  // an empty overlay draws nothing
+
+        std::vector<OverlayView> asked;
+        chart.SetOverlayProvider([&](const OverlayView& view) {
+            asked.push_back(view);
+            ChartOverlay overlay;
+            overlay.polylines.push_back({{{view.x.lo, 2}, {view.x.hi, 2}}, kOverlayGreen});
+            return overlay;
+        });
+        const QImage drawn = chart.RenderToImage(1);
+        QVERIFY(DifferingPixels(drawn, plain) > 300);
+        QCOMPARE(chart.RenderToImage(2).size(), QSize(800, 500));
+        (void)chart.grab();
+        QCOMPARE(asked.size(), 1u);
+        QCOMPARE(asked.front().x, (AxisRange{0, 10}));
+        QCOMPARE(asked.front().plotPixels, chart.PlotRect().size());
+
+        chart.resize(500, 300);
+        (void)chart.RenderToImage(1);
+        QCOMPARE(asked.size(), 2u);
+        QCOMPARE(asked.back().plotPixels, chart.PlotRect().size());
+        const QRect wall = chart.PlotRect();
+        QTest::mousePress(&chart, Qt::LeftButton, Qt::NoModifier, wall.topLeft() + QPoint(20, 20));
+        QTest::mouseMove(&chart, wall.center());
+        QTest::mouseRelease(&chart, Qt::LeftButton, Qt::NoModifier, wall.center());
+        (void)chart.RenderToImage(1);
+        QCOMPARE(asked.size(), 3u);
+        QVERIFY(asked.back().x.hi < 10);
+        chart.RefreshOverlay();
+        (void)chart.RenderToImage(1);
+        QCOMPARE(asked.size(), 4u);
+    }
+
+    void markerReadoutReplacesTheCoordinates() {
+        ChartWidget chart(Thinning::Path);
+        chart.SetNumberSeparators(u',', u' ');
+        QVERIFY(ShownWithALine(chart));
+        chart.SetOverlayProvider([](const OverlayView&) {
+            ChartOverlay overlay;
+            overlay.markers.push_back({{5, 2}, Qt::yellow, QStringLiteral("равновесие")});
+            return overlay;
+        });
+        const QRect wall = chart.PlotRect();
+        const QPoint marker(wall.left() + (wall.width() - 1) / 2, wall.top() + (wall.height() - 1) / 2);
+        QTest::mouseMove(&chart, marker + QPoint(3, -2));
+        QCOMPARE(chart.PointerReadout(), QStringLiteral("равновесие"));
+        QTest::mouseMove(&chart, marker + QPoint(12, 0));
+        QVERIFY(chart.PointerReadout().startsWith(QStringLiteral("x = ")));
+        QVERIFY(PixelsOfColour(chart.RenderToImage(1), QColor(Qt::yellow).rgb()) > 10);
+    }
+
+    void earlierCurvesAreLighterAndSpannedByTheAxes() {
+        ChartWidget chart(Thinning::Path);
+        QVERIFY(ShownWithALine(chart));
+        chart.KeepSeriesAsEarlierCurve();
+        chart.Series().Clear();
+        chart.Series().AddXY(20, -4, QString(), Qt::blue);
+        chart.Series().AddXY(30, 0, QString(), Qt::blue);
+        QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), (AxisRange{0, 30}));
+        QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-4, 4}));
+        const QImage both = chart.RenderToImage(1);
+        QVERIFY(PixelsOfColour(both, qRgb(0x99, 0x99, 0xFF)) > 50);
+        QVERIFY(PixelsOfColour(both, qRgb(0, 0, 0xFF)) > 50);
+        chart.ClearEarlierCurves();
+        QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), (AxisRange{20, 30}));
+        QCOMPARE(PixelsOfColour(chart.RenderToImage(1), qRgb(0x99, 0x99, 0xFF)), 0);
+    }
+
+    // Ten points inside the plot (the two at its ends set the ranges) lie far
+    // apart; thousands of close ones do not.
+    void stepDotsOnlyWhereStepsLieApart() {
+        ChartWidget chart(Thinning::Path);
+        chart.resize(400, 250);
+        chart.Series().SetXOrder(ValueOrder::Insertion);
+        chart.Series().AddXY(0, 0, QString(), Qt::blue);
+        for (int i = 1; i <= 10; ++i) chart.Series().AddXY(i, 1 + 0.5 * (i % 2), QString(), Qt::blue);
+        chart.Series().AddXY(11, 3, QString(), Qt::blue);
+        const QImage line = chart.RenderToImage(1);
+        chart.SetStepDots(true);
+        const QImage dotted = chart.RenderToImage(1);
+        // Each dot adds the pixels of its 3 x 3 square the line does not cover.
+        QVERIFY(PixelsOfColour(dotted, qRgb(0, 0, 0xFF)) >= PixelsOfColour(line, qRgb(0, 0, 0xFF)) + 10 * 4);
+
+        chart.Series().Clear();
+        for (int i = 0; i < 5000; ++i) chart.Series().AddXY(i / 500.0, std::sin(i / 50.0), QString(), Qt::blue);
+        const QImage dense = chart.RenderToImage(1);
+        chart.SetStepDots(false);
+        QCOMPARE(dense, chart.RenderToImage(1));
+    }
+
+    void doubleClickNamesThePointAndDoesNotZoom() {
+        ChartWidget chart(Thinning::Path);
+        QVERIFY(ShownWithALine(chart));
+        QSignalSpy clicked(&chart, &ChartWidget::PlotDoubleClicked);
+        const QRect wall = chart.PlotRect();
+        QTest::mouseDClick(&chart, Qt::LeftButton, Qt::NoModifier, wall.topLeft());
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.front().at(0).toDouble(), 0.0);
+        QCOMPARE(clicked.front().at(1).toDouble(), 4.0);
+        QVERIFY(!chart.IsZoomed());
+        QTest::mouseDClick(&chart, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));  // the margin
+        QTest::mouseDClick(&chart, Qt::RightButton, Qt::NoModifier, wall.center());
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    void roundedAsTheReadoutShows() {
+        ChartWidget chart(Thinning::Path);
+        QVERIFY(ShownWithALine(chart));
+        QCOMPARE(chart.RoundedAsReadout(ChartWidget::Axis::Bottom, 3.14159), 3.142);
+        QCOMPARE(chart.RoundedAsReadout(ChartWidget::Axis::Left, -0.00049), -0.0);
+    }
+};
+
+}  // namespace zevlon
+
+QTEST_MAIN(zevlon::ChartAidsTest)
+#include "chart_aids_test.moc"

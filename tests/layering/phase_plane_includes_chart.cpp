@@ -1,0 +1,2 @@
+// Must not build: what the phase plane shows is computed without the charts.
+#include "chart/chart_widget.h"

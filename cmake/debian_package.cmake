@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's layout is measured in Liberation Sans, which no library
-# dependency brings.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# dependency brings; Qt's own dialogs and menus speak the user's language
+# with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 # The Python module is for Debian's Python 3.11, and its points() for NumPy;
 # the window and the batch tool need neither.
 if(ZEVLON_BUILD_PYTHON)

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "chart/line_series.h"
-#include "ui/app_title.h"
+#include "driven_window.h"
 #include "ui/main_window.h"
 #include "ui/result_commands.h"
 
@@ -27,16 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    zevlon::InstallApplicationTitle();
-    auto* form = new zevlon::MainWindow;
-    form->show();
-    const QChar separator = QString::fromStdString(form->DecimalSeparator()).front();
-    const auto text = [&](const char* plain) {
-        return QString::fromLatin1(plain).replace(QLatin1Char('.'), separator);
-    };
-    form->Edit1->setText(text("0.1"));
-    form->Edit2->setText(text("1.3"));
-    form->Edit6->setText(text(argv[1]));
+    zevlon::MainWindow* form = zevlon::bench::ShowDrivenWindow(argv[1]);
 
     const bool tableMode = argc == 3 && std::strncmp(argv[2], "--", 2) == 0;
     if (tableMode && std::strcmp(argv[2], "--pass-table") == 0) form->Results().ShowPassTable();

@@ -231,6 +231,27 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
     PaintPointerReadout(painter);
+    if (hasFocus()) PaintFocusFrame(painter);
+}
+
+// Inside the sunken edge, in the palette's highlight colour; only on the
+// screen, never in a picture of the panel.
+void ChartWidget::PaintFocusFrame(QPainter& painter) const {
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+}
+
+void ChartWidget::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ChartWidget::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,

@@ -109,6 +109,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // The focus frame comes and goes with the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Layout {
@@ -140,6 +143,7 @@ private:
     void PaintAxes(QPainter& painter, const Layout& layout) const;
     void PaintSunkenEdge(QPainter& painter) const;
     void PaintZoomRectangle(QPainter& painter) const;
+    void PaintFocusFrame(QPainter& painter) const;
     void PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
                      std::span<const ChartPoint> second) const;
     // chart_overlays.cpp

@@ -166,6 +166,7 @@ private:
             if (!observer) continue;
             lock.unlock();
             if (observer->CancelRequested()) throw RunCancelled();
+            observer->OnPassesAhead(Ahead(pass));
             observer->OnProgress({pass, StepCountOfPass(pass), slot.stepsDone.load(std::memory_order_relaxed)});
             lock.lock();
         }
@@ -241,8 +242,43 @@ private:
     // With the caller's observer: a cancellation asked for ends up as the
     // pass's failure, which the deciding thread throws.
     void RunHere(int pass, const ScheduleDecision& decision, RunObserver* observer) {
-        RunOne({pass, Contains(decision.Record, pass), Contains(decision.Pipelined, pass)}, Slot(pass), observer);
+        AheadReporter reporter(*this, pass, observer);
+        RunOne({pass, Contains(decision.Record, pass), Contains(decision.Pipelined, pass)}, Slot(pass),
+               observer ? &reporter : nullptr);
     }
+
+    // The passes beyond `pass` that the pool runs or has finished.
+    PassesAhead Ahead(int pass) {
+        PassesAhead ahead;
+        ahead.Threads = threads_;
+        std::lock_guard lock(mutex_);
+        for (int p = pass + 1; p <= policy_.LastPass && ahead.Count < static_cast<int>(ahead.Passes.size()); ++p) {
+            const bool finished = Contains(state_.Finished, p);
+            if (!finished && !Contains(state_.Running, p)) continue;
+            const std::int32_t done = finished ? StepCountOfPass(p) : Slot(p).stepsDone.load(std::memory_order_relaxed);
+            ahead.Passes[static_cast<std::size_t>(ahead.Count++)] = {p, done, finished};
+        }
+        return ahead;
+    }
+
+    // The caller's observer for a pass run on the deciding thread, told of
+    // the passes ahead with every progress report.
+    class AheadReporter : public RunObserver {
+    public:
+        AheadReporter(Refinement& refinement, int pass, RunObserver* observer)
+            : refinement_(refinement), pass_(pass), observer_(observer) {}
+        void OnProgress(const RunProgress& progress) override {
+            observer_->OnPassesAhead(refinement_.Ahead(pass_));
+            observer_->OnProgress(progress);
+        }
+        void OnPassFinished(const PassReport& report) override { observer_->OnPassFinished(report); }
+        bool CancelRequested() const override { return observer_->CancelRequested(); }
+
+    private:
+        Refinement& refinement_;
+        const int pass_;
+        RunObserver* observer_;
+    };
 
     void RunOne(const Job& job, PassSlot& slot, RunObserver* observer) {
         try {

@@ -2,6 +2,7 @@
 // window's progress display) and the trajectory points (for the charts).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,6 +25,20 @@ struct RunProgress {
     std::int32_t StepsDone = 0;
 };
 
+// The passes that other threads of a refinement run ahead of their turn,
+// beside the pass under way: what a forecast of the time left must count.
+struct PassAhead {
+    int Pass = 0;
+    std::int32_t StepsDone = 0;  // all its steps once finished
+    bool Finished = false;
+};
+
+struct PassesAhead {
+    int Threads = 1;  // the refinement works with, the calling thread included
+    int Count = 0;    // of Passes in use, in pass order
+    std::array<PassAhead, 8> Passes{};
+};
+
 struct PassReport {
     int Pass = 0;
     std::int32_t StepCount = 0;
@@ -41,6 +56,9 @@ class RunObserver {
 public:
     virtual ~RunObserver() = default;
     virtual void OnProgress(const RunProgress&) {}
+    // From a refinement that runs passes side by side, just before each
+    // OnProgress.
+    virtual void OnPassesAhead(const PassesAhead&) {}
     virtual void OnPassFinished(const PassReport&) {}
     // Polled with every progress report; true ends the run with RunCancelled.
     virtual bool CancelRequested() const { return false; }

@@ -4,12 +4,14 @@
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #include "ui/termination_signals.h"
 #include "zevlon_version.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     zevlon::InstallApplicationTitle();
+    zevlon::InstallQtTranslations();
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zevlon::kVersion));
     // The desktop entry's name without ".desktop": how a desktop finds the
     // entry and the icon for the window (on Wayland it is the app id).

@@ -26,12 +26,22 @@ public:
         stepCount_.store(progress.StepCount, std::memory_order_relaxed);
         stepsDone_.store(progress.StepsDone, std::memory_order_relaxed);
     }
+    void OnPassesAhead(const PassesAhead& ahead) override {
+        const std::lock_guard lock(aheadMutex_);
+        ahead_ = ahead;
+    }
     bool CancelRequested() const override { return cancel_.load(std::memory_order_relaxed); }
 
     void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
     RunProgressSnapshot Snapshot() const {
-        return {pass_.load(std::memory_order_relaxed), stepCount_.load(std::memory_order_relaxed),
-                stepsDone_.load(std::memory_order_relaxed), history_.Read()};
+        RunProgressSnapshot snapshot{pass_.load(std::memory_order_relaxed),
+                                     stepCount_.load(std::memory_order_relaxed),
+                                     stepsDone_.load(std::memory_order_relaxed),
+                                     history_.Read(),
+                                     {}};
+        const std::lock_guard lock(aheadMutex_);
+        snapshot.Ahead = ahead_;
+        return snapshot;
     }
 
 private:
@@ -42,6 +52,8 @@ private:
     std::atomic<std::int32_t> stepCount_{0};
     std::atomic<std::int32_t> stepsDone_{0};
     PassHistory history_;
+    mutable std::mutex aheadMutex_;
+    PassesAhead ahead_;
 };
 
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}

@@ -28,6 +28,7 @@ struct RunProgressSnapshot {
     std::int32_t StepCount = 0;
     std::int32_t StepsDone = 0;
     DecidedPasses Decided;  // what the whole START's estimate goes by
+    PassesAhead Ahead;      // run by other threads beside the pass under way
 };
 
 class BackgroundRun : public QObject {

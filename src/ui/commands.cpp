@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "numeric/number_text.h"
 #include "simulation/run.h"
+#include "ui/accessible_names.h"
 #include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
@@ -76,12 +77,14 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
+    DescribeCharts(*this);
 }
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
     aids_->Cleared();
     results_->Cleared();
+    DescribeCharts(*this);
 }
 
 void MainWindow::Button1Click() { close(); }

@@ -30,4 +30,29 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
     return std::nullopt;
 }
 
+QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields) {
+    const QSize size = wanted.boundedTo(screen.size());
+    const int w = size.width(), h = size.height();
+    const int top = std::clamp(window.top(), screen.top(), screen.bottom() - h + 1);
+    const int left = std::clamp(window.left(), screen.left(), screen.right() - w + 1);
+    const std::array<QPoint, 4> whole = {
+        QPoint(window.right() + kMargin + 1, top),    // right of the window
+        QPoint(window.left() - kMargin - w, top),     // left of it
+        QPoint(left, window.bottom() + kMargin + 1),  // below it
+        QPoint(left, window.top() - kMargin - h),     // above it
+    };
+    for (const QPoint& topLeft : whole) {
+        const QRect place(topLeft, size);
+        if (size == wanted && screen.contains(place)) return place;
+    }
+    // Over the window, but clear of its fields: to their right from the
+    // window's top, or under them across the screen.
+    const int rightX = std::max(screen.left(), fields.right() + kMargin + 1);
+    const QRect right = QRect(QPoint(rightX, top), size).intersected(screen);
+    const int belowY = std::max(screen.top(), fields.bottom() + kMargin + 1);
+    const QRect below = QRect(QPoint(left, belowY), size).intersected(screen);
+    const auto area = [](const QRect& r) { return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height(); };
+    return area(right) >= area(below) ? right : below;
+}
+
 }  // namespace zevlon

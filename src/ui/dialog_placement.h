@@ -1,6 +1,7 @@
 // Where a dialog goes so that it hides no chart: inside the window below its
 // left column, else beside, below or above the window, wherever the screen
-// has room.
+// has room. Where a tool window as large as the pass table goes: beside or
+// below the window, else over the charts, never over the fields.
 #pragma once
 
 #include <QPoint>
@@ -16,5 +17,12 @@ namespace zevlon {
 // on the screen: the dialog then goes where the system puts it.
 std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect& window,
                                    std::span<const QRect> keepClear);
+
+// The place (frame included) of a window that would like to be `wanted`
+// large: beside (right, then left), below or above `window` where the screen
+// holds it whole; otherwise right of or below `fields` (inside the window),
+// whichever shows more of it, shrunk to the screen. It never covers
+// `fields` and never leaves the screen.
+QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields);
 
 }  // namespace zevlon

@@ -11,9 +11,14 @@ namespace zevlon {
 
 namespace {
 
+const QString kHelpHint = QStringLiteral("\nF1 — справка");
+
+// The caption names its field for a screen reader too (Qt takes a field's
+// accessible name from the label whose buddy it is).
 void Explain(QLabel& caption, QLineEdit& field, const QString& text) {
-    caption.setToolTip(text);
-    field.setToolTip(text);
+    caption.setToolTip(text + kHelpHint);
+    field.setToolTip(text + kHelpHint);
+    caption.setBuddy(&field);
 }
 
 }  // namespace
@@ -23,7 +28,7 @@ QString StepTooltip(std::optional<std::int32_t> stepCount) {
         "Принятый шаг T/N: время моделирования T, делённое на число\n"
         "шагов N первого прохода, совпавшего с предыдущим с точностью ε");
     if (stepCount) text += QStringLiteral(" (N = %1)").arg(QLocale::system().toString(*stepCount));
-    return text;
+    return text + kHelpHint;
 }
 
 void SetFieldTooltips(MainWindow& form) {
@@ -41,7 +46,9 @@ void SetFieldTooltips(MainWindow& form) {
             QStringLiteral("Точность ε: число шагов удваивается (20, 40, 80, …), пока положения\n"
                            "в конце двух проходов подряд не совпадут с точностью ε\n"
                            "(для метода Рунге–Кутта разность делится на 15)"));
-    Explain(*form.Label10, *form.Edit9, StepTooltip(std::nullopt));
+    form.Label10->setToolTip(StepTooltip(std::nullopt));
+    form.Edit9->setToolTip(StepTooltip(std::nullopt));
+    form.Label10->setBuddy(form.Edit9);
     form.RadioGroup1->setToolTip(QStringLiteral("Метод интегрирования с постоянным шагом"));
 }
 

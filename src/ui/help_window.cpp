@@ -1,11 +1,14 @@
 #include "ui/help_window.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <map>
 
 #include "ui/command_registry.h"
+#include "ui/dialog_placement.h"
 #include "ui/pass_table_window.h"
 
 namespace zevlon {
@@ -40,9 +43,15 @@ QString Row(const QString& left, const QString& right) {
 
 QString CommandRows(const CommandRegistry& registry) {
     QString rows;
+    QStringList listed;  // each chart has the same items: one line for them
     for (const FormCommand& command : registry.Commands()) {
+        const QString key = command.Text + QLatin1Char('\t') + command.Shortcut.toString();
+        if (listed.contains(key)) continue;
+        listed << key;
         QString what = command.Help.isEmpty() ? command.Text : command.Text + QStringLiteral(" — ") + command.Help;
-        if (command.Owner) what += QStringLiteral(" (на графике, когда он в фокусе)");
+        if (command.Owner)
+            what += command.Shortcut.isEmpty() ? QStringLiteral(" (в меню графика)")
+                                               : QStringLiteral(" (на графике, когда он в фокусе)");
         const QString keys =
             command.Shortcut.isEmpty() ? QStringLiteral("—") : command.Shortcut.toString(QKeySequence::NativeText);
         rows += Row(keys, what);
@@ -97,7 +106,19 @@ void HelpWindow::Refresh() { browser_->setHtml(HelpText(registry_)); }
 
 QString HelpWindow::Text() const { return browser_->toPlainText(); }
 
-void HelpWindow::ShowAndRaise() {
+void HelpWindow::ShowAndRaise(const QRect& keepClear) {
+    if (!placed_) {
+        placed_ = true;
+        const QWidget& window = *parentWidget();
+        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        const QSize frame(8, 32);  // known only once shown; a usual one stands for it
+        if (screen) {
+            const QRect place =
+                PlaceBeside(size() + frame, screen->availableGeometry(), window.frameGeometry(), keepClear);
+            resize(place.size() - frame);
+            move(place.topLeft());
+        }
+    }
     show();
     raise();
     activateWindow();

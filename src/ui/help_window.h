@@ -5,6 +5,7 @@
 // may stay open beside the window.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -22,7 +23,9 @@ class HelpWindow : public QWidget {
 public:
     HelpWindow(const CommandRegistry& registry, QWidget* parent);
 
-    void ShowAndRaise();
+    // The first time beside the window, clear of `keepClear` (screen
+    // coordinates); afterwards where it was left.
+    void ShowAndRaise(const QRect& keepClear);
     QString Text() const;
 
 private:
@@ -30,6 +33,7 @@ private:
 
     const CommandRegistry& registry_;
     QTextBrowser* browser_;
+    bool placed_ = false;
 };
 
 }  // namespace zevlon

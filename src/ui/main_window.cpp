@@ -9,10 +9,12 @@
 #include <algorithm>
 
 #include "chart/chart_widget.h"
+#include "ui/accessible_names.h"
 #include "ui/command_registry.h"
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
+#include "ui/keyboard_focus.h"
 #include "ui/method_selector.h"
 #include "ui/plane_aids.h"
 #include "ui/result_commands.h"
@@ -65,6 +67,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geome
 
 void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
     chart.SetTitle(title);
+    chart.setToolTip(QStringLiteral("Перетащите — увеличить, правая кнопка — меню\nF1 — справка"));
     chart.SetTitleFont(LayoutFont(kChartTitleFace, titleHeight, true));
     chart.SetTitleColor(kBlue);
 }
@@ -72,6 +75,7 @@ void SetUpChart(ChartWidget& chart, const QString& title, int titleHeight) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_unique<MessageBoxPresenter>(this)) {
+    InstallAccessibleRoles();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ЗЕВЛОН"));
     setFont(LayoutFont(kWindowFace, kWindowFontHeight));
@@ -91,6 +95,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     ConnectCommands();
     ReadRegionalSettings();
     SetFieldTooltips(*this);
+    DescribeCharts(*this);
+    new KeyboardFocus(*this);
     progress_ = new RunProgressDialog(
         *this, run_, [this] { run_.Cancel(); }, [this] { return AreasToKeepInSight(); });
     registry_ = new CommandRegistry(*this, [this](const std::function<void()>& command) { commands_.Run(command); });
@@ -98,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     results_ = new ResultCommands(*this);
     help_ = new HelpWindow(*registry_, this);
     registry_->Add({.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] {
-                        help_->ShowAndRaise();
+                        help_->ShowAndRaise(FieldsOnScreen());
                     }});
     aids_ = new PlaneAids(*this);
 }
@@ -213,9 +219,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 // should leave in sight.
 std::vector<QRect> MainWindow::AreasToKeepInSight() const {
     const auto onScreen = [this](const QWidget& w) { return QRect(mapToGlobal(w.pos()), w.size()); };
-    const QRect fields(mapToGlobal(QPoint(0, 0)),
-                       QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1));
-    return {onScreen(*Chart1), onScreen(*Chart2), fields};
+    return {onScreen(*Chart1), onScreen(*Chart2), FieldsOnScreen()};
+}
+
+QRect MainWindow::FieldsOnScreen() const {
+    return {mapToGlobal(QPoint(0, 0)), QSize(RadioGroup1->geometry().right() + 1, Edit9->geometry().bottom() + 1)};
 }
 
 void MainWindow::changeEvent(QEvent* event) {

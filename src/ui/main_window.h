@@ -94,6 +94,9 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // The fields, the method selector and the buttons down to the step
+    // field, in screen coordinates: what no other window may cover.
+    QRect FieldsOnScreen() const;
     // The charts' teaching aids (their context menus).
     PlaneAids& Aids() { return *aids_; }
 

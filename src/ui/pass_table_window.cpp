@@ -3,13 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 
 #include "numeric/number_text.h"
+#include "ui/dialog_placement.h"
 
 namespace zevlon {
 namespace {
@@ -27,6 +32,14 @@ QString Shortest(double value, std::string_view separator) {
 
 QString Optional(const std::optional<double>& value, std::string_view separator) {
     return value ? Shortest(*value, separator) : QString();
+}
+
+// The window writes exponents one way, as the step field does: "E", a "-"
+// for a negative one and no leading zeros (6,5E-5, not 6,5e-05).
+QString WithWindowExponent(const QString& number) {
+    const qsizetype e = number.indexOf(QLatin1Char('e'));
+    if (e < 0) return number;
+    return number.left(e) + QLatin1Char('E') + QString::number(number.mid(e + 1).toInt());
 }
 
 }  // namespace
@@ -56,17 +69,20 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bo
                 QString(),
                 QString()};
     }
-    return {QString::number(row.Pass),
-            QString::number(row.StepCount),
-            step,
-            Shortest(row.EndZ, separator),
-            Optional(row.Error, separator),
-            Optional(row.ErrorToTolerance, separator),
-            Optional(row.ObservedOrder, separator),
-            Optional(row.Extrapolated, separator)};
+    QStringList cells = {QString::number(row.Pass),
+                         QString::number(row.StepCount),
+                         step,
+                         Shortest(row.EndZ, separator),
+                         Optional(row.Error, separator),
+                         Optional(row.ErrorToTolerance, separator),
+                         Optional(row.ObservedOrder, separator),
+                         Optional(row.Extrapolated, separator)};
+    if (!forFile)
+        for (QString& cell : cells) cell = WithWindowExponent(cell);
+    return cells;
 }
 
-PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window), table_(new QTableWidget(this)) {
+PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Tool), table_(new QTableWidget(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
     table_->setHorizontalHeaderLabels(PassTableHeaders());
@@ -76,7 +92,7 @@ PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_);
-    resize(1120, 340);
+    resize(WidthForColumns(), 340);
 
     // The copy works from the keyboard and from the table's context menu.
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
@@ -117,13 +133,21 @@ void PassTableWindow::Begin(const RunSettings& settings, std::string_view separa
     separator_ = separator;
     accepted_.reset();
     endMessage_.clear();
+    followNewest_ = true;
     table_->clearSpans();
     table_->setRowCount(0);
 }
 
 void PassTableWindow::AddPass(const PassReport& report) { AppendRow(passes_.Add(report)); }
 
+bool PassTableWindow::FollowingNewest() const {
+    const QScrollBar* bar = table_->verticalScrollBar();
+    return bar->value() == bar->maximum();
+}
+
 void PassTableWindow::AppendRow(const PassTableRow& row) {
+    // Hidden, the view has no say: it keeps what the user left it at.
+    if (isVisible()) followNewest_ = FollowingNewest();
     const int index = table_->rowCount();
     table_->insertRow(index);
     const QStringList cells = PassRowCells(row, separator_, false);
@@ -136,6 +160,8 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
         table_->item(index, kFailureColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table_->setSpan(index, kFailureColumn, 1, kColumns - 1 - kFailureColumn);
     }
+    FitWidthToColumns();
+    if (followNewest_) table_->scrollToBottom();
 }
 
 void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
@@ -151,7 +177,11 @@ void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
             font.setBold(true);
             item->setFont(font);
         }
+        FitWidthToColumns();
+        // The whole row in view: its pass and, if the table is still too
+        // wide for the screen, its verdict at the far right.
         table_->scrollToItem(table_->item(row, 0));
+        table_->scrollToItem(table_->item(row, kColumns - 1));
     }
 }
 
@@ -173,6 +203,58 @@ QString PassTableWindow::TabSeparatedText() const {
     }
     if (!endMessage_.isEmpty()) text += endMessage_ + QLatin1Char('\n');
     return text;
+}
+
+int PassTableWindow::WidthForColumns() const {
+    const QHeaderView& header = *table_->horizontalHeader();
+    // The longest number a cell shows, for the columns no row has filled yet.
+    const int number = table_->fontMetrics().horizontalAdvance(QStringLiteral("-6,560265059707415E-5")) + 12;
+    int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < kColumns; ++column) {
+        const bool numbers = column >= 2 && column < kColumns - 1;
+        width += std::max({header.sectionSize(column), header.sectionSizeHint(column), numbers ? number : 0});
+    }
+    return width;
+}
+
+// Wider as wider numbers arrive, up to the right edge of the screen; never
+// narrower, so that the window does not jump between runs.
+void PassTableWindow::FitWidthToColumns() {
+    const int wanted = WidthForColumns();
+    if (wanted <= width()) return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int frame = frameGeometry().width() - geometry().width();
+    int room = wanted;
+    if (screen && isVisible()) room = screen->availableGeometry().right() + 1 - frameGeometry().left() - frame;
+    resize(std::max(width(), std::min(wanted, room)), height());
+}
+
+void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
+    if (!placed_) {
+        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        // The frame is known only once shown; a usual one stands for it.
+        const QSize frame(8, 32);
+        const QRect place = PlaceBeside(QSize(WidthForColumns(), height()) + frame,
+                                        screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size() + frame),
+                                        window.frameGeometry(), fields);
+        placed_ = QRect(place.topLeft(), place.size() - frame);
+    }
+    // The position is the frame's, the size the inside's.
+    resize(placed_->size());
+    move(placed_->topLeft());
+    show();
+    raise();
+    activateWindow();
+}
+
+void PassTableWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (followNewest_) table_->scrollToBottom();
+}
+
+void PassTableWindow::hideEvent(QHideEvent* event) {
+    if (placed_) placed_ = QRect(pos(), size());
+    QWidget::hideEvent(event);
 }
 
 void PassTableWindow::CopyToClipboard() const { QApplication::clipboard()->setText(TabSeparatedText()); }

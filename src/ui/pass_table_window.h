@@ -1,8 +1,12 @@
 // The window "Проходы": the passes of the last START, one row a pass, filled
 // live as each pass is decided. It is not modal and outlives the STARTs; the
 // whole table copies as tab-separated text for a spreadsheet or a script.
+// A tool window of the main window, so the main window never hides it; its
+// view follows the newest row unless the user has scrolled away, and it is
+// as wide as its columns need, up to the screen.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -36,6 +40,10 @@ public:
     void MarkAccepted(std::int32_t stepCount);
     void EndWithMessage(const QString& message);
 
+    // Shows the table: the first time beside `window` (or below it, never
+    // over `fields`, both in screen coordinates), afterwards where it was.
+    void ShowBeside(const QWidget& window, const QRect& fields);
+
     // The header line and every row, tab-separated, numbers with ".".
     QString TabSeparatedText() const;
     void CopyToClipboard() const;
@@ -43,15 +51,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void AppendRow(const PassTableRow& row);
+    // The width the columns need, frame included, with room for numbers
+    // before any row has them.
+    int WidthForColumns() const;
+    void FitWidthToColumns();
+    bool FollowingNewest() const;
 
     QTableWidget* table_;
     PassTable passes_;
     std::string separator_ = ".";
     std::optional<std::int32_t> accepted_;
     QString endMessage_;
+    bool followNewest_ = true;
+    std::optional<QRect> placed_;  // the frame's position and the inside's size, where the user last left it
 };
 
 }  // namespace zevlon

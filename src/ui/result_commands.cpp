@@ -89,11 +89,7 @@ void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, c
 
 void ResultCommands::Cleared() { accepted_.reset(); }
 
-void ResultCommands::ShowPassTable() {
-    passTable_->show();
-    passTable_->raise();
-    passTable_->activateWindow();
-}
+void ResultCommands::ShowPassTable() { passTable_->ShowBeside(form_, form_.FieldsOnScreen()); }
 
 QString ResultCommands::DefaultBaseName() const {
     if (!accepted_) return QStringLiteral("zevlon");

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "simulation/run.h"
 #include "ui/dialog_placement.h"
 
 namespace zevlon {
@@ -25,10 +26,13 @@ RunProgressDialog::RunProgressDialog(QWidget& window, const BackgroundRun& run, 
 RunProgressDialog::~RunProgressDialog() { End(); }
 
 void RunProgressDialog::Begin(const RunSettings& settings) {
-    method_ = settings.Method;
-    tolerance_ = settings.Tolerance;
+    forecast_ = RunForecast(settings.Method, settings.Tolerance);
+    estimate_ = {};
     sinceStart_.start();
     showTimer_.start();
+    // The forecast reads the run from the start, shown or not: it counts the
+    // threads at work between its readings.
+    refreshTimer_.start();
 }
 
 void RunProgressDialog::End() {
@@ -45,7 +49,6 @@ void RunProgressDialog::End() {
 // during a run (a modal dialog would block them); START is disabled instead.
 void RunProgressDialog::Show() {
     auto* dialog = new QProgressDialog(&window_);
-    dialog->setWindowTitle(QStringLiteral("Расчёт…"));
     dialog->setCancelButtonText(QStringLiteral("Отмена"));
     dialog->setRange(0, kBarSteps);
     dialog->setMinimumDuration(0);
@@ -61,15 +64,16 @@ void RunProgressDialog::Show() {
     Refresh();
     PlaceClearOfCharts(*dialog);
     dialog->show();
-    refreshTimer_.start();
 }
 
 void RunProgressDialog::Refresh() {
-    if (!dialog_) return;
     const RunProgressSnapshot progress = run_.Progress();
     const double elapsed = static_cast<double>(sinceStart_.elapsed()) / 1000;
-    dialog_->setLabelText(ProgressText(EstimateRun(progress.Decided, progress.Pass, progress.StepCount,
-                                                   progress.StepsDone, method_, tolerance_, elapsed)));
+    estimate_ = forecast_.Update(progress.Decided,
+                                 {progress.Pass, progress.StepCount, progress.StepsDone, progress.Ahead}, elapsed);
+    if (!dialog_) return;
+    dialog_->setWindowTitle(progress.Pass == kReplayPass ? QStringLiteral("Запись точек…") : QStringLiteral("Расчёт…"));
+    dialog_->setLabelText(ProgressText(estimate_));
     const double fraction = progress.StepCount > 0 ? static_cast<double>(progress.StepsDone) / progress.StepCount : 0;
     dialog_->setValue(static_cast<int>(fraction * kBarSteps));
 }

@@ -34,6 +34,9 @@ public:
     void End();                               // the run has ended
     // The dialog, while it is shown (for tests); null otherwise.
     QProgressDialog* Dialog() const { return dialog_; }
+    // The latest forecast of the run, read every kRefreshMs from the start,
+    // whether the dialog shows yet or not.
+    const RunEstimate& LastEstimate() const { return estimate_; }
 
 private:
     void Show();
@@ -44,8 +47,8 @@ private:
     const BackgroundRun& run_;
     std::function<void()> cancel_;
     ClearAreas keepClear_;
-    IntegrationMethod method_ = IntegrationMethod::Euler;
-    double tolerance_ = 0;
+    RunForecast forecast_;
+    RunEstimate estimate_;
     QElapsedTimer sinceStart_;
     QTimer showTimer_;
     QTimer refreshTimer_;

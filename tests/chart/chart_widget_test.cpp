@@ -325,9 +325,11 @@ void ChartWidgetTest::thinnedStoreDrawsLikeEveryPoint() {
             QVERIFY2(thinned == full, qPrintable(QString("%1 pixels differ").arg(DifferingPixels(thinned, full))));
         }
     }
-    // What the widget paints on the screen is the same picture.
+    // What the widget paints on the screen is the same picture (without
+    // the focus frame, which only the screen shows).
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.clearFocus();
     QCOMPARE(chart.grab().toImage().convertToFormat(QImage::Format_RGB32), chart.RenderToImage());
 }
 

@@ -199,5 +199,34 @@ TEST(ConcurrentRefinementObserver, ReportsPassesInOrderAndCancels) {
     EXPECT_THROW(RefineConcurrently(kDefaults, endless, &cancelling, Pooled(3, nullptr)), RunCancelled);
 }
 
+// With every progress report the observer learns of the passes the pool
+// runs ahead: beyond the pass under way, in pass order, no more steps done
+// than they have, and the threads the run works with.
+TEST(ConcurrentRefinementObserver, ReportsThePassesRunAhead) {
+    struct Observer : RunObserver {
+        int currentPass = 0;
+        int reports = 0;
+        bool consistent = true;
+        void OnPassesAhead(const PassesAhead& ahead) override {
+            ++reports;
+            consistent = consistent && ahead.Threads == 3;
+            int previous = currentPass;
+            for (int i = 0; i < ahead.Count; ++i) {
+                const PassAhead& p = ahead.Passes[static_cast<std::size_t>(i)];
+                consistent = consistent && p.Pass > previous && p.StepsDone <= StepCountOfPass(p.Pass) &&
+                             (!p.Finished || p.StepsDone == StepCountOfPass(p.Pass));
+                previous = p.Pass;
+            }
+        }
+        void OnPassFinished(const PassReport& report) override { currentPass = report.Pass + 1; }
+    };
+    Observer observer;
+    RunSettings settings = kEuler;
+    settings.Tolerance = 1e-4;
+    RefineConcurrently(kDefaults, settings, &observer, Pooled(3, nullptr));
+    EXPECT_GT(observer.reports, 0);
+    EXPECT_TRUE(observer.consistent);
+}
+
 }  // namespace
 }  // namespace zevlon

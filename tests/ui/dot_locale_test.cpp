@@ -19,6 +19,8 @@ private slots:
         ShownWindow w;
         MainWindow& f = *w.form;
         QCOMPARE(f.DecimalSeparator(), ".");
+        // The click gives START the focus; nothing else may change.
+        f.Button2->setFocus(Qt::MouseFocusReason);
         const QImage before = f.grab().toImage();
         w.Start();
         QCOMPARE(w.errors.size(), std::size_t{1});

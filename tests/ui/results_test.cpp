@@ -410,6 +410,8 @@ private slots:
         QCOMPARE(menu.actions()[0]->text(), QStringLiteral("Копировать изображение"));
         QCOMPARE(menu.actions()[1]->text(), QStringLiteral("Сохранить изображение…"));
         const QList<QAction*> items = menu.actions();
+        // As drawn without the focus frame, which only the screen shows.
+        chart.clearFocus();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
         items[0]->trigger();

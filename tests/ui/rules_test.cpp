@@ -90,6 +90,56 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"NowhereOnAScreenTheWindowFills", {420, 120}, {235, 110, 841, 572}, std::nullopt}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
+struct BesideCase {
+    const char* name;
+    QRect screen;
+    QRect window;  // with its frame
+    QRect fields;
+    QSize wanted;
+    QRect place;
+};
+
+class TablePlacement : public testing::TestWithParam<BesideCase> {};
+
+// The pass table opens beside the window where the screen has room, else
+// over the charts but never over the fields, and always on the screen.
+TEST_P(TablePlacement, BesideTheWindowNeverOverTheFields) {
+    const BesideCase& c = GetParam();
+    const QRect place = PlaceBeside(c.wanted, c.screen, c.window, c.fields);
+    EXPECT_EQ(place, c.place);
+    EXPECT_TRUE(c.screen.contains(place));
+    EXPECT_FALSE(place.intersects(c.fields));
+}
+
+// The window at its layout position, 857 x 610 with its frame; at scale
+// factor 2 a 2200 x 1500 screen is 1100 x 750 of the window's pixels.
+INSTANTIATE_TEST_SUITE_P(Cases, TablePlacement,
+                         testing::Values(BesideCase{"RightOfTheWindowOnAWideScreen",
+                                                    {0, 0, 1920, 1080},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {800, 372},
+                                                    {1100, 110, 800, 372}},
+                                         BesideCase{"BelowTheWindowOnATallScreen",
+                                                    {0, 0, 1280, 1024},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {800, 280},
+                                                    {235, 728, 800, 280}},
+                                         BesideCase{"RightOfTheFieldsOnALaptop",
+                                                    {0, 0, 1366, 740},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {1000, 372},
+                                                    {617, 110, 749, 372}},
+                                         BesideCase{"BelowTheFieldsAtScaleTwo",
+                                                    {0, 0, 1100, 750},
+                                                    {235, 110, 857, 610},
+                                                    {239, 138, 370, 406},
+                                                    {1100, 372},
+                                                    {0, 552, 1100, 198}}),
+                         [](const testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
+
 struct EstimateCase {
     const char* name;
     std::vector<double> errors;  // of passes 1, 2, …
@@ -108,19 +158,21 @@ TEST_P(WholeRunProgress, ShowsThePassOfTheExpectedTotalAndTheTimeLeft) {
     DecidedPasses decided{c.errors, 0};
     for (int p = 0; p < c.pass; ++p) decided.StepsDecided += std::int64_t{10} << p;
     const std::int32_t stepCount = 10 << c.pass;
-    const RunEstimate estimate =
-        EstimateRun(decided, c.pass, stepCount, c.stepsDone, c.method, c.tolerance, c.elapsedSeconds);
+    // One thread: its seconds are the run's.
+    const RunEstimate estimate = EstimateRun(decided, {c.pass, stepCount, c.stepsDone, {}}, c.method, c.tolerance,
+                                             c.elapsedSeconds, c.elapsedSeconds);
     EXPECT_EQ(ProgressText(estimate).toStdString(), c.text.arg(QLocale::system().toString(stepCount)).toStdString());
 }
 
 TEST(WholeRunProgress, AReplayShowsItsStepsAndTheTimeLeft) {
-    const RunEstimate estimate = EstimateRun({}, kReplayPass, 167772160, 41943040, IntegrationMethod::Euler, 1e-6, 2.0);
+    const RunEstimate estimate =
+        EstimateRun({}, {kReplayPass, 167772160, 41943040, {}}, IntegrationMethod::Euler, 1e-6, 2.0, 2.0);
     EXPECT_EQ(ProgressText(estimate).toStdString(), QStringLiteral("Запись точек… шагов: %1\nОсталось ≈ 6 с")
                                                         .arg(QLocale::system().toString(167772160))
                                                         .toStdString());
 }
 
-// Euler's errors halving from 0.1 reach 0.01 at pass 8 (the ninth); 4640
+// Euler's errors halving from 0.1 reach 0.01 at pass 8; 4640
 // steps are left at 100 steps a second. Runge-Kutta's fall at least 16-fold;
 // a forecast that never reaches the tolerance runs to the last pass.
 INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
@@ -131,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       3,
                                                       20,
                                                       0.5,
-                                                      "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
+                                                      "Расчёт… Проход 3, шагов: %1\nОсталось: пока не известно"},
                                          EstimateCase{"UnsteadyErrorsForecastNothing",
                                                       {0.1, 0.5, 0.05},
                                                       IntegrationMethod::Euler,
@@ -139,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       4,
                                                       0,
                                                       1,
-                                                      "Расчёт… Проход 5, шагов: %1\nОсталось: пока не известно"},
+                                                      "Расчёт… Проход 4, шагов: %1\nОсталось: пока не известно"},
                                          EstimateCase{"EulerHalving",
                                                       {0.8, 0.4, 0.2, 0.1},
                                                       IntegrationMethod::Euler,
@@ -147,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       5,
                                                       160,
                                                       4.7,
-                                                      "Расчёт… Проход 6 из ≈9, шагов: %1\nОсталось ≈ 47 с"},
+                                                      "Расчёт… Проход 5 из ≈8, шагов: %1\nОсталось ≈ 47 с"},
                                          EstimateCase{"RungeKuttaAtItsOrder",
                                                       {1, 0.01, 0.0001},
                                                       IntegrationMethod::RungeKutta4,
@@ -155,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       4,
                                                       0,
                                                       0.3,
-                                                      "Расчёт… Проход 5 из ≈6, шагов: %1\nОсталось ≈ 1 с"},
+                                                      "Расчёт… Проход 4 из ≈5, шагов: %1\nОсталось ≈ 1 с"},
                                          EstimateCase{"NeverReachedRunsToTheLastPass",
                                                       {0.8, 0.7, 0.6},
                                                       IntegrationMethod::Euler,
@@ -163,8 +215,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeRunProgress,
                                                       4,
                                                       80,
                                                       1,
-                                                      "Расчёт… Проход 5 из ≈28, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
+                                                      "Расчёт… Проход 4 из ≈27, шагов: %1\nОсталось ≈ 3241 ч 58 мин"}),
                          [](const testing::TestParamInfo<EstimateCase>& info) { return info.param.name; });
+
+// Euler's errors halving to 0.1 at pass 19 reach 0.005 at pass 24. With four
+// threads the pool runs pass 24 ahead, half done, while pass 20 is a quarter
+// done in turn. Of the queues, the deciding thread's (three quarters of pass
+// 20, then 21 to 23) is the longest; 20 thread-seconds did every step so far,
+// in turn and ahead.
+TEST(WholeRunProgress, CountsThePassesRunAheadAndTheThreads) {
+    DecidedPasses decided;
+    for (int p = 0; p < 20; ++p) decided.StepsDecided += std::int64_t{10} << p;
+    for (int p = 1; p < 20; ++p) decided.Errors.push_back(0.1 * std::pow(2.0, 19 - p));
+    const double unit = 10.0 * (1 << 20);  // the steps of pass 20
+    const PassesAhead ahead{.Threads = 4, .Count = 1, .Passes = {PassAhead{24, 10 << 23, false}}};
+    const RunEstimate estimate =
+        EstimateRun(decided, {20, 10 << 20, (10 << 20) / 4, ahead}, IntegrationMethod::Euler, 0.005, 10, 20);
+    EXPECT_EQ(estimate.ExpectedPass, 24);
+    const double inTurn = (decided.StepsDecided + unit / 4);
+    EXPECT_NEAR(estimate.SecondsLeft, unit * (0.75 + 2 + 4 + 8) * 20 / (inTurn + 8 * unit), 1e-9);
+
+    // Not yet started, the expected pass waits for a thread of its own: its
+    // steps are the longest queue.
+    const RunEstimate notYet =
+        EstimateRun(decided, {20, 10 << 20, (10 << 20) / 4, {.Threads = 4}}, IntegrationMethod::Euler, 0.005, 10, 20);
+    EXPECT_NEAR(notYet.SecondsLeft, 16 * unit * 20 / inTurn, 1e-9);
+}
 
 TEST(WholeRunProgress, DurationsInSecondsMinutesAndHours) {
     EXPECT_EQ(DurationText(0).toStdString(), "0 с");

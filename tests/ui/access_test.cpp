@@ -1,0 +1,130 @@
+// The window for a keyboard user and a screen reader, under a Russian locale:
+// Enter presses the focused button, the focus is drawn wherever it is, the
+// fields are named by their captions and the charts by their titles, and
+// Qt's own texts are Russian.
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "ui/qt_translations.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+QImage Look(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QAccessibleInterface& Accessible(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    Q_ASSERT(face);
+    return *face;
+}
+
+class ActiveWindow : public ShownWindow {
+public:
+    ActiveWindow() {
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+    }
+};
+
+}  // namespace
+
+class AccessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Enter and keypad Enter on the focused START start a run; on NEW they
+    // clear the charts.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << Qt::KeyboardModifiers() << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << Qt::KeyboardModifiers(Qt::KeypadModifier) << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, key);
+        ActiveWindow w;
+        MainWindow& f = *w.form;
+        f.Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.Button2, Qt::Key(key), modifiers);
+        w.WaitForRun();
+        QCOMPARE(f.Series1->Count(), std::int64_t{1280});
+        QCOMPARE(f.Edit9->text(), QStringLiteral("0,0078125"));
+        f.Button3->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.Button3, Qt::Key(key), modifiers);
+        QCOMPARE(f.Series1->Count(), std::int64_t{0});
+    }
+
+    // EXIT has the focus at start and shows it; a click moves the focus and
+    // its frame; a chart with the focus is framed, without it as ever.
+    void focusIsDrawnWhereverItIs() {
+        ActiveWindow w;
+        MainWindow& f = *w.form;
+        QCOMPARE(QApplication::focusWidget(), f.Button1);
+        const QImage exitFocused = Look(*f.Button1);
+        const QImage startPlain = Look(*f.Button2);
+        QTest::mouseClick(f.Button3, Qt::LeftButton);  // NEW: clears empty charts
+        QCOMPARE(QApplication::focusWidget(), f.Button3);
+        QVERIFY(Look(*f.Button1) != exitFocused);
+        QTest::mouseClick(f.Button3, Qt::LeftButton);  // a second click on the focused button
+        f.Button1->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(Look(*f.Button1), exitFocused);
+        QCOMPARE(Look(*f.Button2), startPlain);
+
+        const QImage plainChart = Look(*f.Chart1);
+        QCOMPARE(plainChart, f.Chart1->RenderToImage().convertToFormat(QImage::Format_RGB32));
+        f.Chart1->setFocus(Qt::TabFocusReason);
+        QVERIFY(Look(*f.Chart1) != plainChart);
+        f.Edit1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(Look(*f.Chart1), plainChart);
+    }
+
+    // Each field is named by its caption and labelled by it; the charts have
+    // names, a description with their ranges after a run, and the chart role;
+    // the window is a window (a frame to AT-SPI).
+    void screenReaderNames() {
+        ActiveWindow w;
+        MainWindow& f = *w.form;
+        const std::pair<QLabel*, QLineEdit*> fields[] = {{f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3},
+                                                         {f.Label4, f.Edit4}, {f.Label6, f.Edit7}, {f.Label7, f.Edit8},
+                                                         {f.Label5, f.Edit6}, {f.Label10, f.Edit9}};
+        for (const auto& [caption, field] : fields) {
+            QAccessibleInterface& face = Accessible(field);
+            QCOMPARE(face.text(QAccessible::Name), caption->text());
+            const auto labels = face.relations(QAccessible::Label);
+            QVERIFY2(!labels.isEmpty() && labels[0].first->object() == caption, qPrintable(caption->text()));
+        }
+        QCOMPARE(Accessible(f.Chart1).text(QAccessible::Name), QStringLiteral("X(t)"));
+        QCOMPARE(Accessible(f.Chart2).text(QAccessible::Name), QStringLiteral("Фазовый портрет"));
+        QCOMPARE(Accessible(f.Chart1).role(), QAccessible::Chart);
+        QCOMPARE(Accessible(&f).role(), QAccessible::Window);
+        QVERIFY(Accessible(f.Chart1).text(QAccessible::Description).contains(QStringLiteral("пусто")));
+        w.Start();
+        QCOMPARE(Accessible(f.Chart1).text(QAccessible::Description),
+                 QStringLiteral("Положение z в зависимости от времени t; t от 0,0078125 до 10, z от 0 до %1")
+                     .arg(QString::number(f.Chart1->Range(ChartWidget::Axis::Left).hi, 'g', 6).replace('.', ',')));
+        QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).startsWith(QStringLiteral("Скорость v")));
+        w.Click(f.Button3);
+        QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).endsWith(QStringLiteral("пусто")));
+    }
+
+    // Qt's dialogs and menus in Russian; the program's own messages are not Qt's.
+    void qtTextsAreRussian() {
+        QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("Сохранить"));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "File &name:") != QStringLiteral("File &name:"));
+        ShownWindow w;
+        w.form->Edit1->setText(QStringLiteral("x"));
+        w.Start();
+        QCOMPARE(w.errors.at(0).Text, QStringLiteral("'x' is not a valid floating point value."));
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::AccessTest)
+#include "access_test.moc"

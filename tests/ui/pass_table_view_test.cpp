@@ -1,0 +1,114 @@
+// The pass table's window as it follows a run: its view keeps the newest row
+// in sight unless the user has scrolled away, the accepted row ends in view
+// with its verdict, the numbers write their exponents as the window does,
+// and it opens again where it was left.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include "ui/pass_table_window.h"
+
+namespace zevlon::test {
+namespace {
+
+// Euler-like passes: the ends converge by halving differences.
+PassReport Report(int pass) {
+    PassReport report;
+    report.Pass = pass;
+    report.StepCount = 10 << pass;
+    report.End.Z = 1 + 1.0 / (1 << pass);
+    if (pass > 0) report.Error = -1.0 / (2 << pass);
+    return report;
+}
+
+bool InView(const QTableWidget& table, int row, int column) {
+    const QRect cell = table.visualItemRect(table.item(row, column));
+    return !cell.isEmpty() && table.viewport()->rect().contains(cell);
+}
+
+class SmallTable {
+public:
+    SmallTable() {
+        window.resize(window.width(), 160);  // a few rows in sight
+        window.Begin(RunSettings{.Duration = 10, .Tolerance = 1e-5}, ",");
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    void Add(int from, int to) {
+        for (int pass = from; pass < to; ++pass) window.AddPass(Report(pass));
+        QApplication::processEvents();
+    }
+    QTableWidget& table() { return window.Table(); }
+    PassTableWindow window;
+};
+
+}  // namespace
+
+class PassTableViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void viewFollowsTheNewestRowUnlessScrolledAway() {
+        SmallTable t;
+        t.Add(0, 16);
+        QVERIFY(!InView(t.table(), 0, 0));
+        QVERIFY(InView(t.table(), 15, 0));
+        t.table().verticalScrollBar()->setValue(0);
+        t.Add(16, 18);
+        QCOMPARE(t.table().verticalScrollBar()->value(), 0);
+        QVERIFY(InView(t.table(), 0, 0));
+    }
+
+    // Whatever the user scrolled to, the run ends with the accepted row and
+    // its verdict in view, none of it under a scroll bar; the window is as
+    // wide as its columns.
+    void acceptedRowEndsInView() {
+        SmallTable t;
+        t.Add(0, 18);
+        t.table().verticalScrollBar()->setValue(0);
+        t.window.MarkAccepted(10 << 17);
+        QApplication::processEvents();
+        QVERIFY(InView(t.table(), 17, 0));
+        QVERIFY(InView(t.table(), 17, 8));
+        QCOMPARE(t.table().item(17, 8)->text(), QStringLiteral("принят"));
+        QCOMPARE(t.table().horizontalScrollBar()->maximum(), 0);
+    }
+
+    // One exponent style in the window, the step field's; the copy keeps
+    // the shortest text that reads back.
+    void exponentsAsTheWindowWritesThem() {
+        PassTable passes(RunSettings{.Duration = 10, .Tolerance = 1e-5});
+        passes.Add(Report(0));
+        PassReport report = Report(17);
+        report.End.Z = 1.25e-20;
+        report.Error = -6.560265059707415e-05;
+        const PassTableRow& row = passes.Add(report);
+        const QStringList shown = PassRowCells(row, ",", false);
+        QCOMPARE(shown[2], QStringLiteral("7,62939453125E-6"));
+        QCOMPARE(shown[3], QStringLiteral("1,25E-20"));
+        QCOMPARE(shown[4], QStringLiteral("-6,560265059707415E-5"));
+        for (const QString& cell : shown) QVERIFY2(!cell.contains('e'), qPrintable(cell));
+        QCOMPARE(PassRowCells(row, ".", true)[4], QStringLiteral("-6.560265059707415e-05"));
+    }
+
+    // Closed and opened again, the table is where the user left it.
+    void reopensWhereItWasLeft() {
+        QWidget form;
+        form.setGeometry(235, 110, 841, 572);
+        form.show();
+        PassTableWindow window(&form);
+        window.ShowBeside(form, QRect(235, 110, 370, 406));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(window.pos() + QPoint(40, 30));
+        const QPoint left = window.pos();
+        window.close();
+        window.ShowBeside(form, QRect(235, 110, 370, 406));
+        QCOMPARE(window.pos(), left);
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::PassTableViewTest)
+#include "pass_table_view_test.moc"

@@ -1,5 +1,6 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -9,16 +10,13 @@
 #include <vector>
 
 #include "cli/checked_output.h"
-#include "cli/csv_sink.h"
 #include "cli/options.h"
-#include "cli/parallel_csv_sink.h"
-#include "cli/points_file.h"
-#include "cli/recorded_points_file.h"
+#include "cli/points_destination.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "numeric/number_text.h"
-#include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
+#include "simulation/point_route.h"
 #include "simulation/run.h"
 #include "zevlon_version.h"
 
@@ -52,77 +50,36 @@ PointCsvColumns ColumnsOf(const Options& options) {
     return options.Energy ? PointCsvColumns{.EnergyOf = options.Params} : PointCsvColumns{};
 }
 
-void WritePoints(PointsFile& file, const Options& options, std::int32_t stepCount) {
-    CsvSink sink(file.Stream(), file.Destination(), ColumnsOf(options));
-    ReplayRun(options.Params, options.Settings, stepCount, sink);
-    sink.Finish();
-    file.Commit();
-}
-
-// The CSV of a fixed pass to a file is written while the pass runs, on
-// threads of its own. Standard output gets it after the result lines, as
-// before, so it is made by a replay there. The energy column is written by
-// the replay too.
-std::unique_ptr<ParallelCsvSink> RecorderFor(const std::optional<PointsFile>& points, const Options& options) {
-    if (!points || !options.FixedSteps || points->Stream() == stdout || options.Energy) return nullptr;
-    return std::make_unique<ParallelCsvSink>(points->Stream(), points->Destination(), FormattersBesideThePass());
-}
-
-// A refinement whose passes write the points to a regular file while they
-// run: the accepted pass's file then needs no replay. Standard output, a
-// FIFO or a device gets the points only after the result lines, so from a
-// replay (`recording` stays null), and so does the energy column.
-RefinementResult Refine(const Options& options, const std::optional<PointsFile>& points, RunObserver& reporter,
-                        std::unique_ptr<RecordedPointsFile>& recording) {
-    ConcurrencyOptions concurrency;
-    concurrency.MaxStepCount = options.MaxStepCount;
-    if (!points || !points->ReplacesTarget() || options.Energy) {
-        return RefineConcurrently(options.Params, options.Settings, &reporter, concurrency).Accepted;
+// The points go by the route of points (simulation/point_route.h): to a file
+// that replaces its target they are recorded while the passes run; anywhere
+// else a fixed pass records into a FIFO or a device, and the rest is
+// replayed after the result lines.
+RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunReporter& reporter) {
+    if (options.FixedSteps) {
+        const PassResult pass = route.RunFixed(options.Params, options.Settings, *options.FixedSteps, &reporter);
+        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
+        return {pass.StepCount, pass.Step, pass.End};
     }
-    SinkFactoryOf<RecordedPointsFile> files([&options](int, std::int32_t stepCount) {
-        return std::make_unique<RecordedPointsFile>(*options.PointsPath, stepCount);
-    });
-    concurrency.Sinks = &files;
-    // Only the passes the forecast expects to be accepted: each costs a file.
-    concurrency.AlwaysRecordUpTo = 0;
-    ConcurrentRefinementResult refined = RefineConcurrently(options.Params, options.Settings, &reporter, concurrency);
-    recording = files.Adopt(refined);
-    return refined.Accepted;
+    // Only the passes the forecast expects to be accepted record: each
+    // costs a file.
+    return route.Refine(options.Params, options.Settings, &reporter,
+                        {.MaxStepCount = options.MaxStepCount, .AlwaysRecordUpTo = 0});
 }
 
 int Run(const Options& options) {
     // Opened first, so that a path that cannot be written fails before the run.
-    std::optional<PointsFile> points;
-    if (options.PointsPath) points.emplace(*options.PointsPath);
-    std::unique_ptr<ParallelCsvSink> recorder = RecorderFor(points, options);
-    std::unique_ptr<RecordedPointsFile> recording;
+    std::optional<PointsDestination> points;
+    if (options.PointsPath) points.emplace(*options.PointsPath, ColumnsOf(options));
+    PointRoute route(points ? &*points : nullptr);
     RunReporter reporter(options.ReportPasses);
-    RefinementResult result;
-    if (options.FixedSteps) {
-        const PassResult pass =
-            RunPass(options.Params, options.Settings, *options.FixedSteps, {0, &reporter, recorder.get()});
-        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
-        result = {pass.StepCount, pass.Step, pass.End};
-    } else {
-        result = Refine(options, points, reporter, recording);
-    }
+    const RefinementResult result = RunOnTheRoute(options, route, reporter);
     reporter.Finish();
     WriteText(stdout,
               "steps " + std::to_string(result.StepCount) + "\nstep " + FloatToText(result.Step, '.') + "\nend_z " +
                   ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
               kStandardOutput);
     FlushText(stdout, kStandardOutput);
-    if (recorder) {
-        points->Commit();
-    } else if (recording && !recording->Failed()) {
-        recording->Commit();
-    } else if (points) {
-        // A recording that failed may have failed for the space the other
-        // passes' files took: the replay writes the file alone, as if
-        // nothing had been recorded, to the same outcome.
-        recording.reset();
-        WritePoints(*points, options, result.StepCount);
-    }
+    if (points) PointsDestination::Commit(route.TakePoints());
     CloseStandardOutput();
     return 0;
 }
@@ -132,6 +89,9 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace zevlon;
+    // A file-size limit (ulimit -f) is then a write that fails with "File
+    // too large", reported as any failed write, not a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const cli::Options options = cli::ParseOptions(args);

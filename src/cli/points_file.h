@@ -1,44 +1,53 @@
-// Where --points writes. The target is opened before the run, so a bad path
-// fails at once. A regular file is written under a temporary name in the same
-// folder and renamed over the target only once complete and closed, so a
-// failure leaves no partial file and an existing target untouched. Standard
-// output ("-"), a FIFO or a device is written directly. Several may be open
-// at once, on any threads (one a pass that records its points).
+// Where --points writes. The target is opened as the shell would open it,
+// before the run, so a bad path fails at once (output::FileTarget). A
+// regular file gets its points unnamed beside it and is replaced only once
+// they are complete, so a failure or a signal leaves no partial file and an
+// existing target untouched; standard output ("-"), the same file as
+// standard output or error, a FIFO or a device, and a file that cannot be
+// replaced are written where they are. Several may be open at once, on any
+// threads (one a pass that records its points).
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "output/file_target.h"
+#include "simulation/point_csv_sink.h"
 
 namespace zevlon::cli {
 
-class PointsFile {
+class PointsFile : public TextOutput {
 public:
     // Throws zevlon::Error "Cannot create file '<path>': <reason>".
     explicit PointsFile(const std::string& path);
-    ~PointsFile();  // without Commit: removes the temporary file
+    ~PointsFile() override;  // without Commit: nothing reaches the target
     PointsFile(const PointsFile&) = delete;
     PointsFile& operator=(const PointsFile&) = delete;
 
-    std::FILE* Stream() const { return stream_; }
+    // Where to write; a file written in place is emptied when first asked.
+    // Throws as Commit does.
+    std::FILE* Stream();
     // The name failure messages use: "standard output" or "file '<path>'".
     const std::string& Destination() const { return destination_; }
-    // True for a regular file, which is written under a temporary name: it
-    // may be written while the run goes on, since nothing else shows the
-    // points before it is put in place.
-    bool ReplacesTarget() const { return !temporary_.empty(); }
+    // True where nothing shows the points before Commit, so they may be
+    // written while the run goes on and dropped should it fail.
+    bool ReplacesTarget() const { return target_ && target_->Where() == output::Placement::Replaced; }
+    // True where a reader takes the points as they come (a FIFO, a device):
+    // a fixed pass may write them while it runs.
+    bool IsStream() const { return target_ && target_->Where() == output::Placement::Stream; }
+    // Both throw zevlon::Error "Cannot write <destination>: <reason>".
+    void Write(std::string_view text) override;
+    void Flush() override;
     // Flushes and closes (and puts the file in place); throws zevlon::Error
     // "Cannot write <destination>: <reason>".
     void Commit();
 
 private:
-    void OpenReplacement(const std::string& target, const std::string& path);
-    void Discard();
-
+    std::optional<output::FileTarget> target_;  // none for "-"
     std::FILE* stream_ = nullptr;
+    bool ownsStream_ = false;
     std::string destination_;
-    std::string target_;  // the file the temporary replaces; empty when written directly
-    std::string temporary_;
-    int pendingSlot_ = -1;  // of the files removed on a signal
 };
 
 }  // namespace zevlon::cli

@@ -11,17 +11,23 @@ int FormattersFor(std::int32_t stepCount) { return stepCount < kFormattedAsideFr
 
 }  // namespace
 
-RecordedPointsFile::RecordedPointsFile(const std::string& path, std::int32_t stepCount) {
+RecordedPointsFile::RecordedPointsFile(const std::string& path, std::int32_t stepCount,
+                                       const PointCsvColumns& columns) {
     try {
-        file_ = std::make_unique<PointsFile>(path);
-        csv_ = std::make_unique<ParallelCsvSink>(file_->Stream(), file_->Destination(), FormattersFor(stepCount));
+        ownFile_ = std::make_unique<PointsFile>(path);
+        file_ = ownFile_.get();
+        csv_ = std::make_unique<PointCsvSink>(*file_, FormattersFor(stepCount), columns);
     } catch (...) {
         Fail();
     }
 }
 
+RecordedPointsFile::RecordedPointsFile(PointsFile& file, std::int32_t stepCount, const PointCsvColumns& columns)
+    : file_(&file), csv_(std::make_unique<PointCsvSink>(file, FormattersFor(stepCount), columns)) {}
+
 void RecordedPointsFile::OnPoints(std::span<const TrajectoryPoint> points) {
     if (failure_) return;
+    if (!ownFile_) return csv_->OnPoints(points);
     try {
         csv_->OnPoints(points);
     } catch (...) {
@@ -31,6 +37,7 @@ void RecordedPointsFile::OnPoints(std::span<const TrajectoryPoint> points) {
 
 void RecordedPointsFile::Finish() {
     if (failure_) return;
+    if (!ownFile_) return csv_->Finish();
     try {
         csv_->Finish();
     } catch (...) {
@@ -47,7 +54,7 @@ void RecordedPointsFile::Commit() {
 void RecordedPointsFile::Fail() {
     failure_ = std::current_exception();
     csv_.reset();
-    file_.reset();
+    ownFile_.reset();
 }
 
 }  // namespace zevlon::cli

@@ -6,27 +6,23 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "simulation/run_observer.h"
+#include "simulation/point_chunk_ring.h"
 
 namespace zevlon {
 
-class PipelinedSink : public TrajectorySink {
+class PipelinedSink : public PointChunkRing {
 public:
     explicit PipelinedSink(std::unique_ptr<TrajectorySink> inner);
     // Fills a sink it does not own, which must outlive it. Throws
     // std::system_error when a thread cannot start.
     explicit PipelinedSink(TrajectorySink& inner);
-    ~PipelinedSink() override;  // stops the consumer; undelivered points are dropped
+    ~PipelinedSink() override;  // stops the consumers; undelivered points are dropped
 
-    // Blocks while every buffer is waiting for the consumer; rethrows a
-    // failure of the inner sink.
-    void OnPoints(std::span<const TrajectoryPoint> points) override;
     // Waits until the inner sink has every point, then finishes it (once);
     // rethrows its failure.
     void Finish() override;
@@ -34,37 +30,24 @@ public:
     std::unique_ptr<TrajectorySink> Release();
 
 private:
-    // Large buffers, so that waking the consumer (a system call) happens
+    // Large chunks, so that waking the consumers (a system call) happens
     // rarely enough to cost the pass nothing measurable.
-    static constexpr std::size_t kBufferPoints = 16384;
-    static constexpr std::size_t kBuffers = 8;
-    struct Buffer {
-        std::vector<TrajectoryPoint> points = std::vector<TrajectoryPoint>(kBufferPoints);
-        std::size_t size = 0;
-    };
+    static constexpr std::size_t kChunkPoints = 16384;
+    static constexpr std::size_t kChunks = 8;
 
     void StartConsumers();
-    void Publish();
-    // Under the mutex: buffers some part has not taken yet.
-    std::size_t Pending() const;
-
+    std::uint64_t Retired() const override;
+    void OnPublished(std::unique_lock<std::mutex>& lock) override;
     void Consume(std::size_t part);
-    void RethrowFailure();
     void Stop();
 
     std::unique_ptr<TrajectorySink> owned_;
     TrajectorySink& inner_;
     std::vector<TrajectorySink*> parts_;
-    std::vector<Buffer> buffers_;
-    // Buffers are counted from the start: number k lives in buffers_[k % kBuffers].
-    std::uint64_t published_ = 0;          // handed over by the producer
-    std::vector<std::uint64_t> consumed_;  // taken by each part
-    bool holding_ = false;                 // the producer holds buffer number published_
+    std::vector<std::uint64_t> consumed_;  // chunks taken by each part
     bool stopping_ = false;
     bool innerFinished_ = false;
-    std::exception_ptr failure_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable published_;  // a chunk to take, or the end
     std::vector<std::thread> consumers_;
 };
 

@@ -1,6 +1,7 @@
 // zevlon: the window program. It takes no arguments and always exits with 0;
 // a termination signal closes the window as its close box does.
 #include <QApplication>
+#include <csignal>
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
@@ -9,6 +10,9 @@
 #include "zevlon_version.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a large save fail with "File too
+    // large" in its message box instead of killing the session.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     zevlon::InstallApplicationTitle();
     zevlon::InstallQtTranslations();

@@ -65,18 +65,20 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
     const TimeCurve timeCurve{.Quantity = timeQuantity, .Params = params};
     const auto refine = [params, settings, timeOrder, phaseOrder, timeCurve](RunObserver& observer,
                                                                              RunOutcome& outcome) {
-        ChartStoreSinkFactory sinks(timeOrder, phaseOrder, timeCurve);
-        ConcurrentRefinementResult result = RefineConcurrently(params, settings, &observer, {0, kMaxStepCount, &sinks});
-        outcome.Accepted = result.Accepted;
-        outcome.Points = sinks.Adopt(result);
+        ChartStoreDestination stores(timeOrder, phaseOrder, timeCurve);
+        PointRoute route(&stores);
+        outcome.Accepted = route.Refine(params, settings, &observer);
+        outcome.Points = ChartStoreDestination::Own(route.TakePoints(&observer));
     };
     return Launch(std::move(finished), refine, true);
 }
 
 bool BackgroundRun::StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                                TrajectorySink& sink, FinishedHandler finished) {
-    const auto replay = [params, settings, stepCount, &sink](RunObserver& observer, RunOutcome&) {
-        ReplayRun(params, settings, stepCount, sink, &observer);
+                                PointDestination& destination, FinishedHandler finished) {
+    const auto replay = [params, settings, stepCount, &destination](RunObserver& observer, RunOutcome& outcome) {
+        PointRoute route(&destination);
+        route.Accept(params, settings, stepCount);
+        outcome.Replayed = route.TakePoints(&observer);
     };
     return Launch(std::move(finished), replay, false);
 }

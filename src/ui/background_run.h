@@ -18,8 +18,9 @@ namespace zevlon {
 
 struct RunOutcome {
     std::optional<RefinementResult> Accepted;
-    std::unique_ptr<ChartStoreSink> Points;  // the accepted pass's points
-    std::exception_ptr Failure;              // RunCancelled when cancelled
+    std::unique_ptr<ChartStoreSink> Points;    // the accepted pass's points
+    std::unique_ptr<TrajectorySink> Replayed;  // the sink a replay filled, of its destination's making
+    std::exception_ptr Failure;                // RunCancelled when cancelled
 };
 
 // What the progress display shows.
@@ -43,10 +44,12 @@ public:
     // object's thread once the run has ended, whatever the outcome.
     bool Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder, ValueOrder phaseOrder,
                FinishedHandler finished, TimeQuantity timeQuantity = TimeQuantity::Position);
-    // Replays `stepCount` steps into `sink` (which must outlive the run) with
-    // the same progress, cancellation and finished handler as a START.
+    // Replays the accepted pass of `stepCount` steps by the route of points
+    // into a sink of `destination`'s (which must outlive the run), with the
+    // same progress, cancellation and finished handler as a START; the
+    // outcome's Replayed holds that sink, finished.
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                     TrajectorySink& sink, FinishedHandler finished);
+                     PointDestination& destination, FinishedHandler finished);
     bool Running() const { return running_; }
     RunProgressSnapshot Progress() const;
     // The run ends with RunCancelled within a few tens of milliseconds.

@@ -52,9 +52,4 @@ void ChartStoreSink::AddEnergies(std::span<const TrajectoryPoint> points) {
     TimePoints.Add(StridedPoints{energies_.data(), energies_.data() + 1, 2, points.size()}, kTimePointRgb, timeOrder_);
 }
 
-ChartStoreSinkFactory::ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve)
-    : SinkFactoryOf([timeOrder, phaseOrder, timeCurve](int, std::int32_t) {
-          return std::make_unique<ChartStoreSink>(timeOrder, phaseOrder, timeCurve);
-      }) {}
-
 }  // namespace zevlon

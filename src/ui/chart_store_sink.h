@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chart/point_store.h"
-#include "simulation/concurrent_refinement.h"
 #include "simulation/model.h"
+#include "simulation/point_route.h"
 
 namespace zevlon {
 
@@ -48,9 +48,23 @@ private:
     std::vector<double> energies_;
 };
 
-class ChartStoreSinkFactory : public SinkFactoryOf<ChartStoreSink> {
+// The charts as the route of points sees them: every pass that may be
+// accepted fills stores of its own, which nothing shows until the accepted
+// ones go to the series.
+class ChartStoreDestination : public PointDestinationOf<ChartStoreSink> {
 public:
-    ChartStoreSinkFactory(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {});
+    // `timeCurve` says what the time chart plots.
+    ChartStoreDestination(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {})
+        : timeOrder_(timeOrder), phaseOrder_(phaseOrder), timeCurve_(timeCurve) {}
+    PointTiming Timing() const override { return PointTiming::Apart; }
+    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
+        return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_, timeCurve_);
+    }
+
+private:
+    ValueOrder timeOrder_;
+    ValueOrder phaseOrder_;
+    TimeCurve timeCurve_;
 };
 
 }  // namespace zevlon

@@ -174,8 +174,8 @@ void PlaneAids::ChooseQuantity(TimeQuantity quantity) {
         ApplyQuantity(quantity);
         return;
     }
-    replays_ =
-        Replays{.Quantity = quantity, .Runs = {earlierRuns_.begin(), earlierRuns_.end()}, .Curves = {}, .Sink = {}};
+    replays_ = Replays{
+        .Quantity = quantity, .Runs = {earlierRuns_.begin(), earlierRuns_.end()}, .Curves = {}, .Destination = {}};
     replays_->Runs.push_back(*newestRun_);
     form_.BeginRunDisplay(replays_->Runs.front().Settings);
     ReplayNext();
@@ -183,9 +183,10 @@ void PlaneAids::ChooseQuantity(TimeQuantity quantity) {
 
 void PlaneAids::ReplayNext() {
     const ShownRun& run = replays_->Runs[replays_->Curves.size()];
-    replays_->Sink = std::make_unique<ChartStoreSink>(form_.Series1->XOrder(), ValueOrder::Insertion,
-                                                      TimeCurve{.Quantity = replays_->Quantity, .Params = run.Params});
-    form_.Background().StartReplay(run.Params, run.Settings, run.StepCount, *replays_->Sink,
+    replays_->Destination =
+        std::make_unique<ChartStoreDestination>(form_.Series1->XOrder(), ValueOrder::Insertion,
+                                                TimeCurve{.Quantity = replays_->Quantity, .Params = run.Params});
+    form_.Background().StartReplay(run.Params, run.Settings, run.StepCount, *replays_->Destination,
                                    [this](RunOutcome outcome) { ReplayFinished(std::move(outcome)); });
 }
 
@@ -199,7 +200,7 @@ void PlaneAids::ReplayFinished(RunOutcome outcome) {
         form_.Commands().Run([&] { std::rethrow_exception(outcome.Failure); });
         return;
     }
-    replays_->Curves.push_back(std::move(replays_->Sink->TimePoints));
+    replays_->Curves.push_back(std::move(ChartStoreDestination::Own(std::move(outcome.Replayed))->TimePoints));
     if (replays_->Curves.size() < replays_->Runs.size()) {
         ReplayNext();
         return;

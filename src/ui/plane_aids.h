@@ -83,7 +83,7 @@ private:
         TimeQuantity Quantity;
         std::vector<ShownRun> Runs;
         std::vector<PointStore> Curves;
-        std::unique_ptr<ChartStoreSink> Sink;
+        std::unique_ptr<ChartStoreDestination> Destination;  // of the curve being replayed
     };
     std::optional<Replays> replays_;
 };

@@ -168,14 +168,26 @@ void ResultCommands::ExportPoints() {
 
 void ResultCommands::FinishExport(RunOutcome outcome) {
     form_.EndRunDisplay();
-    const std::unique_ptr<PointsCsvFile> file = std::move(pointsFile_);
+    outcome.Replayed.reset();  // the writer, before its file
+    std::unique_ptr<PointsCsvFile> file = std::move(pointsFile_);
+    std::exception_ptr failure = outcome.Failure;
+    if (!failure) {
+        try {
+            file->Commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // What was written goes before any message: on a full disk its space
+    // is what the user needs back while reading it.
+    file.reset();
+    if (!failure) return;
     try {
-        if (outcome.Failure) std::rethrow_exception(outcome.Failure);
-        file->Commit();
+        std::rethrow_exception(failure);
     } catch (const RunCancelled&) {
-        // Cancelled on purpose: the temporary file goes with `file`.
-    } catch (const std::exception& failure) {
-        ShowFailure(failure);
+        // Cancelled on purpose.
+    } catch (const std::exception& shown) {
+        ShowFailure(shown);
     }
 }
 

@@ -1,54 +1,55 @@
 #include "ui/saved_file.h"
 
-#include <cstring>
+#include <QFile>
 
-#include "simulation/point_csv.h"
+#include "output/file_target.h"
 
 namespace zevlon {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
-
 std::string SaveFailureText(const QString& fileName, const QString& reason) {
     return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(fileName, reason).toStdString();
+}
+
+[[noreturn]] void ThrowSaveFailed(const QString& fileName, const output::FileFailure& failure) {
+    throw ESaveFailed(fileName, QString::fromLocal8Bit(failure.what()));
 }
 
 }  // namespace
 
 ESaveFailed::ESaveFailed(const QString& fileName, const QString& reason) : Error(SaveFailureText(fileName, reason)) {}
 
+SavedFile::SavedFile(const QString& fileName) : fileName_(fileName) {
+    try {
+        target_ = std::make_unique<output::FileTarget>(QFile::encodeName(fileName).toStdString());
+        target_->StartWriting();
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName, failure);
+    }
+}
+
+SavedFile::~SavedFile() = default;
+
+void SavedFile::Write(std::string_view bytes) {
+    try {
+        output::WriteAll(target_->Descriptor(), bytes);
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName_, failure);
+    }
+}
+
+void SavedFile::Commit() {
+    try {
+        target_->Commit();
+    } catch (const output::FileFailure& failure) {
+        ThrowSaveFailed(fileName_, failure);
+    }
+}
+
 void SaveWholeFile(const QString& fileName, const QByteArray& data) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        throw ESaveFailed(fileName, file.errorString());
-    }
+    SavedFile file(fileName);
+    file.Write({data.constData(), static_cast<std::size_t>(data.size())});
+    file.Commit();
 }
-
-PointsCsvFile::PointsCsvFile(const QString& fileName, PointCsvColumns columns)
-    : fileName_(fileName), file_(fileName), columns_(std::move(columns)), buffer_(kBufferSize) {
-    if (!file_.open(QIODevice::WriteOnly)) Fail();
-    const std::string_view header = columns_.Header();
-    std::memcpy(buffer_.data(), header.data(), header.size());
-    used_ = header.size();
-}
-
-void PointsCsvFile::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) {
-        if (buffer_.size() - used_ < columns_.MaxLine()) Flush();
-        used_ = static_cast<std::size_t>(columns_.WriteLine(buffer_.data() + used_, point) - buffer_.data());
-    }
-}
-
-void PointsCsvFile::Flush() {
-    if (used_ > 0 && file_.write(buffer_.data(), static_cast<qint64>(used_)) != static_cast<qint64>(used_)) Fail();
-    used_ = 0;
-}
-
-void PointsCsvFile::Commit() {
-    Flush();
-    if (!file_.commit()) Fail();
-}
-
-void PointsCsvFile::Fail() { throw ESaveFailed(fileName_, file_.errorString()); }
 
 }  // namespace zevlon

@@ -1,49 +1,73 @@
-// Files the window saves are written whole or not at all: the data goes to a
-// temporary file in the target's folder, which replaces the target only once
-// everything is written. A failure leaves an existing file as it was.
+// Files the window saves are written whole or not at all: the target is
+// opened as the shell would open it (so a file this user may not write is
+// refused at once), the data goes to an unnamed file in the target's folder,
+// and that replaces the target only once everything is written
+// (output::FileTarget). A failure leaves an existing file as it was and
+// nothing beside it; a FIFO or a device is written as it goes.
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
-#include <vector>
+#include <memory>
+#include <string_view>
+#include <utility>
 
 #include "numeric/math_errors.h"
 #include "simulation/point_csv.h"
-#include "simulation/run_observer.h"
+#include "simulation/point_csv_sink.h"
+#include "simulation/point_route.h"
 
 namespace zevlon {
 
-// A file that could not be saved; the message names the file and the reason.
+namespace output {
+class FileTarget;
+}
+
+// A file that could not be saved; the message names the file and the
+// system's reason.
 class ESaveFailed : public Error {
 public:
     ESaveFailed(const QString& fileName, const QString& reason);
 };
 
-// Throws ESaveFailed.
-void SaveWholeFile(const QString& fileName, const QByteArray& data);
-
-// Writes every point it receives as the points CSV, on whatever thread the
-// pass runs; a write that fails throws ESaveFailed, which ends the pass.
-// Nothing reaches the target until Commit(); destroying the writer before
-// then removes the temporary file.
-class PointsCsvFile : public TrajectorySink {
+// A file being saved: its target opened at once, written from one thread at
+// a time, put in place by Commit. Destroyed before, it drops what was
+// written, and with it the space it took.
+class SavedFile : public TextOutput {
 public:
-    // Throws ESaveFailed.
-    explicit PointsCsvFile(const QString& fileName, PointCsvColumns columns = {});
-    void OnPoints(std::span<const TrajectoryPoint> points) override;
-    void Commit();  // throws ESaveFailed
+    explicit SavedFile(const QString& fileName);  // throws ESaveFailed
+    ~SavedFile() override;
+    void Write(std::string_view bytes) override;  // throws ESaveFailed
+    void Commit();                                // throws ESaveFailed
     const QString& FileName() const { return fileName_; }
 
 private:
-    void Flush();
-    [[noreturn]] void Fail();
-
     QString fileName_;
-    QSaveFile file_;
+    std::unique_ptr<output::FileTarget> target_;
+};
+
+// Throws ESaveFailed.
+void SaveWholeFile(const QString& fileName, const QByteArray& data);
+
+// The accepted pass's points as CSV (with the columns asked for), by the
+// route of points: replayed (on whatever thread the replay runs) into the one
+// CSV writer, formatted on the replay's own thread; a write that fails
+// throws ESaveFailed, which ends the replay. The writer goes before Commit.
+class PointsCsvFile : public PointDestinationOf<PointCsvSink> {
+public:
+    // Throws ESaveFailed.
+    explicit PointsCsvFile(const QString& fileName, PointCsvColumns columns = {})
+        : file_(fileName), columns_(std::move(columns)) {}
+    PointTiming Timing() const override { return PointTiming::AfterTheResults; }
+    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
+        return std::make_unique<PointCsvSink>(file_, 0, columns_);
+    }
+    void Commit() { file_.Commit(); }  // throws ESaveFailed
+    const QString& FileName() const { return file_.FileName(); }
+
+private:
+    SavedFile file_;
     PointCsvColumns columns_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
 };
 
 }  // namespace zevlon

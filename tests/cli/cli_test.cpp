@@ -1,10 +1,14 @@
 // Runs the batch tool as a script would and reads what it prints.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cmath>
@@ -280,6 +284,263 @@ TEST(BatchTool, FullDiskLeavesNoPartialFile) {
     EXPECT_EQ(RunTool("--steps 3 --points " + folder + "/old.csv").exitCode, 0);
     EXPECT_EQ(ReadFile(folder + "/old.csv"), kThreeStepsCsv);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"old.csv"});
+}
+
+const std::string kThreeStepsResult =
+    "steps 3\nstep 3.33333333333333\nend_z 87.20000000000002\nend_v -21.799996628863592\n";
+
+struct stat StatusOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// The points go where the shell would write them: the file a dangling link
+// names is created (the link stays), the same file as standard output is
+// written through it after what it holds, a name of the longest length
+// works, a file bound over its name is written where it is; a loop of links
+// and an immutable file fail before the run, a file-size limit is a failed
+// write, each with the system's reason; no temporary file is left.
+TEST(BatchTool, PointsGoWhereTheShellWouldWriteThem) {
+    struct Case {
+        std::string setup, prefix = "", arguments = "--steps 3", points = "p.csv", output = "";
+        int exitCode = 0;
+        std::string err = "";
+        std::vector<std::string> files;
+        std::string written = "p.csv", expected = kThreeStepsCsv;  // a file read after the run, what it holds
+        std::string cleanup = "";
+        bool privileged = false;  // the setup needs root (and may not be possible at all)
+    };
+    const std::string longName = std::string(251, 'n') + ".csv";
+    const Case cases[] = {
+        {.setup = "ln -s made.csv link", .points = "link", .files = {"link", "made.csv"}, .written = "made.csv"},
+        {.setup = "printf 'line1\\n' > log",
+         .points = "/dev/stdout",
+         .output = ">>log",
+         .files = {"log"},
+         .written = "log",
+         .expected = "line1\n" + kThreeStepsResult + kThreeStepsCsv},
+        {.setup = "true", .points = longName, .files = {longName}, .written = longName},
+        {.setup = "ln -s loop loop",
+         .points = "loop",
+         .exitCode = 1,
+         .err = "Cannot create file '@loop': Too many levels of symbolic links.\n",
+         .files = {"loop"},
+         .written = ""},
+        {.setup = "true",
+         .prefix = "ulimit -f 16; ",
+         .arguments = "--steps 100000",
+         .exitCode = 1,
+         .err = "Cannot write file '@p.csv': File too large.\n",
+         .files = {},
+         .written = ""},
+        {.setup = "echo old > p.csv && chattr +i p.csv 2>/dev/null",
+         .exitCode = 1,
+         .err = "Cannot create file '@p.csv': Operation not permitted.\n",
+         .files = {"p.csv"},
+         .expected = "old\n",
+         .cleanup = "chattr -i p.csv",
+         .privileged = true},
+        {.setup = "echo old > p.csv && echo other > other && mount --bind other p.csv 2>/dev/null",
+         .files = {"other", "p.csv"},
+         .written = "other",
+         .cleanup = "umount p.csv",
+         .privileged = true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string folder = MakeFolder(std::to_string(index++));
+        const auto inFolder = [&folder](const std::string& command) {
+            return std::system(("cd " + folder + " && " + command).c_str());
+        };
+        if (inFolder(c.setup) != 0) {
+            ASSERT_TRUE(c.privileged) << c.setup;
+            continue;  // not possible on this machine
+        }
+        const std::string points = c.points[0] == '/' ? c.points : folder + "/" + c.points;
+        std::string err = c.err;
+        if (const auto at = err.find('@'); at != std::string::npos) err.replace(at, 1, folder + "/");
+        const Outcome run =
+            RunToolWith("cd " + folder + " && " + c.prefix, c.arguments + " --points " + points, c.output);
+        if (!c.cleanup.empty()) {
+            EXPECT_EQ(inFolder(c.cleanup), 0) << c.cleanup;
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.setup << ": " << run.err;
+        EXPECT_EQ(run.err, err) << c.setup;
+        std::vector<std::string> files = FilesIn(folder);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files) << c.setup;
+        if (!c.written.empty()) {
+            EXPECT_EQ(ReadFile(folder + "/" + c.written), c.expected) << c.setup;
+        }
+    }
+    EXPECT_TRUE(S_ISLNK(StatusOf(testing::TempDir() + "zevlon_" + TestName() + "_0/link").st_mode));
+}
+
+// The prefix that runs the tool as an ordinary user: nobody when the tests
+// run as root, else the user they run as.
+std::string AsOrdinaryUser() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+// As an ordinary user, as the shell would: a file it may not write is
+// refused before the run; another user's file in a sticky folder and a
+// writable file in a folder it may not write to are written where they are,
+// the same file with the same owner.
+TEST(BatchTool, OrdinaryUsersWriteWhatTheShellWouldLetThem) {
+    const bool root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    struct Case {
+        std::string name;
+        mode_t folderMode, fileMode;
+        bool theirs = false;  // file and folder are another user's (root's)
+        int exitCode = 0;
+        std::string err = "", content = kThreeStepsCsv;
+    };
+    const Case cases[] = {
+        {.name = "protected",
+         .folderMode = 0755,
+         .fileMode = 0444,
+         .exitCode = 1,
+         .err = "Cannot create file '@': Permission denied.\n",
+         .content = "old\n"},
+        {.name = "sticky", .folderMode = 01777, .fileMode = 0666, .theirs = true},
+        {.name = "closed-folder", .folderMode = 0555, .fileMode = 0666},
+    };
+    for (const Case& c : cases) {
+        if (c.theirs && !root) continue;  // needs a second user
+        const std::string folder = MakeFolder(c.name);
+        const std::string file = folder + "/p.csv";
+        std::ofstream(file) << "old\n";
+        if (root && !c.theirs) {
+            ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+            ASSERT_EQ(chown(file.c_str(), nobody, nobody), 0);
+        }
+        ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        const struct stat before = StatusOf(file);
+        const Outcome run = RunToolWith(AsOrdinaryUser(), "--steps 3 --points " + file);
+        std::string err = c.err;
+        if (const auto at = err.find('@'); at != std::string::npos) err.replace(at, 1, file);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, err) << c.name;
+        EXPECT_EQ(run.out, c.exitCode == 0 ? kThreeStepsResult : "") << c.name;
+        EXPECT_EQ(ReadFile(file), c.content) << c.name;
+        const struct stat after = StatusOf(file);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"p.csv"}) << c.name;
+        chmod(folder.c_str(), 0755);
+    }
+}
+
+// A replaced file is a new file (a hard link keeps the old content) with
+// the old one's owner, group and permissions, but never setuid or setgid.
+TEST(BatchTool, ReplacedFileKeepsItsOwnerButNoSetuid) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file another user's ownership";
+    const std::string folder = MakeFolder("owned");
+    const std::string file = folder + "/p.csv";
+    std::ofstream(file) << "old\n";
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file.c_str(), 06754), 0);
+    ASSERT_EQ(link(file.c_str(), (folder + "/old.csv").c_str()), 0);
+    const Outcome run = RunTool("--steps 3 --points " + file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(file), kThreeStepsCsv);
+    EXPECT_EQ(ReadFile(folder + "/old.csv"), "old\n");
+    const struct stat replaced = StatusOf(file);
+    EXPECT_EQ(replaced.st_uid, 65534u);
+    EXPECT_EQ(replaced.st_gid, 65534u);
+    EXPECT_EQ(replaced.st_mode & 07777, 0754u);
+}
+
+// Starts the tool with standard output into a pipe that is full and never
+// read: it then cannot get past its result lines, so it is still running,
+// with its points not yet in place, whenever it is looked at.
+pid_t StartStuckBeforeTheEnd(const std::vector<std::string>& arguments, int& pipeReadEnd) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(ends[1], block.data(), block.size()) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        dup2(ends[1], 1);
+        std::vector<char*> argv{const_cast<char*>(ZEVLON_RUN_PATH)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEVLON_RUN_PATH, argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    pipeReadEnd = ends[0];
+    return child;
+}
+
+// Whether the process holds a file in `folder` (an unnamed one shows as
+// "<folder>/#<inode> (deleted)").
+bool HoldsFileIn(pid_t process, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error);
+        if (target.rfind(folder + "/", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Any signal, SIGKILL included, leaves no file of the run behind and an
+// existing target as it was: the points wait in unnamed files.
+TEST(BatchTool, SignalsMidRunLeaveNothing) {
+    struct Case {
+        int signal;
+        std::string arguments;
+        bool existing;
+    };
+    const Case cases[] = {
+        {SIGQUIT, "--steps 100000", false},
+        {SIGKILL, "--steps 100000", true},
+        {SIGKILL, "--tolerance 1e-4", false},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = MakeFolder(std::to_string(c.signal) + (c.existing ? "old" : "new"));
+        if (c.existing) std::ofstream(folder + "/p.csv") << "old\n";
+        std::vector<std::string> arguments;
+        std::istringstream words(c.arguments + " --points " + folder + "/p.csv");
+        for (std::string word; words >> word;) arguments.push_back(word);
+        int output = -1;
+        const pid_t tool = StartStuckBeforeTheEnd(arguments, output);
+        ASSERT_GT(tool, 0);
+        while (!HoldsFileIn(tool, folder)) sched_yield();
+        ASSERT_EQ(kill(tool, c.signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(tool, &status, 0), tool);
+        close(output);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.arguments << ": " << status;
+        EXPECT_EQ(FilesIn(folder), c.existing ? std::vector<std::string>{"p.csv"} : std::vector<std::string>{})
+            << c.signal << " " << c.arguments;
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(folder + "/p.csv"), "old\n");
+        }
+    }
+}
+
+// Whether the points go nowhere, to a file or to standard output, a run
+// has one outcome, decided before any result line: here the times of the
+// points leave the double range though the passes do not.
+TEST(BatchTool, OneOutcomeWhereverThePointsGo) {
+    const std::string folder = MakeFolder("outcome");
+    for (const std::string& points : {std::string(), " --points " + folder + "/p.csv", std::string(" --points -")}) {
+        for (const char* steps : {"", " --steps 20"}) {
+            const Outcome run = RunTool("--duration 1.7976931348623157e308 --density 1 --drag 0" + points + steps);
+            EXPECT_EQ(run.exitCode, 1) << points << steps;
+            EXPECT_EQ(run.err, "Floating point overflow.\n") << points << steps;
+            EXPECT_EQ(run.out, "") << points << steps;
+        }
+    }
+    EXPECT_TRUE(FilesIn(folder).empty());
 }
 
 TEST(BatchTool, MaxStepsBoundsTheRefinement) {

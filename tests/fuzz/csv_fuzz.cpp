@@ -1,7 +1,7 @@
 // Any points, handed over in any batches: the CSV has the header and one line
-// a point, each number reading back to the same double; the writer that
-// formats on threads of its own writes the same bytes; into a buffer too
-// small, either writer fails with its message instead of losing points silently.
+// a point, each number reading back to the same double; formatted on threads
+// of its own the writer writes the same bytes; into a buffer too small, it
+// fails with its message instead of losing points silently.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_sink.h"
-#include "cli/parallel_csv_sink.h"
+#include "cli/checked_output.h"
 #include "numeric/math_errors.h"
+#include "simulation/point_csv_sink.h"
 
 namespace {
 
@@ -27,18 +27,25 @@ void Check(bool condition, const char* what) {
 
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
-// Writes the points in batches of the given sizes, with CsvSink or (given
-// formatters, 0 for none to be had) with ParallelCsvSink; returns false on
-// the writer's failure.
+// A stream written as the batch tool writes its files.
+class StreamText : public zevlon::TextOutput {
+public:
+    explicit StreamText(std::FILE* out) : out_(out) {}
+    void Write(std::string_view text) override { zevlon::cli::WriteText(out_, text, "the test buffer"); }
+    void Flush() override { zevlon::cli::FlushText(out_, "the test buffer"); }
+
+private:
+    std::FILE* out_;
+};
+
+// Writes the points in batches of the given sizes, with the given formatters
+// (0: the calling thread formats everything); returns false on the writer's
+// failure.
 bool Write(std::FILE* out, const std::vector<zevlon::TrajectoryPoint>& points, const std::vector<std::size_t>& batches,
-           int formatters = -1) {
+           int formatters = 0) {
     try {
-        std::unique_ptr<zevlon::TrajectorySink> sink;
-        if (formatters < 0) {
-            sink = std::make_unique<zevlon::cli::CsvSink>(out, "the test buffer");
-        } else {
-            sink = std::make_unique<zevlon::cli::ParallelCsvSink>(out, "the test buffer", formatters);
-        }
+        StreamText text(out);
+        const auto sink = std::make_unique<zevlon::PointCsvSink>(text, formatters);
         std::size_t done = 0;
         for (std::size_t i = 0; done < points.size(); ++i) {
             const std::size_t count =
@@ -85,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<zevlon::TrajectoryPoint> points((size - offset) / sizeof(zevlon::TrajectoryPoint));
     if (!points.empty()) std::memcpy(points.data(), data + offset, points.size() * sizeof(zevlon::TrajectoryPoint));
-    // Now and then, repeat the points so that the writer's own buffer (1 MiB)
-    // fills more than once.
+    // Now and then, repeat the points so that the writer's chunks (16384
+    // points) fill more than once.
     const std::size_t copies = (data[size - 1] & 0x0F) == 0 ? 1 + 20000 / (points.size() + 1) : 1;
     for (std::size_t i = 1, n = points.size(); i < copies; ++i)
         points.insert(points.end(), points.begin(), points.begin() + n);
@@ -101,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckReadsBack(csv, points);
 
     // Formatted side by side, the same bytes.
-    const int formatters = data[0] >> 6;
+    const int formatters = 1 + (data[0] >> 6);
     memory = open_memstream(&buffer, &length);
     Check(Write(memory, points, batches, formatters), "the parallel writer takes every point");
     std::fclose(memory);
@@ -110,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A buffer too small by a byte fails, one of the exact size does not.
     for (const std::size_t capacity : {csv.size() - 1, csv.size() + 1}) {
-        for (const int writer : {-1, formatters}) {
+        for (const int writer : {0, formatters}) {
             std::vector<char> fixed(capacity + 1);
             std::FILE* bounded = fmemopen(fixed.data(), capacity, "w");
             std::setvbuf(bounded, nullptr, _IONBF, 0);

@@ -1,6 +1,7 @@
 // What leaves the window, under a comma locale: the pass table, its copy, the
 // pictures and the points, compared with the batch tool for the same inputs;
 // and the two mended faults of START (the focus and Edit9's view).
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -13,7 +14,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "numeric/number_text.h"
@@ -29,9 +33,22 @@
 namespace zevlon::test {
 namespace {
 
+// The files the process holds open, as /proc names them.
+QStringList OpenFiles() {
+    QStringList files;
+    for (const QString& descriptor :
+         QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = readlink(qPrintable("/proc/self/fd/" + descriptor), target, sizeof target);
+        if (size > 0) files << QString::fromLocal8Bit(target, size);
+    }
+    return files;
+}
+
 struct ShownMessage {
     QMessageBox::Icon Icon;
     QString Text;
+    QStringList OpenFiles;  // while the message was shown
 };
 
 // Answers each file dialog with the next name given and keeps the messages.
@@ -47,7 +64,7 @@ public:
         return name;
     }
     void ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& text) override {
-        messages_.push_back({icon, text});
+        messages_.push_back({icon, text, OpenFiles()});
     }
 
 private:
@@ -394,6 +411,41 @@ private slots:
         w.Export(existing);
         QCOMPARE(w.messages.size(), std::size_t{3});
         QCOMPARE(w.messages[2].Icon, QMessageBox::Information);
+    }
+
+    // An export onto a disk that fills says why in the system's words, and
+    // what it had written is gone (its space free again) before the
+    // message shows; the file that was there stays as it was.
+    void fullDiskShowsTheSystemsReason() {
+        const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        ResultsWindow w;
+        w.Start();
+        w.Export(QStringLiteral("/dev/full"));
+        QCOMPARE(w.messages.size(), std::size_t{1});
+        QCOMPARE(w.messages[0].Icon, QMessageBox::Critical);
+        QVERIFY2(w.messages[0].Text.endsWith(QStringLiteral("«/dev/full»: ") + noSpace),
+                 qPrintable(w.messages[0].Text));
+
+        QTemporaryDir folder;
+        if (geteuid() != 0 ||
+            std::system(qPrintable("mount -t tmpfs -o size=16k zevlon-test " + folder.path() + " 2>/dev/null")) != 0) {
+            QSKIP("cannot mount a small tmpfs here (needs root outside a container)");
+        }
+        const QString kept = folder.filePath("kept.csv");
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept\n");
+        old.close();
+        w.Export(kept);
+        const ShownMessage shown = w.messages.back();
+        const QByteArray left = ReadAll(kept);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        (void)std::system(qPrintable("umount " + folder.path()));
+        QCOMPARE(left, QByteArray("kept\n"));
+        QCOMPARE(files, QStringList{"kept.csv"});
+        QCOMPARE(w.messages.size(), std::size_t{2});
+        QVERIFY2(shown.Text.endsWith(noSpace), qPrintable(shown.Text));
+        for (const QString& file : shown.OpenFiles) QVERIFY2(!file.startsWith(folder.path()), qPrintable(file));
     }
 
     // A right click opens the chart's menu; its pictures are the chart as

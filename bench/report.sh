@@ -36,6 +36,10 @@ if [ -n "$baseline" ]; then
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 | medians
 fi
 
+section "the reference solution, and a START with it beside (core $((cpu - 1)) and $cpu, medians of 5)"
+taskset -c "$((cpu - 1)),$cpu" "$build/bench/study/study_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>&1 | medians
+
 section "chart stores: one point into both, one by one and in batches (core $cpu)"
 taskset -c "$cpu" "$build/bench/chart/store_add_bench" 2>&1 | grep -E '^BM_|^Benchmark'
 

@@ -2,12 +2,14 @@
 # What filling the pass table live costs a START: the window's START with the
 # table shown against the same START with the table cut off from the passes,
 # alternated on the same cores so that the machine's noise falls on both.
-#   bench/ui/pass_table_cost.sh [BUILD_DIR] [TOLERANCE] [ROUNDS]
+# SHOWN --convergence shows the convergence window beside the table.
+#   bench/ui/pass_table_cost.sh [BUILD_DIR] [TOLERANCE] [ROUNDS] [SHOWN]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 tolerance="${2:-1e-6}"
 rounds="${3:-3}"
+shown_mode="${4:---pass-table}"
 driver="$build/bench/ui/window_long_run"
 
 seconds() {
@@ -16,7 +18,7 @@ seconds() {
 
 shown=() cut=()
 for _ in $(seq "$rounds"); do
-  shown+=("$(seconds --pass-table)")
+  shown+=("$(seconds "$shown_mode")")
   cut+=("$(seconds --no-pass-table)")
 done
 # The fastest run of each is the one the machine disturbed least.

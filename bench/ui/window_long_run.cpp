@@ -1,10 +1,12 @@
 // Drives one START of the real window to its end, for /usr/bin/time -v:
-//   QT_QPA_PLATFORM=offscreen window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --no-pass-table]
+//   QT_QPA_PLATFORM=offscreen window_long_run TOLERANCE
+//       [CANCEL_AFTER_SECONDS | --pass-table | --convergence | --no-pass-table]
 // The fields get the window's defaults written with the locale's separator.
 // With a number the run is cancelled after that many seconds and the time
 // from the cancel to the end of the run is printed. --pass-table shows the
-// pass table during the run; --no-pass-table cuts it off from the passes, so
-// the two compare what filling it live costs.
+// pass table during the run, --convergence the convergence window too;
+// --no-pass-table cuts both off from the passes, so the modes compare what
+// filling them live costs.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -19,18 +21,22 @@
 #include "driven_window.h"
 #include "ui/main_window.h"
 #include "ui/result_commands.h"
+#include "ui/study_commands.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr,
-                     "usage: window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --no-pass-table]\n");
+                     "usage: window_long_run TOLERANCE [CANCEL_AFTER_SECONDS | --pass-table | --convergence | "
+                     "--no-pass-table]\n");
         return 2;
     }
     QApplication app(argc, argv);
     zevlon::MainWindow* form = zevlon::bench::ShowDrivenWindow(argv[1]);
 
     const bool tableMode = argc == 3 && std::strncmp(argv[2], "--", 2) == 0;
-    if (tableMode && std::strcmp(argv[2], "--pass-table") == 0) form->Results().ShowPassTable();
+    const bool convergence = tableMode && std::strcmp(argv[2], "--convergence") == 0;
+    if (tableMode && (std::strcmp(argv[2], "--pass-table") == 0 || convergence)) form->Results().ShowPassTable();
+    if (convergence) form->Results().Study().ShowConvergence();
     if (tableMode && std::strcmp(argv[2], "--no-pass-table") == 0)
         QObject::disconnect(&form->Background(), &zevlon::BackgroundRun::PassFinished, nullptr, nullptr);
 

@@ -78,4 +78,27 @@ std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
     }
 }
 
+QString DecadeLabel(double exponent, int decimals, NumberSeparators separators) {
+    return FormatScientific(std::pow(10.0, exponent), decimals, separators);
+}
+
+std::vector<AxisTick> ChooseDecadeTicks(double lo, double hi, int lengthPixels,
+                                        const std::function<int(const QString&)>& extent, int gapPixels,
+                                        NumberSeparators separators, double* chosenStep) {
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return {};
+    if (std::floor(hi) - std::ceil(lo) < 1) {
+        std::vector<AxisTick> ticks = ChooseTicks(lo, hi, lengthPixels, extent, gapPixels, separators, chosenStep);
+        for (AxisTick& tick : ticks) tick.label = DecadeLabel(tick.value, 2, separators);
+        return ticks;
+    }
+    const double pixelsPerDecade = std::max(1, lengthPixels) / (hi - lo);
+    for (double step = 1;; step = NextStep(step)) {
+        std::vector<AxisTick> ticks;
+        for (double k = std::ceil(lo / step) * step; k <= hi; k += step)
+            ticks.push_back({k, DecadeLabel(k, 0, separators)});
+        if (chosenStep) *chosenStep = step;
+        if (ticks.size() <= 1 || LabelsKeepClear(ticks, step * pixelsPerDecade, extent, gapPixels)) return ticks;
+    }
+}
+
 }  // namespace zevlon

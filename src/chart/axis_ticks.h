@@ -24,4 +24,16 @@ std::vector<AxisTick> ChooseTicks(double lo, double hi, int lengthPixels,
                                   const std::function<int(const QString&)>& extent, int gapPixels,
                                   NumberSeparators separators, double* chosenStep = nullptr);
 
+// For an axis of log10 values labelled by the powers of ten they stand for
+// ("1E-3"): labels at every k-th integer, k the least of 1, 2, 5, 10, ... that
+// keeps them clear of each other. Where the range holds fewer than two
+// integers, the labels of ChooseTicks at their places, written as the
+// values they stand for.
+std::vector<AxisTick> ChooseDecadeTicks(double lo, double hi, int lengthPixels,
+                                        const std::function<int(const QString&)>& extent, int gapPixels,
+                                        NumberSeparators separators, double* chosenStep = nullptr);
+
+// The text of the value 10^exponent as a decade axis writes it.
+QString DecadeLabel(double exponent, int decimals, NumberSeparators separators);
+
 }  // namespace zevlon

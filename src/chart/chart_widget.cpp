@@ -91,6 +91,17 @@ void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
     RefreshOverlay();
 }
 
+void ChartWidget::SetDecadeAxes(bool decades) {
+    decades_ = decades;
+    InvalidateLayout();
+    update();
+}
+
+void ChartWidget::SetExtraExtent(std::optional<Extent> extent) {
+    extraExtent_ = extent;
+    StoreChanged();
+}
+
 void ChartWidget::StoreChanged() {
     InvalidateLayout();
     MarkForRepaint();
@@ -140,6 +151,7 @@ AxisRange ChartWidget::AutomaticRange(Axis axis) const {
     const PointStore& store = series_.Store();
     std::optional<Extent> all = earlier_.Bounds();
     if (!store.Empty()) all = all ? Union(*all, store.Bounds()) : store.Bounds();
+    if (extraExtent_) all = all ? Union(*all, *extraExtent_) : *extraExtent_;
     if (!all) return {-1, 1};
     const Extent& extent = *all;
     AxisRange range = axis == Axis::Bottom ? AxisRange{extent.minX, extent.maxX} : AxisRange{extent.minY, extent.maxY};
@@ -150,19 +162,21 @@ AxisRange ChartWidget::AutomaticRange(Axis axis) const {
 
 std::vector<AxisTick> ChartWidget::TicksFor(Axis axis, AxisRange range, int lengthPixels, double& step) const {
     const QFontMetrics metrics(labelFont_);
+    const auto choose = decades_ ? ChooseDecadeTicks : ChooseTicks;
     std::vector<AxisTick> ticks;
     if (axis == Axis::Bottom) {
-        ticks = ChooseTicks(
+        ticks = choose(
             range.lo, range.hi, lengthPixels, [&](const QString& label) { return metrics.horizontalAdvance(label); },
             kHorizontalLabelSpacing, separators_, &step);
     } else {
-        ticks = ChooseTicks(
+        ticks = choose(
             range.lo, range.hi, lengthPixels, [&](const QString&) { return metrics.height(); }, kVerticalLabelSpacing,
             separators_, &step);
     }
     // An empty chart shows one "0" in the middle of each axis; the step
     // still gives the pointer readout its precision.
-    if (!IsZoomed() && series_.Store().Empty() && earlier_.Empty()) return {{0.0, QStringLiteral("0")}};
+    if (!IsZoomed() && series_.Store().Empty() && earlier_.Empty() && !extraExtent_)
+        return {{0.0, QStringLiteral("0")}};
     return ticks;
 }
 
@@ -470,6 +484,12 @@ QString ChartWidget::PointerReadout() const {
     const PlotMapping mapping = AxisMapping(layout);
     const double maxAbsX = std::max(std::fabs(layout.x.lo), std::fabs(layout.x.hi));
     const double maxAbsY = std::max(std::fabs(layout.y.lo), std::fabs(layout.y.hi));
+    if (decades_) {
+        // Three digits after the first: a pixel is a small part of a decade.
+        return QStringLiteral("x = %1; y = %2")
+            .arg(DecadeLabel(mapping.XAt(pointer_->x()), 3, separators_),
+                 DecadeLabel(mapping.YAt(pointer_->y()), 3, separators_));
+    }
     return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
                               TickLabelFormat(layout.xStep, maxAbsX, separators_),
                               TickLabelFormat(layout.yStep, maxAbsY, separators_));

@@ -48,6 +48,14 @@ public:
     // The separators of the axis labels; "." and "," until set.
     void SetNumberSeparators(QChar decimal, QChar group);
 
+    // Decade axes: the values stored and drawn are log10 of the data; the
+    // labels (at powers of ten) and the pointer readout show the data itself,
+    // as "1E-3". Off until set.
+    void SetDecadeAxes(bool decades);
+    // Data the automatic ranges take in besides the series' (an overlay's,
+    // on a chart whose series is empty); none until set.
+    void SetExtraExtent(std::optional<Extent> extent);
+
     // The ranges and labels at the widget's current size.
     AxisRange Range(Axis axis) const;
     std::vector<AxisTick> AxisTicks(Axis axis) const;
@@ -170,6 +178,8 @@ private:
     QColor gradientStart_ = Qt::white;
     QColor gradientEnd_ = Qt::lightGray;
     NumberSeparators separators_;
+    bool decades_ = false;
+    std::optional<Extent> extraExtent_;
 
     std::optional<std::array<AxisRange, 2>> fixedRanges_;  // bottom, left
     mutable Layout layout_;

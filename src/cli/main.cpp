@@ -12,6 +12,7 @@
 #include "cli/checked_output.h"
 #include "cli/options.h"
 #include "cli/points_destination.h"
+#include "cli/study_output.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "numeric/number_text.h"
@@ -27,9 +28,10 @@ namespace {
 // terminal's progress line.
 class RunReporter : public RunObserver {
 public:
-    explicit RunReporter(bool printPasses) : printPasses_(printPasses) {}
+    RunReporter(bool printPasses, StudyOutput* study) : printPasses_(printPasses), study_(study) {}
     void OnProgress(const RunProgress& progress) override { progress_.Update(progress); }
     void OnPassFinished(const PassReport& report) override {
+        if (study_) study_->Record(report);
         if (!printPasses_) return;
         progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
@@ -43,6 +45,7 @@ public:
 
 private:
     bool printPasses_;
+    StudyOutput* study_;
     TerminalProgress progress_;
 };
 
@@ -66,19 +69,35 @@ RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunRep
                         {.MaxStepCount = options.MaxStepCount, .AlwaysRecordUpTo = 0});
 }
 
+// A run that fails prints the study's table up to its failure before the
+// failure reaches the user.
+RefinementResult RunStudied(const Options& options, PointRoute& route, RunReporter& reporter,
+                            std::optional<StudyOutput>& study) {
+    try {
+        return RunOnTheRoute(options, route, reporter);
+    } catch (const Error& failure) {
+        reporter.Finish();
+        if (study) study->WriteAfterFailure(MessageWithPeriod(failure.what()));
+        throw;
+    }
+}
+
 int Run(const Options& options) {
     // Opened first, so that a path that cannot be written fails before the run.
     std::optional<PointsDestination> points;
     if (options.PointsPath) points.emplace(*options.PointsPath, ColumnsOf(options));
     PointRoute route(points ? &*points : nullptr);
-    RunReporter reporter(options.ReportPasses);
-    const RefinementResult result = RunOnTheRoute(options, route, reporter);
+    std::optional<StudyOutput> study;
+    if (options.Reference || options.Study) study.emplace(options);
+    RunReporter reporter(options.ReportPasses, study ? &*study : nullptr);
+    const RefinementResult result = RunStudied(options, route, reporter, study);
     reporter.Finish();
     WriteText(stdout,
               "steps " + std::to_string(result.StepCount) + "\nstep " + FloatToText(result.Step, '.') + "\nend_z " +
                   ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
               kStandardOutput);
     FlushText(stdout, kStandardOutput);
+    if (study) study->WriteAfterResult(options.FixedSteps ? std::nullopt : std::optional(result.StepCount));
     if (points) PointsDestination::Commit(route.TakePoints());
     CloseStandardOutput();
     return 0;

@@ -62,8 +62,9 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
 }
 
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
+bool IsStudyFlag(std::string_view name) { return name == "--reference" || name == "--study"; }
 bool IsFlag(std::string_view name) {
-    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name);
+    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name) || IsStudyFlag(name);
 }
 
 bool TakesValue(std::string_view name) {
@@ -124,6 +125,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.ReportPasses = true;
         } else if (name == "--energy") {
             options.Energy = true;
+        } else if (name == "--reference") {
+            options.Reference = true;
+        } else if (name == "--study") {
+            options.Study = true;
         } else if (name == "--version") {
             options.Version = true;
         } else {
@@ -152,6 +157,8 @@ const char* UsageText() {
            "  --energy          add the mechanical energy E = v^2/2 + g z + rho g h e^(-z/h) to\n"
            "                    the points as a fourth column (t,z,v,E)\n"
            "  --passes          print one line per pass: pass N end_z err\n"
+           "  --reference       also print the reference solution's end: reference_z, reference_v\n"
+           "  --study           also print the pass table with the true errors, tab-separated\n"
            "  --help            print this text\n"
            "  --version         print the version\n"
            "Numbers use \".\" as the decimal separator.\n";

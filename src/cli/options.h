@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::string> PointsPath;      // --points: "-" is standard output
     bool Energy = false;                        // --energy: the points get the column E
     bool ReportPasses = false;                  // --passes
+    bool Reference = false;                     // --reference: the reference solution's end
+    bool Study = false;                         // --study: the pass table with the true errors
     bool Help = false;
     bool Version = false;  // --version
 };

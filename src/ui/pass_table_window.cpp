@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -14,13 +15,14 @@
 #include <string>
 
 #include "numeric/number_text.h"
+#include "study/pass_table_text.h"
 #include "ui/dialog_placement.h"
 
 namespace zevlon {
 namespace {
 
 const QString kAcceptedWord = QStringLiteral("принят");
-constexpr int kColumns = 9;
+constexpr int kColumns = study::kPassTableColumns;
 // Where a faulted pass's message starts: it spans the columns of its numbers.
 constexpr int kFailureColumn = 3;
 
@@ -45,15 +47,9 @@ QString WithWindowExponent(const QString& number) {
 }  // namespace
 
 QStringList PassTableHeaders() {
-    return {QStringLiteral("Проход"),
-            QStringLiteral("N"),
-            QStringLiteral("Шаг"),
-            QStringLiteral("z(T)"),
-            QStringLiteral("Оценка погрешности"),
-            QStringLiteral("|оценка| / точность"),
-            QStringLiteral("Порядок"),
-            QStringLiteral("Экстраполяция"),
-            QStringLiteral("Итог")};
+    QStringList headers;
+    for (const std::string& name : study::PassTableColumnNames()) headers << QString::fromStdString(name);
+    return headers;
 }
 
 QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile) {
@@ -82,7 +78,8 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bo
     return cells;
 }
 
-PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Tool), table_(new QTableWidget(this)) {
+PassTableWindow::PassTableWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool), caption_(new QLabel(this)), table_(new QTableWidget(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
     table_->setHorizontalHeaderLabels(PassTableHeaders());
@@ -91,6 +88,9 @@ PassTableWindow::PassTableWindow(QWidget* parent) : QWidget(parent, Qt::Tool), t
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    caption_->setContentsMargins(6, 4, 6, 4);
+    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(caption_);
     layout->addWidget(table_);
     resize(WidthForColumns(), 340);
 
@@ -134,11 +134,48 @@ void PassTableWindow::Begin(const RunSettings& settings, std::string_view separa
     accepted_.reset();
     endMessage_.clear();
     followNewest_ = true;
+    referenceZ_.reset();
+    referenceLine_.clear();
+    caption_->setText(QStringLiteral("Эталон z(T): вычисляется…"));
     table_->clearSpans();
     table_->setRowCount(0);
 }
 
-void PassTableWindow::AddPass(const PassReport& report) { AppendRow(passes_.Add(report)); }
+void PassTableWindow::AddPass(const PassReport& report) {
+    AppendRow(passes_.Add(report));
+    ShowStudyColumns();
+}
+
+void PassTableWindow::SetReference(double referenceZ, std::int64_t seriesSteps) {
+    referenceZ_ = referenceZ;
+    referenceLine_ = study::ReferenceLine(referenceZ);
+    caption_->setText(QStringLiteral("%1 (ряд Тейлора, шагов: %2)")
+                          .arg(QString::fromStdString(study::ReferenceCaption(referenceZ, separator_)))
+                          .arg(seriesSteps));
+    ShowStudyColumns();
+}
+
+void PassTableWindow::SetReferenceUnavailable(const QString& reason) {
+    referenceLine_ = reason.toStdString();
+    caption_->setText(reason);
+}
+
+QString PassTableWindow::ReferenceCaption() const { return caption_->text(); }
+
+// Every pass's true error, its estimate's effectivity and the order of the
+// true errors, written as the other numbers; a row without a value stays empty.
+void PassTableWindow::ShowStudyColumns() {
+    if (!referenceZ_) return;
+    const std::vector<study::StudyRow> rows = study::StudyRows(passes_.Rows(), *referenceZ_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<double> values[] = {rows[i].TrueError, rows[i].Effectivity, rows[i].TrueOrder};
+        for (int k = 0; k < 3; ++k) {
+            QTableWidgetItem* item = table_->item(static_cast<int>(i), study::kFirstStudyColumn + k);
+            if (item) item->setText(WithWindowExponent(Optional(values[k], separator_)));
+        }
+    }
+    FitWidthToColumns();
+}
 
 bool PassTableWindow::FollowingNewest() const {
     const QScrollBar* bar = table_->verticalScrollBar();
@@ -150,7 +187,9 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
     if (isVisible()) followNewest_ = FollowingNewest();
     const int index = table_->rowCount();
     table_->insertRow(index);
-    const QStringList cells = PassRowCells(row, separator_, false);
+    QStringList cells = PassRowCells(row, separator_, false);
+    // The study's columns, before "Итог", fill once the reference is there.
+    for (int k = 0; k < 3; ++k) cells << QString();
     for (int column = 0; column < cells.size(); ++column) {
         auto* item = new QTableWidgetItem(cells[column]);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -195,14 +234,13 @@ void PassTableWindow::EndWithMessage(const QString& message) {
 }
 
 QString PassTableWindow::TabSeparatedText() const {
-    QString text = PassTableHeaders().join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (const PassTableRow& row : passes_.Rows()) {
-        QStringList cells = PassRowCells(row, ".", true);
-        cells << (accepted_ == row.StepCount ? kAcceptedWord : QString());
-        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    }
-    if (!endMessage_.isEmpty()) text += endMessage_ + QLatin1Char('\n');
-    return text;
+    std::vector<study::StudyRow> study;
+    if (referenceZ_) study = study::StudyRows(passes_.Rows(), *referenceZ_);
+    return QString::fromStdString(study::TabSeparatedPassTable({.Passes = passes_.Rows(),
+                                                                .Study = study,
+                                                                .Accepted = accepted_,
+                                                                .EndMessage = endMessage_.toStdString(),
+                                                                .ReferenceLine = referenceLine_}));
 }
 
 int PassTableWindow::WidthForColumns() const {

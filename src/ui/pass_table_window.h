@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "simulation/pass_table.h"
+#include "study/study_rows.h"
 
+class QLabel;
 class QTableWidget;
 
 namespace zevlon {
@@ -39,6 +41,10 @@ public:
     // why there is none.
     void MarkAccepted(std::int32_t stepCount);
     void EndWithMessage(const QString& message);
+    // The reference solution's z(T) for this START, once it is there: the
+    // true error columns fill, now and for every pass to come.
+    void SetReference(double referenceZ, std::int64_t seriesSteps);
+    void SetReferenceUnavailable(const QString& reason);
 
     // Shows the table: the first time beside `window` (or below it, never
     // over `fields`, both in screen coordinates), afterwards where it was.
@@ -48,6 +54,8 @@ public:
     QString TabSeparatedText() const;
     void CopyToClipboard() const;
     QTableWidget& Table() const { return *table_; }
+    // The line above the table: the reference z(T), or why there is none.
+    QString ReferenceCaption() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,9 +69,13 @@ private:
     int WidthForColumns() const;
     void FitWidthToColumns();
     bool FollowingNewest() const;
+    void ShowStudyColumns();
 
+    QLabel* caption_;
     QTableWidget* table_;
     PassTable passes_;
+    std::optional<double> referenceZ_;
+    std::string referenceLine_;
     std::string separator_ = ".";
     std::optional<std::int32_t> accepted_;
     QString endMessage_;

@@ -9,6 +9,7 @@
 #include "ui/pictures.h"
 #include "ui/plane_aids.h"
 #include "ui/saved_file.h"
+#include "ui/study_commands.h"
 
 namespace zevlon {
 namespace {
@@ -30,6 +31,8 @@ ResultCommands::ResultCommands(MainWindow& form)
       prompts_(std::make_unique<DialogSavePrompts>()) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, passTable_, &PassTableWindow::AddPass);
+    // After the commands above, so that its own follows them in the menu.
+    study_ = new StudyCommands(form, *passTable_);
 }
 
 ResultCommands::~ResultCommands() = default;
@@ -69,9 +72,11 @@ void ResultCommands::AddChartCommands(ChartWidget& chart) {
 
 void ResultCommands::RunStarted(const RunSettings& settings, std::string_view separator) {
     passTable_->Begin(settings, separator);
+    study_->RunStarted(form_.Params(), settings, std::string(separator));
 }
 
 void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, const std::exception_ptr& failure) {
+    study_->RunEnded(failure ? std::nullopt : std::optional(accepted->StepCount));
     if (!failure) {
         accepted_ = AcceptedRun{form_.Params(), form_.Settings(), accepted->StepCount};
         passTable_->MarkAccepted(accepted->StepCount);

@@ -22,6 +22,7 @@ namespace zevlon {
 class ChartWidget;
 class PassTableWindow;
 class PointsCsvFile;
+class StudyCommands;
 class MainWindow;
 struct RunOutcome;
 
@@ -45,6 +46,7 @@ public:
     void SaveChartPicture(ChartWidget& chart);
 
     PassTableWindow& PassTable() const { return *passTable_; }
+    StudyCommands& Study() const { return *study_; }
     void SetPrompts(std::unique_ptr<SavePrompts> prompts) { prompts_ = std::move(prompts); }
     // Whether a points export is being written.
     bool Exporting() const { return pointsFile_ != nullptr; }
@@ -66,6 +68,7 @@ private:
 
     MainWindow& form_;
     PassTableWindow* passTable_;
+    StudyCommands* study_ = nullptr;
     std::unique_ptr<SavePrompts> prompts_;
     std::optional<AcceptedRun> accepted_;
     std::unique_ptr<PointsCsvFile> pointsFile_;

@@ -69,6 +69,9 @@ private slots:
     void pointerReadout_data();
     void pointerReadout();
     void pointerReadoutGoesWhenThePointerLeaves();
+    void decadeTicks_data();
+    void decadeTicks();
+    void extraExtentSetsTheRangesOfAnEmptySeries();
 };
 
 void ChartWidgetTest::ticksFollowTheRange_data() {
@@ -513,6 +516,57 @@ void ChartWidgetTest::pointerReadoutGoesWhenThePointerLeaves() {
     QCoreApplication::sendEvent(&chart, &leave);
     QVERIFY(chart.PointerReadout().isEmpty());
     QCOMPARE(PixelsOfColour(chart.grab().toImage(), labelBackground), 0);
+}
+
+void ChartWidgetTest::decadeTicks_data() {
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("every decade") << -6.3 << -0.2 << 300 << QStringList{"1E-6", "1E-5", "1E-4", "1E-3", "1E-2", "1E-1"};
+    QTest::newRow("every fifth where they crowd")
+        << -16.0 << 0.5 << 120 << QStringList{"1E-15", "1E-10", "1E-5", "1E0"};
+    QTest::newRow("within one decade") << -2.9 << -2.1 << 300
+                                       << QStringList{"1,26E-3", "1,58E-3", "2E-3",    "2,51E-3", "3,16E-3",
+                                                      "3,98E-3", "5,01E-3", "6,31E-3", "7,94E-3"};
+}
+
+// Labels at the powers of ten, written as the data they stand for.
+void ChartWidgetTest::decadeTicks() {
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(int, pixels);
+    QFETCH(QStringList, labels);
+    const std::vector<AxisTick> ticks = ChooseDecadeTicks(lo, hi, pixels, SixPixelsACharacter, 6, {u',', u' '});
+    QCOMPARE(Labels(ticks), labels);
+}
+
+// With nothing in the series, an extent of its own still sets the decade
+// axes' ranges; off the overlay's marker the readout shows the data.
+void ChartWidgetTest::extraExtentSetsTheRangesOfAnEmptySeries() {
+    ChartWidget chart(Thinning::Path);
+    chart.SetNumberSeparators(u',', u' ');
+    chart.SetDecadeAxes(true);
+    chart.resize(400, 250);
+    chart.SetExtraExtent(Extent{-4, -2, -8, 0});
+    chart.SetOverlayProvider([](const OverlayView&) {
+        ChartOverlay overlay;
+        overlay.markers.push_back({{-3, -1}, Qt::red, QStringLiteral("проход 7")});
+        return overlay;
+    });
+    QCOMPARE(chart.Range(ChartWidget::Axis::Bottom), (AxisRange{-4, -2}));
+    QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-8, 0}));
+    QCOMPARE(Labels(chart.AxisTicks(ChartWidget::Axis::Bottom)), (QStringList{"1E-4", "1E-3", "1E-2"}));
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTest::mouseMove(&chart, chart.PlotRect().topLeft());
+    QCOMPARE(chart.PointerReadout(), QStringLiteral("x = 1E-4; y = 1E0"));
+    const QRect wall = chart.PlotRect();
+    const QPoint marker(wall.left() + (wall.right() - wall.left()) / 2, wall.top() + (wall.bottom() - wall.top()) / 8);
+    QTest::mouseMove(&chart, marker);
+    QCOMPARE(chart.PointerReadout(), QStringLiteral("проход 7"));
+    chart.SetExtraExtent(std::nullopt);
+    QCOMPARE(Labels(chart.AxisTicks(ChartWidget::Axis::Left)), QStringList{"0"});
 }
 
 }  // namespace zevlon

@@ -668,4 +668,116 @@ TEST(BatchToolThreads, RunsInLittleMemory) {
     std::remove(points.c_str());
 }
 
+// The cells of each line of the --study table, and the lines after it.
+struct StudyTable {
+    std::vector<std::vector<std::string>> rows;  // header first
+    std::vector<std::string> after;              // the lines that are no table row
+};
+
+StudyTable ParseStudy(const std::string& out) {
+    StudyTable table;
+    std::istringstream lines(out.substr(out.find("Проход\t")));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        if (line.back() == '\t') cells.emplace_back();
+        if (cells.size() == 12)
+            table.rows.push_back(cells);
+        else
+            table.after.push_back(line);
+    }
+    return table;
+}
+
+const std::string kDefaultResult = "steps 1280\nstep 0.0078125\nend_z 0.9406062733120893\nend_v -0.09466792564896019\n";
+
+// The reference's end follows the result lines, which stay as they are;
+// without a thread of its own it is computed on the calling one.
+TEST(BatchToolStudy, ReferenceFollowsTheResultLines) {
+    const std::string expected = kDefaultResult + "reference_z 0.866007804021754\nreference_v -0.0802521923264399\n";
+    const Outcome run = RunTool("--reference");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+    const std::string log = testing::TempDir() + "zevlon_refused_reference";
+    const Outcome alone = RunToolWith(ThreadShim("0", log), "--reference");
+    EXPECT_EQ(alone.out, expected);
+}
+
+// Each pass's true error against the reference, the estimate's effectivity
+// and the order the true errors show. For Runge-Kutta the estimate is 3.6
+// times too small at 20 steps, too large at 40 and 80, of the wrong sign at
+// 160, and honest within 10 % only from 1280.
+TEST(BatchToolStudy, StudyTableShowsTheTrueErrors) {
+    struct Case {
+        const char* arguments;
+        std::vector<std::pair<int, double>> effectivity;  // steps, about
+    };
+    const Case cases[] = {
+        {"--study", {{320, 2.32}, {640, 1.52}, {1280, 1.23}}},
+        {"--study --method rk4 --tolerance 1e-9",
+         {{20, 0.28}, {40, 2.35}, {80, 5.77}, {160, -0.93}, {320, 0.50}, {1280, 0.91}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = RunTool(c.arguments);
+        ASSERT_EQ(run.exitCode, 0);
+        const StudyTable table = ParseStudy(run.out);
+        ASSERT_GE(table.rows.size(), 3u);
+        EXPECT_EQ(table.rows[0][8], "Истинная погрешность");
+        EXPECT_EQ(table.rows[0][11], "Итог");
+        EXPECT_EQ(table.after, std::vector<std::string>{"Эталон z(T)\t0.866007804021754"});
+        EXPECT_EQ(table.rows.back()[11], "принят");
+        const double reference = 0.866007804021754;
+        for (std::size_t i = 1; i < table.rows.size(); ++i) {
+            const std::vector<std::string>& row = table.rows[i];
+            const double error = reference - std::stod(row[3]);
+            EXPECT_EQ(std::stod(row[8]), error);
+            if (i == 1) {
+                EXPECT_EQ(row[9], "");  // the opening pass has no estimate
+                EXPECT_EQ(row[10], "");
+                continue;
+            }
+            EXPECT_EQ(std::stod(row[9]), std::stod(row[4]) / error);
+            EXPECT_EQ(std::stod(row[10]), std::log2(std::fabs(std::stod(table.rows[i - 1][8])) / std::fabs(error)));
+            for (const auto& [steps, effectivity] : c.effectivity) {
+                if (row[1] == std::to_string(steps)) {
+                    EXPECT_NEAR(std::stod(row[9]), effectivity, 0.01) << steps;
+                }
+            }
+        }
+    }
+    // Euler's accepted pass errs by nearly the whole tolerance.
+    const StudyTable euler = ParseStudy(RunTool("--study").out);
+    EXPECT_NEAR(std::stod(euler.rows.back()[8]), -0.0746, 1e-4);
+}
+
+// A run that fails prints the table up to its failure; a run whose
+// reference is unavailable keeps its results and its exit status.
+TEST(BatchToolStudy, FailingAndUnavailableRuns) {
+    const Outcome failing = RunTool("--z0 1 --scale-height 0 --reference --study");
+    EXPECT_EQ(failing.exitCode, 1);
+    EXPECT_EQ(failing.err, "Floating point division by zero.\n");
+    EXPECT_EQ(failing.out,
+              "Проход\tN\tШаг\tz(T)\tОценка погрешности\t|оценка| / точность\tПорядок\tЭкстраполяция\t"
+              "Истинная погрешность\tОценка / погрешность\tИстинный порядок\tИтог\n"
+              "0\t10\t1\tFloating point division by zero.\t\t\t\t\t\t\t\t\n"
+              "Floating point division by zero.\n"
+              "эталон недоступен: модель не определена при h = 0\n");
+
+    const char* const kViolent = "--method rk4 --steps 100000 --scale-height 1e-5";
+    const Outcome plain = RunTool(kViolent);
+    const Outcome unavailable = RunTool(std::string(kViolent) + " --reference --study");
+    EXPECT_EQ(unavailable.exitCode, 0);
+    EXPECT_EQ(unavailable.err, "reference unavailable: it needs more than 20000 series steps\n");
+    EXPECT_EQ(unavailable.out.substr(0, plain.out.size()), plain.out);
+    const StudyTable table = ParseStudy(unavailable.out);
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[1][8], "");
+    EXPECT_EQ(table.rows[1][11], "");  // a fixed pass is not an accepted one
+    EXPECT_EQ(table.after, std::vector<std::string>{"эталон недоступен: нужно больше 20000 шагов ряда"});
+}
+
 }  // namespace

@@ -36,8 +36,9 @@ struct Outcome {
     std::int32_t stepCount = 0;
     double step = 0;
     BallState end;
-    std::string failure;    // the failure's type and message, empty on success
-    int decidingPass = -1;  // the last pass the order reached
+    std::string failure;          // the failure's type and message, empty on success
+    int decidingPass = -1;        // the last pass the order reached
+    bool openingFaulted = false;  // the opening pass's fault, which ends no run
 
     bool operator==(const Outcome& other) const {
         return stepCount == other.stepCount && std::memcmp(&step, &other.step, sizeof step) == 0 &&
@@ -107,8 +108,12 @@ private:
 
 class PassCounter : public RunObserver {
 public:
-    void OnPassFinished(const PassReport& report) override { last = report.Pass; }
+    void OnPassFinished(const PassReport& report) override {
+        last = report.Pass;
+        if (report.Failure) openingFaulted = true;
+    }
     int last = -1;
+    bool openingFaulted = false;
 };
 
 Outcome OneAfterAnother(const ModelParams& params, const RunSettings& settings, std::int32_t maxStepCount) {
@@ -128,6 +133,7 @@ Outcome OneAfterAnother(const ModelParams& params, const RunSettings& settings, 
         outcome.decidingPass = counter.last + 1;
     }
     if (outcome.failure.empty()) outcome.decidingPass = counter.last;
+    outcome.openingFaulted = counter.openingFaulted;
     return outcome;
 }
 
@@ -138,6 +144,24 @@ bool Take(const std::uint8_t*& data, std::size_t& size, T& out) {
     data += sizeof out;
     size -= sizeof out;
     return true;
+}
+
+// The first pass from `from` up to the deciding one whose sink fails, or -1.
+int FirstFailingSink(const Sinks& sinks, int from, int decidingPass) {
+    for (int pass = from; pass <= decidingPass; ++pass) {
+        if (sinks.Fails(pass)) return pass;
+    }
+    return -1;
+}
+
+// The first failing sink in pass order, if the order reaches it before the
+// one-after-another outcome is decided, is the outcome instead.
+bool Consistent(const Outcome& actual, const Outcome& expected, int firstFailing, bool failAtOnce) {
+    if (firstFailing < 0) return actual == expected;
+    const bool sinkFailed = actual.failure == Describe(SinkFailure());
+    if (firstFailing < expected.decidingPass || failAtOnce || expected.failure.empty()) return sinkFailed;
+    // The deciding pass both faults and has a failing sink: either may come first.
+    return sinkFailed || actual == expected;
 }
 
 }  // namespace
@@ -202,24 +226,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(canceller.CancelRequested(), "only a cancel ends the run as cancelled");
         return 0;
     }
-    // The first failing sink in pass order, if the order reaches it before
-    // the one-after-another outcome is decided, is the outcome instead.
-    int firstFailing = -1;
-    if (withSinks) {
-        for (int pass = 0; pass <= expected.decidingPass; ++pass) {
-            if (sinks.Fails(pass)) {
-                firstFailing = pass;
-                break;
-            }
-        }
-    }
-    if (firstFailing < 0) {
+    if (!withSinks) {
         Check(actual == expected, "the same outcome as one pass after another");
-    } else if (firstFailing < expected.decidingPass || failAtOnce || expected.failure.empty()) {
-        Check(actual.failure == Describe(SinkFailure()), "the sink's failure in pass order");
-    } else {
-        // The deciding pass both faults and has a failing sink: either may come first.
-        Check(actual.failure == Describe(SinkFailure()) || actual == expected, "the sink's failure or the fault");
+        return 0;
     }
+    // The opening pass's sink may fail before or after the pass's own fault,
+    // which lets the run go on without it: then the outcome is as if that
+    // sink had not failed.
+    if (expected.openingFaulted && !failAtOnce && sinks.Fails(0) && actual.failure != Describe(SinkFailure())) {
+        Check(Consistent(actual, expected, FirstFailingSink(sinks, 1, expected.decidingPass), failAtOnce),
+              "the outcome without the opening pass's sink");
+        return 0;
+    }
+    Check(Consistent(actual, expected, FirstFailingSink(sinks, 0, expected.decidingPass), failAtOnce),
+          "the sink's failure in pass order, or the same outcome as one pass after another");
     return 0;
 }

@@ -32,6 +32,7 @@ QList<Item> Items(const QMenu& menu) {
 const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сохранить точки…", "Ctrl+E"},
                                 {"Сохранить изображение окна…", "Ctrl+S"},
+                                {"Сходимость", "Ctrl+G"},
                                 {"Справка", "F1"}};
 
 // A right click as the window system reports it: a context menu event to the

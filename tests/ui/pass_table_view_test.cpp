@@ -70,8 +70,9 @@ private slots:
         t.window.MarkAccepted(10 << 17);
         QApplication::processEvents();
         QVERIFY(InView(t.table(), 17, 0));
-        QVERIFY(InView(t.table(), 17, 8));
-        QCOMPARE(t.table().item(17, 8)->text(), QStringLiteral("принят"));
+        const int verdict = t.table().columnCount() - 1;
+        QVERIFY(InView(t.table(), 17, verdict));
+        QCOMPARE(t.table().item(17, verdict)->text(), QStringLiteral("принят"));
         QCOMPARE(t.table().horizontalScrollBar()->maximum(), 0);
     }
 

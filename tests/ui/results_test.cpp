@@ -28,6 +28,7 @@
 #include "ui/pass_table_window.h"
 #include "ui/plane_aids.h"
 #include "ui/result_commands.h"
+#include "ui/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -86,6 +87,10 @@ public:
     void Key(Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : form.data(), key, Qt::ControlModifier);
+    }
+    // The reference of the last START, computed beside it, is in the table.
+    bool WaitForReference() {
+        return QTest::qWaitFor([this] { return !Results().Study().ReferencePending(); }, 60000);
     }
     void Export(const QString& name) {
         names.push_back(name);
@@ -222,30 +227,39 @@ private slots:
     }
 
     // Every pass RefineStepCount makes, in order, the accepted one marked;
-    // Euler's observed order tends to 1 and Runge-Kutta's to 4.
+    // Euler's observed order tends to 1 and Runge-Kutta's to 4, in the
+    // differences and in the true errors against the reference.
     void tableRowsFollowTheRefinement_data() {
         QTest::addColumn<bool>("rungeKutta");
         QTest::addColumn<double>("order");
-        QTest::newRow("Euler") << false << 1.0;
-        QTest::newRow("Runge-Kutta") << true << 4.0;
+        QTest::addColumn<double>("trueOrder");  // Runge-Kutta's is not yet near 4 at its accepted 320 steps
+        QTest::newRow("Euler") << false << 1.0 << 1.02;
+        QTest::newRow("Runge-Kutta") << true << 4.0 << 3.08;
     }
     void tableRowsFollowTheRefinement() {
         QFETCH(bool, rungeKutta);
         QFETCH(double, order);
+        QFETCH(double, trueOrder);
         ResultsWindow w;
         Enter(*w.form, {"10", rungeKutta ? "0,0000001" : "0,01", rungeKutta});
         w.Start();
         const std::vector<PassReport> passes = ReportedPasses(*w.form);
         const QTableWidget& table = w.Table().Table();
         QCOMPARE(table.rowCount(), int(passes.size()));
+        QVERIFY(w.WaitForReference());
+        QCOMPARE(w.Table().ReferenceCaption().left(32), QStringLiteral("Эталон z(T) = 0,866007804021754 "));
         PassTable expected(w.form->Settings());
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const QStringList cells = TableRow(table, int(i));
-            QCOMPARE(cells.mid(0, 8), PassRowCells(expected.Add(passes[i]), ",", false));
+            const PassTableRow& row = expected.Add(passes[i]);
+            QCOMPARE(cells.mid(0, 8), PassRowCells(row, ",", false));
+            QCOMPARE(QLocale(QLocale::Russian).toDouble(cells[8]), 0.866007804021754 - row.EndZ);
             const bool accepted = i + 1 == passes.size();
-            QCOMPARE(cells[8], accepted ? QStringLiteral("принят") : QString());
+            QCOMPARE(cells[11], accepted ? QStringLiteral("принят") : QString());
             QCOMPARE(table.item(int(i), 0)->font().bold(), accepted);
         }
+        const QString shownOrder = TableRow(table, table.rowCount() - 1)[10];
+        QVERIFY2(std::fabs(QLocale(QLocale::Russian).toDouble(shownOrder) - trueOrder) < 0.01, qPrintable(shownOrder));
         QCOMPARE(TableRow(table, 0)[2], QStringLiteral("1"));  // ten steps over 10
         QVERIFY(TableRow(table, 0)[4].isEmpty());
         const double last = expected.Rows().back().ObservedOrder.value();
@@ -292,7 +306,8 @@ private slots:
     }
 
     // Ctrl+T opens the table, Ctrl+C in it copies what the batch tool's
-    // --passes prints for the same inputs, Escape closes it.
+    // --passes prints for the same inputs, and the whole table as its
+    // --study prints it; Escape closes it.
     void copiedTableMatchesTheBatchTool_data() {
         QTest::addColumn<int>("which");
         QTest::newRow("Euler") << 0;
@@ -304,6 +319,7 @@ private slots:
         ResultsWindow w;
         Enter(*w.form, inputs);
         w.Start();
+        QVERIFY(w.WaitForReference());
         w.Key(Qt::Key_T);
         PassTableWindow& window = w.Table();
         QVERIFY(window.isVisible());
@@ -315,7 +331,10 @@ private slots:
 
         const QStringList tool = QString::fromUtf8(RunTool(inputs.ToolArguments() << "--passes")).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("Проход\tN\tШаг\tz(T)\tОценка погрешности\t|оценка| / точность\t"
-                                                "Порядок\tЭкстраполяция\tИтог"));
+                                                "Порядок\tЭкстраполяция\tИстинная погрешность\t"
+                                                "Оценка / погрешность\tИстинный порядок\tИтог"));
+        const QString study = QString::fromUtf8(RunTool(inputs.ToolArguments() << "--study"));
+        QCOMPARE(QApplication::clipboard()->text(), study.mid(study.indexOf(QStringLiteral("Проход\t"))));
         int rows = 0;
         for (const QString& line : tool) {
             if (!line.startsWith(QStringLiteral("pass "))) continue;
@@ -331,8 +350,9 @@ private slots:
             }
         }
         QVERIFY(rows >= 2);
-        QCOMPARE(lines.size(), rows + 1);
-        QVERIFY(lines.last().endsWith(QStringLiteral("\tпринят")));
+        QCOMPARE(lines.size(), rows + 2);
+        QVERIFY(lines[rows].endsWith(QStringLiteral("\tпринят")));
+        QVERIFY(lines.last().startsWith(QStringLiteral("Эталон z(T)\t")));
 
         QTest::keyClick(&window.Table(), Qt::Key_Escape);
         QVERIFY(!window.isVisible());

@@ -86,8 +86,9 @@ private slots:
             QVERIFY2(w.form->rect().contains(child->geometry()), qPrintable(child->objectName()));
         }
         for (const QLabel* label : w.form->findChildren<QLabel*>())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                     qPrintable(label->text()));
+            if (label->window() == w.form)
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->text()));
         for (const QRadioButton* item : w.form->findChildren<QRadioButton*>())
             QVERIFY2(item->sizeHint().width() <= item->width(), qPrintable(item->text()));
     }

@@ -1,0 +1,37 @@
+// What the batch tool prints of the study of the method: the reference's end
+// after the result lines (--reference), and the pass table as the window
+// copies it (--study). The reference is computed beside the run from the
+// moment the options are read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/options.h"
+#include "simulation/pass_table.h"
+#include "study/reference_task.h"
+
+namespace zevlon::cli {
+
+class StudyOutput {
+public:
+    explicit StudyOutput(const Options& options);
+
+    void Record(const PassReport& report) { passes_.Add(report); }
+    // After the result lines: "reference_z Z" and "reference_v V", or
+    // "reference unavailable: REASON" on standard error; then the table.
+    void WriteAfterResult(std::optional<std::int32_t> accepted);
+    // A run that failed prints the table with its last line saying why.
+    void WriteAfterFailure(const std::string& message);
+
+private:
+    void WriteTable(std::optional<std::int32_t> accepted, const std::string& endMessage);
+
+    bool printReference_;
+    bool printTable_;
+    PassTable passes_;
+    study::ReferenceTask reference_;
+};
+
+}  // namespace zevlon::cli

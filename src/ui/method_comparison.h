@@ -1,0 +1,50 @@
+// The other method's refinement for the inputs of the last START, on a thread
+// of its own: each pass comes back on the GUI thread with its wall time, and
+// the run can be cancelled like a START.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <thread>
+
+#include "simulation/model.h"
+#include "study/work_precision.h"
+
+namespace zevlon {
+
+class MethodComparison : public QObject {
+    Q_OBJECT
+public:
+    explicit MethodComparison(QObject* parent = nullptr);
+    ~MethodComparison() override;  // cancels and waits
+
+    // Starts unless one is under way; false when no thread could be started.
+    bool Start(const ModelParams& params, const RunSettings& settings);
+    bool Running() const { return running_; }
+    // Ends the run with "Отменено" within a few tens of milliseconds.
+    void Cancel() { cancel_ = true; }
+    // Cancels and waits; nothing more is reported.
+    void CancelAndWait();
+    // The pass under way, for the progress display.
+    RunProgress Progress() const;
+
+signals:
+    void PassFinished(const zevlon::study::TimedPass& pass);
+    // The accepted count, or none with the reason (or "Отменено").
+    void Finished(std::optional<std::int32_t> accepted, const QString& message);
+
+private:
+    void Join();
+
+    std::thread thread_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<int> pass_{0};
+    std::atomic<std::int32_t> stepCount_{0}, stepsDone_{0};
+    std::uint64_t generation_ = 0;
+    bool running_ = false;
+};
+
+}  // namespace zevlon

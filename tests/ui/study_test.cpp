@@ -1,0 +1,119 @@
+// The study of the method in the real window, under a comma locale: the
+// convergence window (Ctrl+G) fills with each START, and "Сравнить методы"
+// runs the other method as the batch tool does.
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "chart/chart_widget.h"
+#include "ui/command_registry.h"
+#include "ui/convergence_window.h"
+#include "ui/method_selector.h"
+#include "ui/result_commands.h"
+#include "ui/study_commands.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+QByteArray RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(ZEVLON_RUN_PATH), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+    return tool.readAllStandardOutput();
+}
+
+// The CSV's lines of one method, split into cells.
+QList<QStringList> RowsOf(const QString& csv, const QString& method) {
+    QList<QStringList> rows;
+    for (const QString& line : csv.split('\n', Qt::SkipEmptyParts))
+        if (line.startsWith(method + ',')) rows << line.split(',');
+    return rows;
+}
+
+class StudyWindow : public ShownWindow {
+public:
+    StudyCommands& Study() { return form->Results().Study(); }
+    ConvergenceWindow& Convergence() { return Study().Convergence(); }
+    bool WaitForReference() {
+        return QTest::qWaitFor([this] { return !Study().ReferencePending(); }, 60000);
+    }
+};
+
+}  // namespace
+
+class StudyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Ctrl+G opens the chart; its points are the passes of the START, with
+    // the true errors once the reference is there, on decade axes that take
+    // in every step and the tolerance.
+    void convergenceChartFollowsTheStart() {
+        StudyWindow w;
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        QTest::keyClick(w.form, Qt::Key_G, Qt::ControlModifier);
+        ConvergenceWindow& window = w.Convergence();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Сходимость"));
+        const QList<QStringList> rows = RowsOf(window.PointsCsv(), "euler");
+        QCOMPARE(rows.size(), 8);  // the opening pass and 20 ... 1280 steps
+        QCOMPARE(rows.last()[2], QStringLiteral("1280"));
+        QCOMPARE(rows.last()[5].toDouble(), 0.866007804021754 - 0.9406062733120893);
+        QCOMPARE(rows.last()[6], QStringLiteral("-0.0918336983505258"));
+        const AxisRange x = window.Chart().Range(ChartWidget::Axis::Bottom);
+        QVERIFY(x.lo < std::log10(0.0078125) && x.hi > 0);  // h from 1/128 to 1
+        const AxisRange y = window.Chart().Range(ChartWidget::Axis::Left);
+        QVERIFY(y.lo < -1.1 && y.hi > 6.7);  // |e| from 0.0746 to 6e6
+        QVERIFY(window.Chart().AxisTicks(ChartWidget::Axis::Bottom).front().label.startsWith("1E-"));
+
+        // The next START starts the chart again.
+        w.form->Edit7->setText(QStringLiteral("5"));
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        QVERIFY(RowsOf(window.PointsCsv(), "euler").last()[3] != QStringLiteral("0.0078125"));
+    }
+
+    // The other method's passes are those the batch tool prints for it; a
+    // long comparison cancels like a START.
+    void comparedMethodMatchesTheBatchTool() {
+        StudyWindow w;
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        ConvergenceWindow& window = w.Convergence();
+        window.show();
+        QTest::mouseClick(&window.CompareButton(), Qt::LeftButton);
+        QVERIFY(window.Comparing());
+        QVERIFY(QTest::qWaitFor([&] { return !window.Comparing(); }, 60000));
+        QCOMPARE(window.Status(), QStringLiteral("Метод Рунге-Кутта 4-го порядка: принят N = 20"));
+        const QList<QStringList> rows = RowsOf(window.PointsCsv(), "rk4");
+        QStringList passes;
+        for (const QString& line : QString::fromUtf8(RunTool({"--method", "rk4", "--passes"})).split('\n'))
+            if (line.startsWith("pass ")) passes << line;
+        QCOMPARE(rows.size(), passes.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList printed = passes[i].split(' ');
+            QCOMPARE(rows[i][2], printed[1]);
+            QCOMPARE(rows[i][4], QString::number(4 * printed[1].toInt()));  // four evaluations a step
+            QCOMPARE(rows[i][6], printed[3] == "-" ? QString() : printed[3]);
+            QVERIFY(!rows[i][7].isEmpty());  // each pass timed
+        }
+        QVERIFY(window.CostChart().isVisible());
+
+        w.form->RadioGroup1->SetItemIndex(1);
+        w.form->Edit6->setText(QStringLiteral("1E-12"));
+        w.Start();
+        QTest::mouseClick(&window.CompareButton(), Qt::LeftButton);
+        QVERIFY(window.Comparing());
+        QTest::mouseClick(&window.CancelButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !window.Comparing(); }, 60000));
+        QCOMPARE(window.Status(), QStringLiteral("Метод Эйлера: Отменено"));
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::StudyTest)
+#include "study_test.moc"

@@ -14,69 +14,23 @@
 #include <utility>
 
 #include "numeric/math_errors.h"
-#include "numeric/number_text.h"
 #include "python/floating_point_environment.h"
 #include "python/inputs.h"
 #include "python/points_array.h"
 #include "python/python_observer.h"
+#include "python/result.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/pipelined_sink.h"
 #include "simulation/run.h"
 #include "simulation/run_errors.h"
+#include "study/reference_task.h"
 #include "zevlon_version.h"
 
 namespace py = pybind11;
 
 namespace zevlon::python {
 namespace {
-
-// What refine() and run_pass() return. The fields of a computed reference
-// solution belong here too, beside the end state they judge.
-struct Result {
-    std::int32_t Steps = 0;
-    double Step = 0;
-    std::string StepText;
-    double EndZ = 0;
-    double EndV = 0;
-    py::tuple Passes;
-    // The message of a floating-point fault of the opening pass, whose step
-    // was too coarse: the refinement went on without it.
-    std::optional<std::string> OpeningFault;
-};
-
-py::object FloatOrNone(const std::optional<double>& value) {
-    return value ? py::object(py::float_(*value)) : py::object(py::none());
-}
-
-// (N, end_z, estimate) for every pass, as zevlon-run --passes prints them; a
-// faulted opening pass has no end.
-py::tuple PassTuples(const std::vector<PassReport>& reports) {
-    py::tuple passes(reports.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        const PassReport& report = reports[i];
-        const std::optional<double> end = report.Failure ? std::nullopt : std::optional(report.End.Z);
-        passes[i] = py::make_tuple(report.StepCount, FloatOrNone(end), FloatOrNone(report.Error));
-    }
-    return passes;
-}
-
-std::optional<std::string> OpeningFaultOf(const std::vector<PassReport>& reports) {
-    if (reports.empty()) return std::nullopt;
-    return reports.front().Failure;
-}
-
-Result ResultOf(std::int32_t steps, double step, const BallState& end, const PythonRunObserver& observer) {
-    return {
-        .Steps = steps,
-        .Step = step,
-        .StepText = FloatToText(step, '.'),
-        .EndZ = end.Z,
-        .EndV = end.V,
-        .Passes = PassTuples(observer.Passes()),
-        .OpeningFault = OpeningFaultOf(observer.Passes()),
-    };
-}
 
 ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
                          NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight,
@@ -87,30 +41,39 @@ ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgu
 
 Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
               NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
-              std::int64_t maxSteps, py::object progress) {
+              std::int64_t maxSteps, bool withReference, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps)};
     PythonRunObserver observer(std::move(progress));
+    // Computed on a thread of its own beside the run, as zevlon-run does.
+    std::optional<study::ReferenceTask> reference;
+    if (withReference) reference.emplace(inputs.Params, inputs.Settings);
     const RefinementResult refined = RunWithoutGil(
         observer, [&] { return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted; });
-    return ResultOf(refined.StepCount, refined.Step, refined.End, observer);
+    Result result = ResultOf({refined.StepCount, refined.Step, refined.End}, observer.Passes());
+    if (reference) AddReference(result, *reference, inputs.Settings, observer.Passes());
+    return result;
 }
 
 Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
                   NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
-                  py::object progress) {
+                  bool withReference, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
     const std::int32_t stepCount = ReadStepCount(steps);
     PythonRunObserver observer(std::move(progress));
+    std::optional<study::ReferenceTask> reference;
+    if (withReference) reference.emplace(inputs.Params, inputs.Settings);
     const PassResult pass = RunWithoutGil(
         observer, [&] { return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer}); });
     observer.OnPassFinished(
         {.Pass = 0, .StepCount = pass.StepCount, .End = pass.End, .Error = std::nullopt, .Failure = std::nullopt});
-    return ResultOf(pass.StepCount, pass.Step, pass.End, observer);
+    Result result = ResultOf({pass.StepCount, pass.Step, pass.End}, observer.Passes());
+    if (reference) AddReference(result, *reference, inputs.Settings, observer.Passes());
+    return result;
 }
 
 // Fewer rows fit in the caches, where a thread's start would cost more than
@@ -200,6 +163,10 @@ step_text, end_z, end_v and passes, one (N, end_z, estimate) a pass.
 
 max_steps: the last pass to try (20, 40, 80, ..., 1342177280); when it is not
 accepted either, zevlon.Error "Tolerance not reached with N steps".
+reference: True also computes the reference solution (a Taylor series in
+quadruple precision, on a thread beside the run, a few hundred milliseconds at
+most) and gives reference_z, reference_v and each pass's true error, as
+zevlon-run --reference and --study do.
 progress: None, or a callable progress(steps, done) called about every 10 ms
 with the step count of the pass under way and the steps it has made; an
 exception it raises stops the refinement and comes out of refine().
@@ -211,7 +178,7 @@ constexpr const char* kRunPassDoc = R"(Runs one pass of `steps` equal steps (1 t
 Returns a Result as refine() does, for that pass alone (passes holds the one
 pass, its estimate None): what zevlon-run --steps N prints. `tolerance` is
 accepted, so that the same keywords serve every function, and not used.
-progress: as for refine().)";
+reference and progress: as for refine().)";
 
 constexpr const char* kPointsDoc = R"(The points of one pass of `steps` steps as an array of shape (rows, 3).
 
@@ -228,12 +195,9 @@ steps: the accepted pass's step count; step: duration / steps; step_text:
 the step as the window shows it (15 significant digits, "." separator);
 end_z, end_v: the state at the end time; passes: (N, end_z, estimate) for
 every pass in order, the opening pass's estimate None; opening_fault: the
-message of the opening pass's fault, when its coarse step overflowed, or None.)";
-
-std::string ResultRepr(const Result& result) {
-    return "Result(steps=" + std::to_string(result.Steps) + ", step=" + ShortestText(result.Step) +
-           ", end_z=" + ShortestText(result.EndZ) + ", end_v=" + ShortestText(result.EndV) + ")";
-}
+message of the opening pass's fault, when its coarse step overflowed, or None.
+With reference=True: reference_z, reference_v, true_errors (one a pass), or
+reference_unavailable saying why there is none.)";
 
 }  // namespace
 }  // namespace zevlon::python
@@ -260,14 +224,24 @@ PYBIND11_MODULE(zevlon, module) {
         .def_readonly("opening_fault", &Result::OpeningFault,
                       "The message of the opening pass's floating-point fault, or None. Its step was too coarse "
                       "for the model: the first compared pass was run untested and the refinement went on.")
+        .def_readonly("reference_z", &Result::ReferenceZ,
+                      "With reference=True: z(T) of the reference solution (a Taylor series in quadruple "
+                      "precision, rounded once), as zevlon-run --reference prints it; else None.")
+        .def_readonly("reference_v", &Result::ReferenceV, "With reference=True: v(T) of the reference solution.")
+        .def_readonly("true_errors", &Result::TrueErrors,
+                      "With reference=True: reference_z - end_z for every pass in the order of passes (None for "
+                      "a faulted pass), signed as the estimates are; else None.")
+        .def_readonly("reference_unavailable", &Result::ReferenceUnavailable,
+                      "With reference=True and no reference to be had: why, as zevlon-run says it; else None.")
         .def("__repr__", &ResultRepr);
 
     std::apply(
         [&](auto... keywords) {
             module.def("refine", &Refine, kRefineDoc, py::kw_only(), keywords...,
-                       py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("progress") = py::none());
-            module.def("run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), keywords...,
+                       py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("reference") = false,
                        py::arg("progress") = py::none());
+            module.def("run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), keywords...,
+                       py::arg("reference") = false, py::arg("progress") = py::none());
             module.def("points", &Points, kPointsDoc, py::arg("steps"), py::kw_only(), keywords...,
                        py::arg("every") = 1, py::arg("progress") = py::none());
         },

@@ -28,6 +28,19 @@ class BatchTool:
                 fields[words[0]] = words[1]
         return fields, tuple(passes)
 
+    def study(self, *args):
+        """The reference's end and the true error column of --study's table."""
+        done = self.run("--reference", "--study", *args)
+        assert done.returncode == 0, done.stderr
+        reference, true_errors = {}, []
+        for line in done.stdout.splitlines():
+            words = line.split("\t") if "\t" in line else line.split()
+            if words[0] in ("reference_z", "reference_v"):
+                reference[words[0]] = float(words[1])
+            elif words[0].isdigit() and len(words) > 8:
+                true_errors.append(float(words[8]) if words[8] else None)
+        return reference, tuple(true_errors), done.stderr
+
     def failure(self, *args):
         done = self.run(*args)
         assert done.returncode == 1

@@ -39,6 +39,7 @@ protected:
     // Chunks are counted from the start: number k lives at k % Chunks().
     std::size_t Chunks() const { return chunks_.size(); }
     Chunk& ChunkOf(std::uint64_t sequence) { return chunks_[sequence % chunks_.size()]; }
+    std::size_t ChunkPoints() const { return chunkPoints_; }
     // Under the lock: the chunks published so far.
     std::uint64_t Published() const { return published_; }
 

@@ -10,8 +10,8 @@ namespace zevlon {
 
 int FormattersBesideThePass() { return RefinementThreads(0, false) - 1; }
 
-PointCsvSink::PointCsvSink(TextOutput& out, int formatters, PointCsvColumns columns)
-    : PointChunkRing(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4), kChunkPoints),
+PointCsvSink::PointCsvSink(TextOutput& out, int formatters, PointCsvColumns columns, std::size_t chunkPoints)
+    : PointChunkRing(static_cast<std::size_t>(4 * std::max(formatters, 1) + 4), chunkPoints),
       out_(out),
       columns_(std::move(columns)),
       texts_(Chunks()),
@@ -84,7 +84,7 @@ void PointCsvSink::FormatOldest(std::unique_lock<std::mutex>& lock) {
 }
 
 void PointCsvSink::Format(const Chunk& chunk, Text& text) const {
-    text.bytes.resize(kChunkPoints * columns_.MaxLine());
+    text.bytes.resize(ChunkPoints() * columns_.MaxLine());
     char* cursor = text.bytes.data();
     for (std::size_t i = 0; i < chunk.size; ++i) cursor = columns_.WriteLine(cursor, chunk.points[i]);
     text.size = static_cast<std::size_t>(cursor - text.bytes.data());

@@ -40,7 +40,10 @@ public:
     // Writes the columns' header at once to `out`, which must outlive this.
     // Uses up to `formatters` threads; the calling thread formats too when
     // they fall behind, and everything with none to be had.
-    PointCsvSink(TextOutput& out, int formatters, PointCsvColumns columns = {});
+    // Chunks of fewer points than the default only make the ring turn more
+    // often (a test's small fixtures meet every case of it).
+    static constexpr std::size_t kChunkPoints = 16384;
+    PointCsvSink(TextOutput& out, int formatters, PointCsvColumns columns = {}, std::size_t chunkPoints = kChunkPoints);
     ~PointCsvSink() override;  // stops the formatters; unwritten points are dropped
     PointCsvSink(const PointCsvSink&) = delete;
     PointCsvSink& operator=(const PointCsvSink&) = delete;
@@ -49,7 +52,6 @@ public:
     void Finish() override;
 
 private:
-    static constexpr std::size_t kChunkPoints = 16384;
     // A chunk's lines, allocated on first use.
     struct Text {
         std::vector<char> bytes;

@@ -42,10 +42,11 @@ private:
 // (0: the calling thread formats everything); returns false on the writer's
 // failure.
 bool Write(std::FILE* out, const std::vector<zevlon::TrajectoryPoint>& points, const std::vector<std::size_t>& batches,
-           int formatters = 0) {
+           std::size_t chunkPoints, int formatters = 0) {
     try {
         StreamText text(out);
-        const auto sink = std::make_unique<zevlon::PointCsvSink>(text, formatters);
+        const auto sink =
+            std::make_unique<zevlon::PointCsvSink>(text, formatters, zevlon::PointCsvColumns{}, chunkPoints);
         std::size_t done = 0;
         for (std::size_t i = 0; done < points.size(); ++i) {
             const std::size_t count =
@@ -83,8 +84,12 @@ void CheckReadsBack(const std::string& csv, const std::vector<zevlon::Trajectory
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    // First byte: how many batch sizes follow; then the sizes; then the points.
+    // First byte: how many batch sizes follow (bits 0-2), the writer's chunk
+    // size (bits 3-5: 8 to 1024 points, so that a few points turn its ring
+    // many times over) and its formatters (bits 6-7); then the sizes; then
+    // the points.
     std::vector<std::size_t> batches(data[0] % 8);
+    const std::size_t chunkPoints = std::size_t{8} << ((data[0] >> 3) & 7);
     std::size_t offset = 1;
     for (std::size_t& batch : batches) {
         if (offset >= size) return 0;
@@ -92,16 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<zevlon::TrajectoryPoint> points((size - offset) / sizeof(zevlon::TrajectoryPoint));
     if (!points.empty()) std::memcpy(points.data(), data + offset, points.size() * sizeof(zevlon::TrajectoryPoint));
-    // Now and then, repeat the points so that the writer's chunks (16384
-    // points) fill more than once.
-    const std::size_t copies = (data[size - 1] & 0x0F) == 0 ? 1 + 20000 / (points.size() + 1) : 1;
+    // Now and then, repeat the points so that the writer's chunks fill many
+    // times over.
+    const std::size_t copies = (data[size - 1] & 0x0F) == 0 ? 1 + 1000 / (points.size() + 1) : 1;
     for (std::size_t i = 1, n = points.size(); i < copies; ++i)
         points.insert(points.end(), points.begin(), points.begin() + n);
 
     char* buffer = nullptr;
     std::size_t length = 0;
     std::FILE* memory = open_memstream(&buffer, &length);
-    Check(Write(memory, points, batches), "an unbounded buffer takes every point");
+    Check(Write(memory, points, batches, chunkPoints), "an unbounded buffer takes every point");
     std::fclose(memory);
     const std::string csv(buffer, length);
     std::free(buffer);
@@ -110,21 +115,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Formatted side by side, the same bytes.
     const int formatters = 1 + (data[0] >> 6);
     memory = open_memstream(&buffer, &length);
-    Check(Write(memory, points, batches, formatters), "the parallel writer takes every point");
+    Check(Write(memory, points, batches, chunkPoints, formatters), "the parallel writer takes every point");
     std::fclose(memory);
     Check(std::string(buffer, length) == csv, "the parallel writer writes the same bytes");
     std::free(buffer);
 
-    // A buffer too small by a byte fails, one of the exact size does not.
+    // A buffer too small by a byte fails, one of the exact size does not,
+    // with the formatters or without (the last byte chooses).
+    const int writer = (data[size - 1] & 0x10) ? formatters : 0;
     for (const std::size_t capacity : {csv.size() - 1, csv.size() + 1}) {
-        for (const int writer : {0, formatters}) {
-            std::vector<char> fixed(capacity + 1);
-            std::FILE* bounded = fmemopen(fixed.data(), capacity, "w");
-            std::setvbuf(bounded, nullptr, _IONBF, 0);
-            const bool written = Write(bounded, points, batches, writer);
-            std::fclose(bounded);
-            Check(written == (capacity > csv.size()), "a write fails exactly when it does not fit");
-        }
+        std::vector<char> fixed(capacity + 1);
+        std::FILE* bounded = fmemopen(fixed.data(), capacity, "w");
+        std::setvbuf(bounded, nullptr, _IONBF, 0);
+        const bool written = Write(bounded, points, batches, chunkPoints, writer);
+        std::fclose(bounded);
+        Check(written == (capacity > csv.size()), "a write fails exactly when it does not fit");
     }
     return 0;
 }

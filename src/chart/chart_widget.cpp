@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chart/pointer_readout.h"
+#include "chart/vector_series_painter.h"
 
 namespace zevlon {
 
@@ -104,6 +105,7 @@ void ChartWidget::SetExtraExtent(std::optional<Extent> extent) {
 
 void ChartWidget::StoreChanged() {
     InvalidateLayout();
+    detail_.Reset();
     MarkForRepaint();
 }
 
@@ -213,7 +215,7 @@ PlotMapping ChartWidget::AxisMapping(const Layout& layout) {
 }
 
 QImage ChartWidget::RenderToImage(double devicePixelRatio) const {
-    return Render(series_.Store().FirstPiece(), series_.Store().SecondPiece(), EffectiveRatio(devicePixelRatio));
+    return Render(DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), EffectiveRatio(devicePixelRatio));
 }
 
 QImage ChartWidget::RenderToImage(std::span<const ChartPoint> points, double devicePixelRatio) const {
@@ -235,17 +237,20 @@ QImage ChartWidget::Render(std::span<const ChartPoint> first, std::span<const Ch
     return image;
 }
 
-void ChartWidget::PaintPanel(QPainter& painter) const {
-    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+void ChartWidget::PaintPanel(QPainter& painter, Curves curves) const {
+    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), curves);
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
     repaintPending_ = false;
     QPainter painter(this);
-    Paint(painter, series_.Store().FirstPiece(), series_.Store().SecondPiece());
+    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
+    PaintDetailNote(painter);
     PaintPointerReadout(painter);
     if (hasFocus()) PaintFocusFrame(painter);
+    // Whatever changed the picture may have taken the view past the cells.
+    ScheduleDetailCheck();
 }
 
 // Inside the sunken edge, in the palette's highlight colour; only on the
@@ -268,14 +273,18 @@ void ChartWidget::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
-void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first,
-                        std::span<const ChartPoint> second) const {
+void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
+                        Curves curves) const {
     const Layout& layout = CurrentLayout();
     PaintBackground(painter);
     PaintTitle(painter, layout);
     PaintGrid(painter, layout);
     PaintOverlayUnder(painter, layout);
-    PaintSeries(painter, layout, first, second);
+    if (curves == Curves::Vector) {
+        PaintVectorCurves(painter, layout, first, second);
+    } else {
+        PaintSeries(painter, layout, first, second);
+    }
     PaintOverlayOver(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
@@ -293,7 +302,7 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     const QRect& wall = layout.wall;
     const QRect deviceWall(QPoint(device(wall.left()), device(wall.top())),
                            QPoint(device(wall.right()), device(wall.bottom())));
-    const PointStore& store = series_.Store();
+    const PointStore& store = DrawnStore();
     const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
     painter.save();
     painter.setClipRect(wall);
@@ -302,6 +311,19 @@ void ChartWidget::PaintSeries(QPainter& painter, const Layout& layout, std::span
     seriesPainter_.Paint(painter, mapping, first, second);
     PaintStepDots(painter, deviceWall, layout);
     painter.restore();
+}
+
+// A vector drawing's curves: the earlier runs' and the series' points at
+// their own places, and the step dots as the screen shows them.
+void ChartWidget::PaintVectorCurves(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
+                                    std::span<const ChartPoint> second) const {
+    const PlotMapping mapping = AxisMapping(layout);
+    for (std::size_t i = 0; i < earlier_.Size(); ++i) {
+        const PointStore& curve = earlier_.Curve(i);
+        PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, curve.FirstPiece(), curve.SecondPiece());
+    }
+    PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, first, second);
+    PaintStepDots(painter, layout.wall, layout);
 }
 
 void ChartWidget::PaintBackground(QPainter& painter) const {

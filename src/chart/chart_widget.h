@@ -1,7 +1,9 @@
 // A chart panel drawn with QPainter: a title, a gradient background, a plot
 // rectangle framed in black, automatic left and bottom axes with dotted grid
 // lines, one line series drawn at the screen's device pixels, zooming and
-// panning with the mouse, and the coordinates under the pointer.
+// panning with the mouse, and the coordinates under the pointer. Zoomed past
+// the cells of its store, it asks for finer points and draws those once they
+// come (see ZoomDetail).
 #pragma once
 
 #include <QColor>
@@ -22,6 +24,7 @@
 #include "chart/plot_mapping.h"
 #include "chart/series_painter.h"
 #include "chart/tick_labels.h"
+#include "chart/zoom_detail.h"
 
 namespace zevlon {
 
@@ -99,13 +102,39 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // How the curve goes onto a device: on its pixels as the screen shows
+    // it, or as a vector drawing in floating-point coordinates, reduced per
+    // column at kVectorColumnsPerPixel columns a pixel.
+    enum class Curves { AsOnScreen, Vector };
+    static constexpr int kVectorColumnsPerPixel = 8;
     // Paints the panel as the widget shows it onto any device of the widget's
     // size (a picture file, a vector drawing).
-    void PaintPanel(QPainter& painter) const;
+    void PaintPanel(QPainter& painter, Curves curves = Curves::AsOnScreen) const;
+
+    // Finer points for a zoomed view, from whoever answers DetailNeeded.
+    ViewBox CurrentView() const;
+    // Whether the chart waits for finer points, shows them, or would need them.
+    bool DetailPending() const { return detail_.Pending(); }
+    bool ShowsDetail() const { return &DrawnStore() != &series_.Store(); }
+    bool NeedsDetail() const;
+    // Taken only while the view is the one asked for last; thinned by the
+    // series' own rules.
+    void DeliverDetail(const ViewBox& view, PointStore&& store);
+    void SetDetailProgress(double fraction);
+    // The finer points will not come (Escape does this too): the coarse
+    // picture stays and the view is not asked for again.
+    void CancelDetail();
+    // The work for the view was dropped (a new run began); asked again later.
+    void ForgetDetailRequest();
 
 signals:
     // A right click that did not move (a moving one pans), or the menu key.
     void ContextMenuRequested(QPoint globalPosition);
+    // The view is finer than the store's cells: points for it are wanted,
+    // replacing whatever was asked for before.
+    void DetailNeeded(const zevlon::ViewBox& view);
+    // The wait for the points asked for last was given up.
+    void DetailCancelled();
     // A double click of the left button on the plot, at the data under it.
     void PlotDoubleClicked(double x, double y);
 
@@ -117,6 +146,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The focus frame comes and goes with the focus.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -135,6 +165,11 @@ private:
     // painting, the mouse and the queries ask.
     const Layout& CurrentLayout() const;
     void InvalidateLayout() { layoutValid_ = false; }
+    // What the curve is drawn from: the series' store or the finer points.
+    const PointStore& DrawnStore() const;
+    void ScheduleDetailCheck();
+    void CheckDetail();
+    void PaintDetailNote(QPainter& painter) const;
     void StoreChanged();
     Layout ComputeLayout() const;
     AxisRange CurrentRange(Axis axis) const;
@@ -144,7 +179,8 @@ private:
     double EffectiveRatio(double devicePixelRatio) const;
 
     QImage Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second, double devicePixelRatio) const;
-    void Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second) const;
+    void Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
+               Curves curves = Curves::AsOnScreen) const;
     void PaintBackground(QPainter& painter) const;
     void PaintTitle(QPainter& painter, const Layout& layout) const;
     void PaintGrid(QPainter& painter, const Layout& layout) const;
@@ -154,6 +190,8 @@ private:
     void PaintFocusFrame(QPainter& painter) const;
     void PaintSeries(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
                      std::span<const ChartPoint> second) const;
+    void PaintVectorCurves(QPainter& painter, const Layout& layout, std::span<const ChartPoint> first,
+                           std::span<const ChartPoint> second) const;
     // chart_overlays.cpp
     const ChartOverlay& CurrentOverlay(const Layout& layout) const;
     void PaintOverlayUnder(QPainter& painter, const Layout& layout) const;
@@ -191,6 +229,8 @@ private:
     bool dragMoved_ = false;
     bool repaintPending_ = false;
     mutable SeriesPainter seriesPainter_;
+    ZoomDetail detail_;
+    bool detailCheckQueued_ = false;
 
     OverlayProvider overlayProvider_;
     mutable std::optional<OverlayView> overlayView_;

@@ -101,7 +101,8 @@ void ChartWidget::PaintEarlierCurves(QPainter& painter, const QRect& deviceWall,
 
 void ChartWidget::PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout) const {
     if (!stepDots_) return;
-    const PointStore& store = series_.Store();
+    // Under a deep zoom the finer points are the steps themselves.
+    const PointStore& store = DrawnStore();
     const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
     zevlon::PaintStepDots(painter, mapping, deviceWall, store);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <cmath>
 
@@ -27,6 +28,12 @@ public:
         const double px = left_ + (0.5 * xCells_.Snap(x) - xHalfLo_) * xFactor_;
         const double py = bottom_ - (0.5 * yCells_.Snap(y) - yHalfLo_) * yFactor_;
         return QPoint(Clamped(px), Clamped(py));
+    }
+
+    // The same place before rounding to a pixel, for vector drawings.
+    QPointF ToPointF(double x, double y) const {
+        return QPointF(left_ + (0.5 * xCells_.Snap(x) - xHalfLo_) * xFactor_,
+                       bottom_ - (0.5 * yCells_.Snap(y) - yHalfLo_) * yFactor_);
     }
 
     // The data at a pixel, for the mouse.

@@ -72,11 +72,13 @@ void CommandRegistry::FillMenu(QMenu& menu, const QWidget* owner) const {
         if (!command.Owner) AddItem(menu, command);
 }
 
+// The menu shown before goes only now. Deleted as it hid, it went under its
+// own mouse handler whenever the item chosen opened a dialog: the dialog's
+// event loop runs inside that handler and deleted the menu there, and the
+// handler then wrote into freed memory (a crash a few saves later).
 void CommandRegistry::Popup(QPoint globalPosition, const QWidget* owner) {
-    if (openMenu_) openMenu_->close();
+    delete openMenu_;
     auto* menu = new QMenu(&form_);
-    // Not on close: a menu that triggers an item is hidden, not closed.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     FillMenu(*menu, owner);
     openMenu_ = menu;
     menu->popup(globalPosition);

@@ -58,7 +58,7 @@ public:
     void FillMenu(QMenu& menu, const QWidget* owner) const;
     void Popup(QPoint globalPosition, const QWidget* owner = nullptr);
     // The menu last popped up, while it is open (for tests); null otherwise.
-    QMenu* OpenMenu() const { return openMenu_; }
+    QMenu* OpenMenu() const { return openMenu_ && openMenu_->isVisible() ? openMenu_.data() : nullptr; }
 
 signals:
     void CommandAdded();

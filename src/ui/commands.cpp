@@ -57,6 +57,7 @@ void MainWindow::Button2Click() {
     Series2->SetXOrder(ValueOrder::Insertion);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
     results_->RunStarted(settings_, DecimalSeparator());
+    HoldDetailReplays();
     // The passes record their points as they go; the accepted pass's points
     // are those a replay would hand over, so nothing is replayed.
     run_.Start(
@@ -69,6 +70,7 @@ void MainWindow::Button2Click() {
 void MainWindow::FinishStart(RunOutcome outcome) {
     EndRunDisplay();
     results_->RunEnded(outcome.Accepted, outcome.Failure);
+    EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
@@ -82,6 +84,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
+    ClearDetailSources();
     aids_->Cleared();
     results_->Cleared();
     DescribeCharts(*this);

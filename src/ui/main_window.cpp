@@ -107,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
                         help_->ShowAndRaise(FieldsOnScreen());
                     }});
     aids_ = new PlaneAids(*this);
+    CreateDetailReplays();
 }
 
 void MainWindow::CreateInputs() {
@@ -200,6 +201,7 @@ void MainWindow::ReadRegionalSettings() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     progress_->End();
     run_.CancelAndWait();
+    ClearDetailSources();
     QWidget::closeEvent(event);
 }
 

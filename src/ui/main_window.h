@@ -23,6 +23,7 @@ namespace zevlon {
 class ChartWidget;
 class CommandRegistry;
 class HelpWindow;
+class DetailReplay;
 class LineSeries;
 class ResultCommands;
 class RunProgressDialog;
@@ -94,6 +95,9 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // The replays that give a zoomed chart its finer points (zoom_display.cpp).
+    DetailReplay& TimeDetail() { return *timeDetail_; }
+    DetailReplay& PhaseDetail() { return *phaseDetail_; }
     // The fields, the method selector and the buttons down to the step
     // field, in screen coordinates: what no other window may cover.
     QRect FieldsOnScreen() const;
@@ -121,6 +125,12 @@ private:
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);
+    void CreateDetailReplays();
+    // A START drops the replays in flight and holds new ones until it ends;
+    // an accepted one gives the charts a new pass to replay.
+    void HoldDetailReplays();
+    void EndDetailHold(const std::optional<RefinementResult>& accepted);
+    void ClearDetailSources();
 
     ModelParams params_;
     RunSettings settings_;
@@ -132,6 +142,8 @@ private:
     CommandRegistry* registry_;
     ResultCommands* results_;
     HelpWindow* help_;
+    DetailReplay* timeDetail_;
+    DetailReplay* phaseDetail_;
     PlaneAids* aids_;
     bool startHadFocus_ = false;
 };

@@ -35,7 +35,8 @@ QByteArray ChartSvg(const ChartWidget& chart, const QString& title) {
     generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
     generator.setTitle(title);
     QPainter painter(&generator);
-    chart.PaintPanel(painter);
+    // The curves from the points themselves, not from the screen's pixels.
+    chart.PaintPanel(painter, ChartWidget::Curves::Vector);
     painter.end();
     return data;
 }

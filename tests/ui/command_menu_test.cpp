@@ -91,7 +91,8 @@ private slots:
                                                  {"z(t)", ""},
                                                  {"v(t)", ""},
                                                  {"E(t)", ""},
-                                                 {"Шаги", ""}} +
+                                                 {"Шаги", ""},
+                                                 {"Прервать уточнение", "Esc"}} +
                                      kFormItems;
         QCOMPARE(Items(*menu), expected);
     }

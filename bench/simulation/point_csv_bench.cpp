@@ -33,7 +33,7 @@ struct CollectingSink : TrajectorySink {
 const std::vector<TrajectoryPoint>& PassPoints() {
     static const std::vector<TrajectoryPoint> points = [] {
         CollectingSink sink;
-        RunPass(DefaultModel(), DefaultRun(IntegrationMethod::Euler), kPoints, {0, nullptr, &sink});
+        RunPass(DefaultModel(), DefaultRun(IntegrationMethod::Euler), kPoints, {.Sink = &sink});
         return std::move(sink.points);
     }();
     return points;

@@ -36,10 +36,10 @@ void TimeRecordingPass(benchmark::State& state, IntegrationMethod method) {
         PassResult result;
         if constexpr (pipelined) {
             PipelinedSink pipeline(sink);
-            result = RunPass(in.params, in.settings, in.stepCount, {0, nullptr, &pipeline});
+            result = RunPass(in.params, in.settings, in.stepCount, {.Sink = &pipeline});
             pipeline.Finish();
         } else {
-            result = RunPass(in.params, in.settings, in.stepCount, {0, nullptr, &sink});
+            result = RunPass(in.params, in.settings, in.stepCount, {.Sink = &sink});
         }
         // The last point recorded is the pass's end.
         return std::array<std::uint64_t, 3>{std::bit_cast<std::uint64_t>(result.End.Z),

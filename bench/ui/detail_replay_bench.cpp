@@ -44,7 +44,7 @@ TrajectoryPoint StateAt(std::int32_t k) {
     } pick;
     pick.want = k;
     const ReplaySource source = Source();
-    RunPass(source.Params, source.Settings, kSteps, {0, nullptr, &pick});
+    RunPass(source.Params, source.Settings, kSteps, {.Sink = &pick});
     return pick.point;
 }
 

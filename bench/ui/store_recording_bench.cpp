@@ -37,13 +37,13 @@ std::uint64_t EndZBits(Recording recording) {
     } else if (recording == Recording::Pipelined) {
         LastPointSink last;
         PipelinedSink pipeline(last);
-        result = RunPass(params, settings, kSteps, {0, nullptr, &pipeline});
+        result = RunPass(params, settings, kSteps, {.Sink = &pipeline});
         pipeline.Finish();
         if (last.last.Z != result.End.Z) return 0;
     } else {
         ChartStoreSink stores(ValueOrder::Ascending, ValueOrder::Insertion);
         PipelinedSink pipeline(stores);
-        result = RunPass(params, settings, kSteps, {0, nullptr, &pipeline});
+        result = RunPass(params, settings, kSteps, {.Sink = &pipeline});
         pipeline.Finish();
         if (stores.TimePoints.Count() != kSteps) return 0;
     }

@@ -61,24 +61,31 @@ QSize ChartWidget::sizeHint() const { return kLayoutSize; }
 
 QSize ChartWidget::minimumSizeHint() const { return kLayoutSize / 2; }
 
+// The setters skip a value the chart already has, as Qt's own widgets do: a
+// window that sets its charts again (on every change of the regional
+// settings) costs no relayout and no repaint.
 void ChartWidget::SetTitle(const QString& text) {
+    if (text == title_) return;
     title_ = text;
     InvalidateLayout();
     update();
 }
 
 void ChartWidget::SetTitleFont(const QFont& font) {
+    if (font == titleFont_) return;
     titleFont_ = font;
     InvalidateLayout();
     update();
 }
 
 void ChartWidget::SetTitleColor(const QColor& color) {
+    if (color == titleColor_) return;
     titleColor_ = color;
     update();
 }
 
 void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QColor& end) {
+    if (style == gradientStyle_ && start == gradientStart_ && end == gradientEnd_) return;
     gradientStyle_ = style;
     gradientStart_ = start;
     gradientEnd_ = end;
@@ -86,7 +93,9 @@ void ChartWidget::SetGradient(GradientStyle style, const QColor& start, const QC
 }
 
 void ChartWidget::SetNumberSeparators(QChar decimal, QChar group) {
-    separators_ = {decimal, group};
+    const NumberSeparators separators{decimal, group};
+    if (separators == separators_) return;
+    separators_ = separators;
     InvalidateLayout();
     // An overlay's texts may hold numbers too.
     RefreshOverlay();

@@ -11,6 +11,7 @@ namespace zevlon {
 struct NumberSeparators {
     QChar decimal = u'.';
     QChar group = u',';
+    bool operator==(const NumberSeparators&) const = default;
 };
 
 // "#,##0.###" with up to `maxDecimals` decimals (3 is the pattern itself):

@@ -60,7 +60,7 @@ PointCsvColumns ColumnsOf(const Options& options) {
 RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunReporter& reporter) {
     if (options.FixedSteps) {
         const PassResult pass = route.RunFixed(options.Params, options.Settings, *options.FixedSteps, &reporter);
-        reporter.OnPassFinished({0, pass.StepCount, pass.End, std::nullopt, std::nullopt});
+        reporter.OnPassFinished({.Pass = 0, .StepCount = pass.StepCount, .End = pass.End});
         return {pass.StepCount, pass.Step, pass.End};
     }
     // Only the passes the forecast expects to be accepted record: each

@@ -106,14 +106,16 @@ public:
                 if (!fault) std::rethrow_exception(slot.failure);
                 // The first compared pass goes untested; the forecast learns
                 // nothing from it.
-                if (observer) observer->OnPassFinished({0, kInitialStepCount, {}, std::nullopt, fault});
+                if (observer) observer->OnPassFinished({.Pass = 0, .StepCount = kInitialStepCount, .Failure = fault});
                 Advance(pass, slot, ErrorForecast{});
                 continue;
             }
             const PassResult result = *slot.result;
             std::optional<double> error;
             if (pass > 0 && previousEndZ) error = RungeErrorEstimate(settings_.Method, result.End.Z, *previousEndZ);
-            if (observer) observer->OnPassFinished({pass, result.StepCount, result.End, error, std::nullopt});
+            if (observer)
+                observer->OnPassFinished(
+                    {.Pass = pass, .StepCount = result.StepCount, .End = result.End, .Error = error});
             if (error && std::fabs(*error) < settings_.Tolerance) {
                 StopPool();
                 return {{result.StepCount, result.Step, result.End}, AcceptedPoints(pass, slot, observer), pass};
@@ -288,7 +290,8 @@ private:
                 sink = slot.sink.get();
                 if (job.pipelined) sink = Pipeline(slot);
             }
-            slot.result = RunPass(params_, settings_, StepCountOfPass(job.pass), {job.pass, observer, sink});
+            slot.result = RunPass(params_, settings_, StepCountOfPass(job.pass),
+                                  {.Pass = job.pass, .Observer = observer, .Sink = sink});
         } catch (...) {
             // Kept, not dropped: it is thrown on the deciding thread if the
             // order of passes reaches this one.
@@ -340,7 +343,7 @@ private:
         if (!options_.Sinks) return nullptr;
         if (slot.sink) return std::move(slot.sink);
         std::unique_ptr<TrajectorySink> sink = options_.Sinks->MakeSink(pass, StepCountOfPass(pass));
-        RunPass(params_, settings_, StepCountOfPass(pass), {pass, observer, sink.get()});
+        RunPass(params_, settings_, StepCountOfPass(pass), {.Pass = pass, .Observer = observer, .Sink = sink.get()});
         return sink;
     }
 

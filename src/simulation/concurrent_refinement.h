@@ -57,7 +57,7 @@ public:
 private:
     Make make_;
     std::mutex mutex_;
-    std::array<Sink*, 28> latest_{};
+    std::array<Sink*, kLastPass + 1> latest_{};
 };
 
 struct ConcurrencyOptions {

@@ -21,7 +21,7 @@ PassResult PointRoute::RunFixed(const ModelParams& params, const RunSettings& se
     if (destination_ && destination_->Timing() != PointTiming::AfterTheResults) {
         sink = destination_->MakeAcceptedSink(stepCount);
     }
-    const PassResult pass = RunPass(params, settings, stepCount, {0, observer, sink.get()});
+    const PassResult pass = RunPass(params, settings, stepCount, {.Observer = observer, .Sink = sink.get()});
     CheckPointTimes(settings, stepCount);
     Accept(params, settings, stepCount);
     recorded_ = std::move(sink);
@@ -43,7 +43,7 @@ std::unique_ptr<TrajectorySink> PointRoute::TakePoints(RunObserver* observer) {
     // replay, which then meets what writing the points alone meets.
     recorded_.reset();
     std::unique_ptr<TrajectorySink> sink = destination_->MakeAcceptedSink(stepCount_);
-    RunPass(params_, settings_, stepCount_, {kReplayPass, observer, sink.get()});
+    RunPass(params_, settings_, stepCount_, {.Pass = kReplayPass, .Observer = observer, .Sink = sink.get()});
     return sink;
 }
 

@@ -27,15 +27,15 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     std::optional<PassResult> opening;
     std::optional<std::string> fault;
     try {
-        opening = RunPass(params, settings, kInitialStepCount, {pass, observer, nullptr});
+        opening = RunPass(params, settings, kInitialStepCount, {.Pass = pass, .Observer = observer});
     } catch (...) {
         fault = OpeningPassFault(std::current_exception());
         if (!fault) throw;
     }
     if (observer) {
         observer->OnPassFinished(opening
-                                     ? PassReport{pass, opening->StepCount, opening->End, std::nullopt, std::nullopt}
-                                     : PassReport{pass, kInitialStepCount, {}, std::nullopt, fault});
+                                     ? PassReport{.Pass = pass, .StepCount = opening->StepCount, .End = opening->End}
+                                     : PassReport{.Pass = pass, .StepCount = kInitialStepCount, .Failure = fault});
     }
     std::optional<double> previousEndZ;
     if (opening) previousEndZ = opening->End.Z;
@@ -46,10 +46,11 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
     for (;;) {
         ++pass;
         stepCount += stepCount;
-        const PassResult result = RunPass(params, settings, stepCount, {pass, observer, nullptr});
+        const PassResult result = RunPass(params, settings, stepCount, {.Pass = pass, .Observer = observer});
         std::optional<double> error;
         if (previousEndZ) error = RungeErrorEstimate(settings.Method, result.End.Z, *previousEndZ);
-        if (observer) observer->OnPassFinished({pass, stepCount, result.End, error, std::nullopt});
+        if (observer)
+            observer->OnPassFinished({.Pass = pass, .StepCount = stepCount, .End = result.End, .Error = error});
         if (error && std::fabs(*error) < settings.Tolerance) return {stepCount, result.Step, result.End};
         if (stepCount >= bound) {
             throw RefinementError("Tolerance not reached with " + std::to_string(stepCount) + " steps");
@@ -70,7 +71,7 @@ std::optional<std::string> OpeningPassFault(const std::exception_ptr& failure) {
 
 double ReplayRun(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount, TrajectorySink& sink,
                  RunObserver* observer) {
-    return RunPass(params, settings, stepCount, {kReplayPass, observer, &sink}).Step;
+    return RunPass(params, settings, stepCount, {.Pass = kReplayPass, .Observer = observer, .Sink = &sink}).Step;
 }
 
 }  // namespace zevlon

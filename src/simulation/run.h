@@ -1,5 +1,8 @@
-// The simulation of one START: refine the step count by step doubling until
-// two successive passes agree (Runge's rule), then replay the accepted pass.
+// Step refinement one pass after another: the step count doubles until two
+// successive passes agree (Runge's rule). And the replay of one pass of a
+// given count, for points that no sink recorded while the pass ran (the
+// batch tool's points file, the window's export of the points); a START in
+// the window takes its points from the pass's own sink and replays nothing.
 #pragma once
 
 #include <cstdint>

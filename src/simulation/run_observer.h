@@ -42,13 +42,13 @@ struct PassesAhead {
 struct PassReport {
     int Pass = 0;
     std::int32_t StepCount = 0;
-    BallState End;
+    BallState End = {};
     // None for the opening pass, which has nothing to compare with, and for
     // the first compared pass when the opening pass faulted.
-    std::optional<double> Error;
+    std::optional<double> Error = {};
     // The opening pass's floating-point fault (its message), which ends no
     // run: End is then meaningless. Every other pass's fault ends the run.
-    std::optional<std::string> Failure;
+    std::optional<std::string> Failure = {};
 };
 
 // Called from the thread that runs the pass, at most every few thousand steps.

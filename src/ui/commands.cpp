@@ -12,6 +12,7 @@
 #include "simulation/run.h"
 #include "ui/accessible_names.h"
 #include "ui/field_tooltips.h"
+#include "ui/form_fields.h"
 #include "ui/main_window.h"
 #include "ui/method_selector.h"
 #include "ui/plane_aids.h"
@@ -29,14 +30,12 @@ double FieldValue(const QLineEdit& field, std::string_view separator) {
 }  // namespace
 
 void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings) {
-    params.Drag = FieldValue(*form.Edit1, separator);
-    params.RelDensity = FieldValue(*form.Edit2, separator);
-    settings.InitialZ = FieldValue(*form.Edit3, separator);
-    settings.InitialV = FieldValue(*form.Edit4, separator);
-    settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
-    settings.Tolerance = FieldValue(*form.Edit6, separator);
-    settings.Duration = FieldValue(*form.Edit7, separator);
-    params.ScaleHeight = FieldValue(*form.Edit8, separator);
+    const auto inputs = InputFields();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (i == kFieldsReadBeforeMethod)
+            settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
+        StoredValue(*inputs[i], params, settings) = FieldValue(FieldIn(form, *inputs[i]), separator);
+    }
 }
 
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {

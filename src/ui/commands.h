@@ -15,9 +15,10 @@ namespace zevlon {
 class LineSeries;
 class MainWindow;
 
-// Reads Edit1, Edit2, Edit3, Edit4, the method selector, Edit6, Edit7 and Edit8
-// in this order, storing each value as soon as it is converted; the first text
-// that fails to convert throws and leaves the later fields unread.
+// Reads the input fields in the form table's order, the method selector after
+// the first kFieldsReadBeforeMethod of them, storing each value as soon as it
+// is converted; the first text that fails to convert throws and leaves the
+// later fields unread.
 void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings);
 
 // Removes all points from the time series, then from the phase portrait.

@@ -13,6 +13,7 @@
 #include "ui/command_registry.h"
 #include "ui/field_tooltips.h"
 #include "ui/fonts.h"
+#include "ui/form_fields.h"
 #include "ui/help_window.h"
 #include "ui/keyboard_focus.h"
 #include "ui/method_selector.h"
@@ -111,22 +112,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
 }
 
 void MainWindow::CreateInputs() {
-    Label1 = MakeLabel(this, QStringLiteral("СОПРОТИВЛЕНИЕ"), {24, 16, 98, 13});
-    Edit1 = MakeEdit(this, QStringLiteral("0,1"), {24, 32, 52, 21});
-    Label2 = MakeLabel(this, QStringLiteral("ОТН. ПЛОТНОСТЬ"), {24, 64, 97, 13});
-    Edit2 = MakeEdit(this, QStringLiteral("1,3"), {24, 80, 51, 21});
-    Label3 = MakeLabel(this, QStringLiteral("z(0)"), {24, 112, 17, 13});
-    Edit3 = MakeEdit(this, QStringLiteral("0"), {24, 128, 50, 21});
-    Label4 = MakeLabel(this, QStringLiteral("v(0)"), {24, 160, 18, 13});
-    Edit4 = MakeEdit(this, QStringLiteral("0"), {25, 176, 49, 21});
-    Label6 = MakeLabel(this, QStringLiteral("ВРЕМЯ"), {24, 208, 38, 13});
-    Edit7 = MakeEdit(this, QStringLiteral("10"), {24, 232, 56, 21});
-    Label7 = MakeLabel(this, QStringLiteral("h"), {24, 256, 6, 13});
-    Edit8 = MakeEdit(this, QStringLiteral("2"), {24, 272, 60, 21});
-    Label5 = MakeLabel(this, QStringLiteral("ТОЧНОСТЬ"), {24, 320, 60, 13});
-    Edit6 = MakeEdit(this, QStringLiteral("0,1"), {24, 336, 67, 21});
-    Label10 = MakeLabel(this, QStringLiteral("СТЕДНИЙ ШАГ"), {24, 368, 79, 13});
-    Edit9 = MakeEdit(this, QString(), {24, 384, 80, 21});
+    for (const FormField& row : FormFields()) {
+        QLabel* caption = MakeLabel(this, row.CaptionText.toString(), row.CaptionGeometry);
+        caption->setObjectName(row.CaptionName.toString());
+        QLineEdit* field = MakeEdit(this, row.DefaultText.toString(), row.FieldGeometry);
+        field->setObjectName(row.FieldName.toString());
+        // Qt names a field for a screen reader by the label whose buddy it
+        // is: the caption names its field.
+        caption->setBuddy(field);
+        this->*row.Caption = caption;
+        this->*row.Field = field;
+    }
     QPalette outputPalette = Edit9->palette();
     outputPalette.setColor(QPalette::Base, kWhite);
     Edit9->setPalette(outputPalette);
@@ -134,6 +130,7 @@ void MainWindow::CreateInputs() {
     RadioGroup1 =
         new MethodSelector(QStringLiteral("Выберите метод"),
                            {QStringLiteral("Метод Эйлера"), QStringLiteral("Метод Рунге-Кутта 4-го порядка")}, this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(144, 24, 225, 121);
     RadioGroup1->SetItemIndex(0);
 }
@@ -142,17 +139,22 @@ void MainWindow::CreateButtons() {
     Button3 = MakeButton(this, QStringLiteral("NEW"), {184, 192, 75, 25}, Qt::black);
     Button2 = MakeButton(this, QStringLiteral("START"), {184, 232, 75, 25}, kWindowText);
     Button1 = MakeButton(this, QStringLiteral("EXIT"), {184, 272, 75, 25}, kWindowText);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setObjectName(QStringLiteral("Button1"));
 }
 
 void MainWindow::CreateCharts() {
     const ChartPlaces places = ChartPlacesFor(kLayoutClientSize);
     Chart1 = new ChartWidget(Thinning::TimeSeries, this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(places.Time);
     SetUpChart(*Chart1, QStringLiteral("X(t)"), 15);
     Chart1->SetGradient(ChartWidget::GradientStyle::Rings, QColor(0, 174, 0), QColor(0, 255, 0));
     Series1 = &Chart1->Series();
 
     Chart2 = new ChartWidget(Thinning::Path, this);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setGeometry(places.Phase);
     SetUpChart(*Chart2, QStringLiteral("ФАЗОВЫЙ ПОРТРЕТ"), 16);
     Chart2->SetGradient(ChartWidget::GradientStyle::DiagonalBands, kWhite, QColor(244, 57, 57));

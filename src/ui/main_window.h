@@ -36,7 +36,9 @@ public:
     // The window deletes itself when it is closed.
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // The controls under their designer names; all are children of the window.
+    // The controls under their designer names, which are also their object
+    // names; all are children of the window. The fields and their captions
+    // are made from the form table (form_fields.h).
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;

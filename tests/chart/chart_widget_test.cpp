@@ -45,6 +45,25 @@ bool ShownWithALine(ChartWidget& chart) {
 
 bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+// Delivers the repaints update() has asked for, if any.
+void DeliverPendingPaints() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 class ChartWidgetTest : public QObject {
@@ -66,6 +85,7 @@ private slots:
     void curvesLieOnDevicePixels();
     void columnRunsDrawWhatTheirFourVerticesDraw();
     void layoutFollowsTheSize();
+    void settersSkipUnchangedValues();
     void pointerReadout_data();
     void pointerReadout();
     void pointerReadoutGoesWhenThePointerLeaves();
@@ -458,6 +478,39 @@ void ChartWidgetTest::layoutFollowsTheSize() {
     // Wider labels on the left push the plot's left edge to the right.
     QVERIFY(chart.PlotRect().left() > large.left());
     QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-3e6, 0}));
+}
+
+// Setting what the chart already has repaints nothing; each change repaints.
+void ChartWidgetTest::settersSkipUnchangedValues() {
+    ChartWidget chart(Thinning::TimeSeries);
+    QVERIFY(ShownWithALine(chart));
+    const QFont font(QStringLiteral("Arial"), 12, QFont::Bold);
+    const std::vector<std::function<void(bool)>> setters = {
+        [&](bool change) { chart.SetTitle(change ? QStringLiteral("Y(t)") : QStringLiteral("X(t)")); },
+        [&](bool change) { chart.SetTitleFont(change ? QFont(QStringLiteral("Arial"), 14) : font); },
+        [&](bool change) { chart.SetTitleColor(change ? Qt::red : Qt::blue); },
+        [&](bool change) {
+            chart.SetGradient(ChartWidget::GradientStyle::Rings, Qt::green, change ? Qt::yellow : Qt::white);
+        },
+        [&](bool change) { chart.SetNumberSeparators(change ? u'.' : u',', u' '); },
+    };
+    PaintCounter paints(chart);
+    for (std::size_t i = 0; i < setters.size(); ++i) {
+        setters[i](false);  // from the defaults to this test's values
+        DeliverPendingPaints();
+        const QImage before = chart.grab().toImage();
+        const std::vector<AxisTick> ticks = chart.AxisTicks(ChartWidget::Axis::Left);
+        paints.count = 0;
+        setters[i](false);
+        DeliverPendingPaints();
+        QVERIFY2(paints.count == 0, qPrintable(QString::number(i)));
+        setters[i](true);
+        DeliverPendingPaints();
+        QVERIFY2(paints.count > 0, qPrintable(QString::number(i)));
+        setters[i](false);
+        QCOMPARE(chart.grab().toImage(), before);
+        QCOMPARE(Labels(chart.AxisTicks(ChartWidget::Axis::Left)), Labels(ticks));
+    }
 }
 
 void ChartWidgetTest::pointerReadout_data() {

@@ -41,19 +41,44 @@ Outcome OutcomeOf(Refine refine) {
 }
 
 const Case kCases[] = {
-    {"EulerDefaults", {0.1, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
-    {"RungeKuttaDefaults", {0.1, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::RungeKutta4}},
-    {"RungeKuttaTight", {0.1, 1.3, 2}, {0, 0, 10, 1e-9, IntegrationMethod::RungeKutta4}},
-    {"EulerBackwards", {0.3, 2, 1}, {1, -2, -5, 1e-3, IntegrationMethod::Euler}},
-    {"ZeroDuration", {0.1, 1.3, 2}, {0.5, 1, 0, 0.1, IntegrationMethod::Euler}},
-    {"BoundNotReached", {0.1, 1.3, 2}, {0, 0, 10, 1e-300, IntegrationMethod::Euler}, 2560},
-    {"NoTolerance", {0.1, 1.3, 2}, {0, 0, 10, 0, IntegrationMethod::Euler}},
-    {"ZeroDivide", {0.1, 1.3, 0}, {1, 0, 10, 0.1, IntegrationMethod::RungeKutta4}},
-    {"Invalid", {0.1, 1.3, 0}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
-    {"Overflow", {0.1, 1.3, 2}, {0, 1e306, 1e4, 0.1, IntegrationMethod::Euler}},
+    {"EulerDefaults",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
+    {"RungeKuttaDefaults",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::RungeKutta4}},
+    {"RungeKuttaTight",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 1e-9, .Method = IntegrationMethod::RungeKutta4}},
+    {"EulerBackwards",
+     {.Drag = 0.3, .RelDensity = 2, .ScaleHeight = 1},
+     {.InitialZ = 1, .InitialV = -2, .Duration = -5, .Tolerance = 1e-3, .Method = IntegrationMethod::Euler}},
+    {"ZeroDuration",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.InitialZ = 0.5, .InitialV = 1, .Duration = 0, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
+    {"BoundNotReached",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 1e-300, .Method = IntegrationMethod::Euler},
+     2560},
+    {"NoTolerance",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 0, .Method = IntegrationMethod::Euler}},
+    {"ZeroDivide",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 0},
+     {.InitialZ = 1, .Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::RungeKutta4}},
+    {"Invalid",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 0},
+     {.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
+    {"Overflow",
+     {.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.InitialV = 1e306, .Duration = 1e4, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
     // The ten-step opening pass overflows; the refinement goes on without it.
-    {"EulerOpeningPassFaults", {2.5, 1.3, 2}, {0, 0, 10, 0.1, IntegrationMethod::Euler}},
-    {"RungeKuttaOpeningPassFaults", {1, 1.3, 2}, {0, 0, 30, 1e-7, IntegrationMethod::RungeKutta4}},
+    {"EulerOpeningPassFaults",
+     {.Drag = 2.5, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::Euler}},
+    {"RungeKuttaOpeningPassFaults",
+     {.Drag = 1, .RelDensity = 1.3, .ScaleHeight = 2},
+     {.Duration = 30, .Tolerance = 1e-7, .Method = IntegrationMethod::RungeKutta4}},
 };
 
 class ConcurrentRefinement : public testing::TestWithParam<Case> {};
@@ -64,7 +89,7 @@ TEST_P(ConcurrentRefinement, MatchesThePassesOneAfterAnother) {
         OutcomeOf([&] { return RefineStepCount(c.params, c.settings, nullptr, c.maxStepCount); });
     for (int threads : {1, 2, 5}) {
         // Every pass may go to the pool, however short.
-        ConcurrencyOptions options{threads, c.maxStepCount, nullptr};
+        ConcurrencyOptions options{.Threads = threads, .MaxStepCount = c.maxStepCount};
         options.PooledFromSteps = 0;
         const Outcome concurrent =
             OutcomeOf([&] { return RefineConcurrently(c.params, c.settings, nullptr, options).Accepted; });
@@ -93,13 +118,13 @@ struct Factory : SinkFactoryOf<CountingSink> {
 };
 
 ConcurrencyOptions Pooled(int threads, PassSinkFactory* sinks) {
-    ConcurrencyOptions options{threads, kMaxStepCount, sinks};
+    ConcurrencyOptions options{.Threads = threads, .Sinks = sinks};
     options.PooledFromSteps = 0;
     return options;
 }
 
-const ModelParams kDefaults{0.1, 1.3, 2};
-const RunSettings kEuler{0, 0, 10, 0.1, IntegrationMethod::Euler};
+const ModelParams kDefaults{.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2};
+const RunSettings kEuler{.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::Euler};
 
 TEST(ConcurrentRefinementSinks, TheAcceptedPassRecordsWhatTheReplayHandsOver) {
     Factory factory;

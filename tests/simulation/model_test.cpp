@@ -9,7 +9,7 @@
 namespace zevlon {
 namespace {
 
-constexpr ModelParams kDefaults{0.1, 1.3, 2};
+constexpr ModelParams kDefaults{.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2};
 
 TEST(Acceleration, FollowsTheModelAtTheLayoutDefaults) {
     // Velocity first, position second: the two are not interchangeable.
@@ -20,9 +20,9 @@ TEST(Acceleration, FollowsTheModelAtTheLayoutDefaults) {
 }
 
 TEST(Acceleration, DegenerateMedia) {
-    const ModelParams noMedium{0.1, 0, 2};
+    const ModelParams noMedium{.Drag = 0.1, .RelDensity = 0, .ScaleHeight = 2};
     for (double z : {-50.0, 0.0, 3.0}) EXPECT_DOUBLE_EQ(Acceleration(noMedium, 2, z), -0.1 * 2 - 9.81);
-    const ModelParams noDrag{0, 1.3, 2};
+    const ModelParams noDrag{.Drag = 0, .RelDensity = 1.3, .ScaleHeight = 2};
     EXPECT_EQ(Acceleration(noDrag, -7, 1), Acceleration(noDrag, 1e6, 1));
     // Far above, the exponential underflows silently and only drag and gravity remain.
     EXPECT_DOUBLE_EQ(Acceleration(kDefaults, 3, 1e6), -0.1 * 3 - 9.81);
@@ -31,7 +31,7 @@ TEST(Acceleration, DegenerateMedia) {
 TEST(Acceleration, UsesTheExtendedGravity) {
     // 9.81 in extended precision differs from the double 9.81; with rho = 2
     // and no drag at z = 0 the result is 9.81L rounded once.
-    const ModelParams params{0, 2, 1};
+    const ModelParams params{.Drag = 0, .RelDensity = 2, .ScaleHeight = 1};
     EXPECT_EQ(Acceleration(params, 0, 0), static_cast<double>(2 * 9.81L - 9.81L));
 }
 

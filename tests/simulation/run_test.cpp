@@ -10,7 +10,7 @@
 namespace zevlon {
 namespace {
 
-constexpr ModelParams kDefaults{0.1, 1.3, 2};
+constexpr ModelParams kDefaults{.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2};
 
 RunSettings DefaultSettings(IntegrationMethod method) { return {0, 0, 10, 0.1, method}; }
 
@@ -133,7 +133,8 @@ TEST(ReplayRun, WorkedPoints) {
 }
 
 TEST(Durations, ZeroDurationStaysAtTheInitialState) {
-    const RunSettings settings{0.25, -3, 0, 0.1, IntegrationMethod::Euler};
+    const RunSettings settings{
+        .InitialZ = 0.25, .InitialV = -3, .Duration = 0, .Tolerance = 0.1, .Method = IntegrationMethod::Euler};
     EXPECT_EQ(RefineStepCount(kDefaults, settings).StepCount, 20);
     CollectingSink sink;
     EXPECT_EQ(ReplayRun(kDefaults, settings, 20, sink), 0);
@@ -146,7 +147,7 @@ TEST(Durations, ZeroDurationStaysAtTheInitialState) {
 }
 
 TEST(Durations, NegativeDurationRunsTimeBackwards) {
-    const RunSettings settings{0, 0, -1, 0.1, IntegrationMethod::RungeKutta4};
+    const RunSettings settings{.Duration = -1, .Tolerance = 0.1, .Method = IntegrationMethod::RungeKutta4};
     const RefinementResult result = RefineStepCount(kDefaults, settings);
     EXPECT_LT(result.Step, 0);
     CollectingSink sink;
@@ -169,13 +170,18 @@ TEST(RefineStepCount, Failures) {
     tight.Tolerance = 1e-300;
     EXPECT_EQ(MessageOf(refine(kDefaults, tight, 160)), "Tolerance not reached with 160 steps");
 
-    EXPECT_EQ(MessageOf(refine({0.1, 1.3, 0}, {1, 0, 10, 0.1, IntegrationMethod::RungeKutta4})),
-              "Floating point division by zero");
-    EXPECT_EQ(MessageOf(refine({0.1, 1.3, 0}, {0, 0, 10, 0.1, IntegrationMethod::Euler})),
+    EXPECT_EQ(
+        MessageOf(refine({.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 0},
+                         {.InitialZ = 1, .Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::RungeKutta4})),
+        "Floating point division by zero");
+    EXPECT_EQ(MessageOf(refine({.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 0},
+                               {.Duration = 10, .Tolerance = 0.1, .Method = IntegrationMethod::Euler})),
               "Invalid floating point operation");
     // A state that grows past the double range some steps into a pass.
-    EXPECT_EQ(MessageOf(refine({0.1, 1.3, 2}, {0, 1e306, 1e4, 0.1, IntegrationMethod::Euler})),
-              "Floating point overflow");
+    EXPECT_EQ(
+        MessageOf(refine({.Drag = 0.1, .RelDensity = 1.3, .ScaleHeight = 2},
+                         {.InitialV = 1e306, .Duration = 1e4, .Tolerance = 0.1, .Method = IntegrationMethod::Euler})),
+        "Floating point overflow");
 }
 
 // A ten-step opening pass too coarse for the model overflows; the refinement
@@ -233,14 +239,14 @@ TEST(RunPass, ReportsProgressAndCanBeCancelled) {
     };
     CancelAfterFirstReport observer;
     const RunSettings settings = DefaultSettings(IntegrationMethod::Euler);
-    EXPECT_THROW(RunPass(kDefaults, settings, 100000, {3, &observer, nullptr}), RunCancelled);
+    EXPECT_THROW(RunPass(kDefaults, settings, 100000, {.Pass = 3, .Observer = &observer}), RunCancelled);
     ASSERT_EQ(observer.progress.size(), 1u);
     EXPECT_EQ(observer.progress[0].Pass, 3);
     EXPECT_EQ(observer.progress[0].StepCount, 100000);
     EXPECT_EQ(observer.progress[0].StepsDone, kProgressInterval);
 
     RecordingObserver all;
-    RunPass(kDefaults, settings, 10000, {1, &all, nullptr});
+    RunPass(kDefaults, settings, 10000, {.Pass = 1, .Observer = &all});
     ASSERT_EQ(all.progress.size(), 3u);
     EXPECT_EQ(all.progress.back().StepsDone, 10000);
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "ui/form_fields.h"
 #include "ui/qt_translations.h"
 #include "window_fixture.h"
 
@@ -88,11 +89,9 @@ private slots:
     void screenReaderNames() {
         ActiveWindow w;
         MainWindow& f = *w.form;
-        const std::pair<QLabel*, QLineEdit*> fields[] = {{f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3},
-                                                         {f.Label4, f.Edit4}, {f.Label6, f.Edit7}, {f.Label7, f.Edit8},
-                                                         {f.Label5, f.Edit6}, {f.Label10, f.Edit9}};
-        for (const auto& [caption, field] : fields) {
-            QAccessibleInterface& face = Accessible(field);
+        for (const FormField& row : FormFields()) {
+            QLabel* caption = &CaptionIn(f, row);
+            QAccessibleInterface& face = Accessible(&FieldIn(f, row));
             QCOMPARE(face.text(QAccessible::Name), caption->text());
             const auto labels = face.relations(QAccessible::Label);
             QVERIFY2(!labels.isEmpty() && labels[0].first->object() == caption, qPrintable(caption->text()));

@@ -8,6 +8,7 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "ui/app_title.h"
+#include "ui/form_fields.h"
 #include "ui/method_selector.h"
 #include "window_fixture.h"
 
@@ -55,7 +56,7 @@ private slots:
     void initTestCase() { InstallApplicationTitle(); }
 
     void extremeFieldSets_data() {
-        QTest::addColumn<QStringList>("fields");  // Edit1 Edit2 Edit3 Edit4 Edit6 Edit7 Edit8
+        QTest::addColumn<QStringList>("fields");  // the inputs in reading order
         QTest::addColumn<int>("method");
         QTest::addColumn<QString>("outcome");  // the step shown, or the message
         const auto row = [](const char* name, QStringList fields, int method, QString outcome) {
@@ -94,8 +95,7 @@ private slots:
         QCOMPARE(f.Series1->Count(), 1280);
         const std::vector<ChartPoint> before = f.Series1->Store().StoredPoints();
 
-        QLineEdit* const edits[] = {f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit6, f.Edit7, f.Edit8};
-        for (int i = 0; i < 7; ++i) edits[i]->setText(fields[i]);
+        for (std::size_t i = 0; i < kInputFieldCount; ++i) FieldIn(f, *InputFields()[i]).setText(fields[i]);
         f.RadioGroup1->SetItemIndex(method);
         w.Start();
 

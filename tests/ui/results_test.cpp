@@ -24,6 +24,7 @@
 #include "simulation/pass_table.h"
 #include "simulation/run.h"
 #include "ui/command_registry.h"
+#include "ui/form_fields.h"
 #include "ui/method_selector.h"
 #include "ui/pass_table_window.h"
 #include "ui/plane_aids.h"
@@ -114,9 +115,10 @@ struct Inputs {
     }
 };
 
+// Into the fields that take the batch tool's --duration and --tolerance.
 void Enter(MainWindow& form, const Inputs& inputs) {
-    form.Edit7->setText(inputs.Duration);
-    form.Edit6->setText(inputs.Tolerance);
+    FieldIn(form, *FindInputField("duration")).setText(inputs.Duration);
+    FieldIn(form, *FindInputField("tolerance")).setText(inputs.Tolerance);
     form.RadioGroup1->SetItemIndex(inputs.RungeKutta ? 1 : 0);
 }
 
@@ -169,8 +171,8 @@ int BluePixels(const QImage& image) {
     return count;
 }
 
-const Inputs kEuler{"10", "0,1", false};
-const Inputs kRungeKuttaBackwards{"-10", "0,000001", true};
+const Inputs kEuler{.Duration = "10", .Tolerance = "0,1", .RungeKutta = false};
+const Inputs kRungeKuttaBackwards{.Duration = "-10", .Tolerance = "0,000001", .RungeKutta = true};
 
 }  // namespace
 
@@ -241,7 +243,7 @@ private slots:
         QFETCH(double, order);
         QFETCH(double, trueOrder);
         ResultsWindow w;
-        Enter(*w.form, {"10", rungeKutta ? "0,0000001" : "0,01", rungeKutta});
+        Enter(*w.form, {.Duration = "10", .Tolerance = rungeKutta ? "0,0000001" : "0,01", .RungeKutta = rungeKutta});
         w.Start();
         const std::vector<PassReport> passes = ReportedPasses(*w.form);
         const QTableWidget& table = w.Table().Table();

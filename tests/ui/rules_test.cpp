@@ -1,15 +1,18 @@
 // The small rules of the window: its title, the separators it takes from
 // the regional settings, where its charts go at any size, where the progress
-// dialog goes and what it says of the whole START.
+// dialog goes and what it says of the whole START, and that the form's
+// fields take the batch tool's numbers under the batch tool's own names.
 #include <gtest/gtest.h>
 
 #include <QLocale>
 #include <array>
 
+#include "cli/options.h"
 #include "simulation/run.h"
 #include "ui/app_title.h"
 #include "ui/decimal_separator.h"
 #include "ui/dialog_placement.h"
+#include "ui/form_fields.h"
 #include "ui/run_estimate.h"
 #include "ui/window_geometry.h"
 
@@ -56,6 +59,24 @@ TEST(ChartPlaces, TheLayoutsAtItsSizeAndTheExtraSharedBeyondIt) {
     const ChartPlaces odd = ChartPlacesFor({841, 573});
     EXPECT_EQ(odd.Time, time);
     EXPECT_EQ(odd.Phase, QRect(376, 312, 400, 251));
+}
+
+// A number given to zevlon-run under a field's option key lands in the member
+// the field stores into, and in no other: files of inputs keyed like the
+// options then mean the same in the window and in the batch tool.
+TEST(FormFields, EachInputTakesTheBatchToolsOptionOfTheSameName) {
+    const cli::Options defaults = cli::ParseOptions({});
+    for (const FormField* input : InputFields()) {
+        SCOPED_TRACE(std::string(input->OptionKey));
+        const cli::Options given = cli::ParseOptions({"--" + std::string(input->OptionKey), "7.25"});
+        for (const FormField* other : InputFields()) {
+            const double expected = other == input ? 7.25 : StoredValue(*other, defaults.Params, defaults.Settings);
+            EXPECT_EQ(StoredValue(*other, given.Params, given.Settings), expected) << other->OptionKey;
+        }
+        EXPECT_EQ(FindInputField(input->OptionKey), input);
+    }
+    EXPECT_EQ(FindInputField(""), nullptr);
+    EXPECT_FALSE(OutputField().IsInput());
 }
 
 struct PlacementCase {

@@ -7,6 +7,7 @@
 
 #include "chart/chart_widget.h"
 #include "ui/app_title.h"
+#include "ui/form_fields.h"
 #include "ui/method_selector.h"
 #include "window_fixture.h"
 
@@ -63,15 +64,13 @@ private slots:
     void everyFieldAndCaptionExplainsItsNumber() {
         ShownWindow w;
         MainWindow& f = *w.form;
-        const std::vector<std::pair<QLabel*, QLineEdit*>> pairs = {
-            {f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label3, f.Edit3}, {f.Label4, f.Edit4},
-            {f.Label6, f.Edit7}, {f.Label7, f.Edit8}, {f.Label5, f.Edit6}, {f.Label10, f.Edit9}};
         QStringList seen;
-        for (auto [caption, field] : pairs) {
-            QVERIFY(!field->toolTip().isEmpty());
-            QCOMPARE(caption->toolTip(), field->toolTip());
-            QVERIFY(!seen.contains(field->toolTip()));
-            seen << field->toolTip();
+        for (const FormField& row : FormFields()) {
+            const QLineEdit& field = FieldIn(f, row);
+            QVERIFY(!field.toolTip().isEmpty());
+            QCOMPARE(CaptionIn(f, row).toolTip(), field.toolTip());
+            QVERIFY(!seen.contains(field.toolTip()));
+            seen << field.toolTip();
         }
         QVERIFY(f.Edit1->toolTip().contains(QStringLiteral("−k·v")));
         QVERIFY(f.Edit9->toolTip().contains(QStringLiteral("T/N")));

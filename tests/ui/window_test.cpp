@@ -9,6 +9,7 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "ui/app_title.h"
+#include "ui/form_fields.h"
 #include "ui/method_selector.h"
 #include "window_fixture.h"
 
@@ -19,18 +20,12 @@ namespace {
 std::vector<ChartPoint> StoredPoints(const LineSeries& series) { return series.Store().StoredPoints(); }
 
 // The fields in the order START reads them, with their defaults.
-constexpr int kFieldCount = 7;
-std::array<QLineEdit*, kFieldCount> FieldsInReadingOrder(const MainWindow& form) {
-    return {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit6, form.Edit7, form.Edit8};
-}
+constexpr int kFieldCount = static_cast<int>(kInputFieldCount);
+QLineEdit* FieldInReadingOrder(const MainWindow& form, int field) { return &FieldIn(form, *InputFields().at(field)); }
 constexpr std::array<double, kFieldCount> kDefaultValues = {0.1, 1.3, 0, 0, 0.1, 10, 2};
 
 double StoredValue(const MainWindow& form, int field) {
-    const ModelParams& p = form.Params();
-    const RunSettings& s = form.Settings();
-    const std::array<double, kFieldCount> values = {p.Drag,      p.RelDensity, s.InitialZ,   s.InitialV,
-                                                    s.Tolerance, s.Duration,   p.ScaleHeight};
-    return values.at(field);
+    return zevlon::StoredValue(*InputFields().at(field), form.Params(), form.Settings());
 }
 
 int PixelsLike(const QImage& image, bool (*matches)(QColor)) {
@@ -59,7 +54,7 @@ private slots:
         MainWindow& f = *w.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("ЗЕВЛОН"));
         const std::array<QString, kFieldCount> texts = {"0,1", "1,3", "0", "0", "0,1", "10", "2"};
-        for (int i = 0; i < kFieldCount; ++i) QCOMPARE(FieldsInReadingOrder(f)[i]->text(), texts[i]);
+        for (int i = 0; i < kFieldCount; ++i) QCOMPARE(FieldInReadingOrder(f, i)->text(), texts[i]);
         QVERIFY(f.Edit9->text().isEmpty());
         QCOMPARE(f.Label10->text(), QStringLiteral("СТЕДНИЙ ШАГ"));
         QCOMPARE(f.RadioGroup1->title(), QStringLiteral("Выберите метод"));
@@ -75,6 +70,25 @@ private slots:
         QCOMPARE(f.Chart2->geometry(), QRect(376, 312, 400, 250));
         QCOMPARE(f.Button2->font().pixelSize(), 16);
         QVERIFY(f.Button2->font().bold());
+    }
+
+    // Each field and its caption go by the layout's names, which tools that
+    // drive the window look them up by; each caption sits just above its field.
+    void layoutNames() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        for (const FormField& row : FormFields()) {
+            QLineEdit& field = FieldIn(f, row);
+            QLabel& caption = CaptionIn(f, row);
+            QCOMPARE(f.findChild<QLineEdit*>(row.FieldName.toString()), &field);
+            QCOMPARE(f.findChild<QLabel*>(row.CaptionName.toString()), &caption);
+            QVERIFY(caption.geometry().bottom() < field.geometry().top());
+            QVERIFY(field.geometry().top() - caption.geometry().bottom() < 30);
+        }
+        QCOMPARE(f.Label6->text(), QStringLiteral("ВРЕМЯ"));
+        QCOMPARE(&CaptionIn(f, *FindInputField("duration")), f.Label6);
+        QCOMPARE(&FieldIn(f, *FindInputField("duration")), f.Edit7);
+        QCOMPARE(FindInputField("method"), nullptr);
     }
 
     // The substitute faces must leave every caption readable in the space the
@@ -166,7 +180,7 @@ private slots:
         QFETCH(double, value);
         ShownWindow w;
         MainWindow& f = *w.form;
-        FieldsInReadingOrder(f)[field]->setText(text);
+        FieldInReadingOrder(f, field)->setText(text);
         w.Start();
         if (message.isEmpty()) {
             QVERIFY(w.errors.empty());

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks zevlon as an installed program and as a Debian package:
 #  - `cmake --install` into a DESTDIR installs exactly the expected files;
-#  - the desktop entry and the AppStream metadata validate, and both man pages
-#    render without a warning;
+#  - the desktop entry, the AppStream metadata and the scenario files' MIME
+#    type validate, and both man pages render without a warning;
 #  - the package builds and lintian finds no error;
 #  - apt-get installs it; zevlon-run from PATH prints its version and the
 #    defaults' result, Debian's python3 imports the installed module and gets
@@ -18,7 +18,7 @@ build="${ZEVLON_BUILD_DIR:-$root/build}"
 id=org.zevlon.Zevlon
 version="$(sed -n 's/^project(zevlon VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 
-"$root/scripts/install-deps.sh" desktop-file-utils appstream man-db lintian dpkg-dev file
+"$root/scripts/install-deps.sh" desktop-file-utils appstream man-db lintian dpkg-dev file shared-mime-info libxml2-utils
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 # Other scripts on the same machine may be installing packages: take turns.
@@ -59,6 +59,7 @@ $python_module
 /usr/share/man/man1/zevlon-run.1.gz
 /usr/share/man/man1/zevlon.1.gz
 /usr/share/metainfo/$id.metainfo.xml
+/usr/share/mime/packages/$id.xml
 LIST
 )"
 actual="$(cd "$work/dest" && find . ! -type d | sed 's|^\.||' | sort)"
@@ -71,6 +72,14 @@ done
 echo "== desktop entry, AppStream metadata, man pages"
 desktop-file-validate "$work/dest/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "$work/dest/usr/share/metainfo/$id.metainfo.xml"
+# The MIME type builds into a database of its own and claims *.zevlon.
+mkdir -p "$work/mime/packages" && cp "$work/dest/usr/share/mime/packages/$id.xml" "$work/mime/packages/"
+xmllint --noout "$work/mime/packages/$id.xml"
+mime_errors="$(XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>&1)"
+[ -z "$mime_errors" ] || fail "update-mime-database: $mime_errors"
+grep -qx 'application/x-zevlon:\*\.zevlon' "$work/mime/globs" || fail "the MIME type does not claim *.zevlon"
+grep -q '^MimeType=application/x-zevlon;$' "$work/dest/usr/share/applications/$id.desktop" \
+  || fail "the desktop entry does not open scenario files"
 for page in zevlon zevlon-run; do
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/dest/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "man $page warns: $warnings"

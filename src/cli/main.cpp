@@ -15,6 +15,7 @@
 #include "cli/study_output.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
+#include "cli/variants_command.h"
 #include "numeric/number_text.h"
 #include "simulation/pass.h"
 #include "simulation/point_route.h"
@@ -123,6 +124,11 @@ int main(int argc, char** argv) {
             cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n", cli::kStandardOutput);
             cli::CloseStandardOutput();
             return 0;
+        }
+        if (options.VariantsPath) {
+            const int status = cli::RunVariants(options);
+            cli::CloseStandardOutput();
+            return status;
         }
         return cli::Run(options);
     } catch (const cli::UsageError& error) {

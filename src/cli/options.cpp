@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "inputs/run_inputs.h"
+#include "inputs/scenario.h"
 #include "numeric/number_text.h"
 
 namespace zevlon::cli {
@@ -13,14 +15,9 @@ constexpr char kSeparator = '.';
 // The window's defaults, read by the same rule.
 Options Defaults() {
     Options options;
-    options.Params.Drag = TextToFloat("0.1", kSeparator);
-    options.Params.RelDensity = TextToFloat("1.3", kSeparator);
-    options.Params.ScaleHeight = TextToFloat("2", kSeparator);
-    options.Settings.InitialZ = 0;
-    options.Settings.InitialV = 0;
-    options.Settings.Tolerance = TextToFloat("0.1", kSeparator);
-    options.Settings.Duration = TextToFloat("10", kSeparator);
-    options.Settings.Method = IntegrationMethod::Euler;
+    const RunInputs defaults = DefaultInputs();
+    options.Params = defaults.Params;
+    options.Settings = defaults.Settings;
     return options;
 }
 
@@ -61,6 +58,32 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
     return value;
 }
 
+bool IsInputFileOption(std::string_view name) {
+    return name == "--scenario" || name == "--variants" || name == "--output";
+}
+
+// --scenario is read where it stands, so the options after it override it.
+void ParseInputFileOption(Options& options, std::string_view name, const std::string& value) {
+    if (name == "--scenario") {
+        const RunInputs inputs = ReadScenarioFile(value, {options.Params, options.Settings});
+        options.Params = inputs.Params;
+        options.Settings = inputs.Settings;
+        return;
+    }
+    if (value.empty()) throw UsageError(std::string(name) + " needs a file name");
+    (name == "--variants" ? options.VariantsPath : options.OutputPath) = value;
+}
+
+// What goes with a sheet and what does not.
+void CheckVariantOptions(const Options& options) {
+    if (options.OutputPath && !options.VariantsPath) throw UsageError("--output goes with --variants");
+    if (!options.VariantsPath) return;
+    if (options.PointsPath) throw UsageError("--points does not go with --variants");
+    if (options.ReportPasses && !options.OutputPath) {
+        throw UsageError("--passes with --variants needs --output FILE");
+    }
+}
+
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
 bool IsStudyFlag(std::string_view name) { return name == "--reference" || name == "--study"; }
 bool IsFlag(std::string_view name) {
@@ -68,9 +91,9 @@ bool IsFlag(std::string_view name) {
 }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view kValueOptions[] = {"--drag",  "--density",   "--scale-height", "--z0",
-                                                         "--v0",    "--tolerance", "--duration",     "--method",
-                                                         "--steps", "--max-steps", "--points"};
+    static constexpr std::string_view kValueOptions[] = {
+        "--drag",   "--density", "--scale-height", "--z0",     "--v0",       "--tolerance", "--duration",
+        "--method", "--steps",   "--max-steps",    "--points", "--scenario", "--variants",  "--output"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
     }
@@ -121,6 +144,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (name == "--points") {
             if (value.empty()) throw UsageError("--points needs a file name or -");
             options.PointsPath = value;
+        } else if (IsInputFileOption(name)) {
+            ParseInputFileOption(options, name, value);
         } else if (name == "--passes") {
             options.ReportPasses = true;
         } else if (name == "--energy") {
@@ -136,6 +161,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (options.Energy && !options.PointsPath) throw UsageError("--energy needs --points");
+    CheckVariantOptions(options);
     return options;
 }
 
@@ -159,6 +185,13 @@ const char* UsageText() {
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --reference       also print the reference solution's end: reference_z, reference_v\n"
            "  --study           also print the pass table with the true errors, tab-separated\n"
+           "  --scenario FILE   take the inputs from a scenario file (key = value lines);\n"
+           "                    options after it override its values\n"
+           "  --variants SHEET  run every row of a CSV sheet of inputs side by side and\n"
+           "                    write one CSV row of results a variant (- reads standard input)\n"
+           "  --output FILE     where --variants writes (default standard output); with\n"
+           "                    --passes every pass goes to a second file, NAME.passes.csv\n"
+           "                    for NAME.csv\n"
            "  --help            print this text\n"
            "  --version         print the version\n"
            "Numbers use \".\" as the decimal separator.\n";

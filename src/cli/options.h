@@ -22,6 +22,8 @@ struct Options {
     bool ReportPasses = false;                  // --passes
     bool Reference = false;                     // --reference: the reference solution's end
     bool Study = false;                         // --study: the pass table with the true errors
+    std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
+    std::optional<std::string> OutputPath;      // --output: where a sheet's results go
     bool Help = false;
     bool Version = false;  // --version
 };
@@ -35,6 +37,8 @@ public:
 // Numbers are read by the window's rule with "." as the separator, so a bad
 // number fails with the window's message (NumberTextError, OverflowError). --help
 // anywhere (not as another option's value) wins over every other argument.
+// --scenario FILE sets the inputs the file names, read at once (a file that
+// does not read throws InputFileError); options after it override them.
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();

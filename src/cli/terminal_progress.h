@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "cli/terminal_line.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon::cli {
@@ -18,8 +19,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    bool enabled_;
-    bool shown_ = false;
+    TerminalLine line_;
     Clock::time_point start_;
     Clock::time_point lastDrawn_;
 };

@@ -26,15 +26,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 // A forecast error above this share of the tolerance is a close call.
 constexpr double kHedgeShare = 0.9;
 
-// The cores this process may run on (taskset and cgroups narrow them), which
-// std::thread::hardware_concurrency does not see.
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return static_cast<int>(std::thread::hardware_concurrency());
-}
-
 int LastPassFor(std::int32_t maxStepCount) {
     int pass = 1;
     while (pass < kLastPass && StepCountOfPass(pass) < maxStepCount) ++pass;
@@ -408,6 +399,13 @@ int ErrorForecast::AcceptancePass(double tolerance, int lastPass) const {
         if (ErrorOf(pass) < tolerance) return pass;
     }
     return -1;
+}
+
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 int RefinementThreads(int requested, bool recording) {

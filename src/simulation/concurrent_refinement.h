@@ -101,6 +101,10 @@ private:
     double ratio_ = 0;
 };
 
+// The cores this process may run on (taskset and cgroups narrow them), which
+// std::thread::hardware_concurrency does not see; at least 1.
+int UsableCores();
+
 // The number of threads a refinement uses for `requested` (0 for automatic),
 // the calling thread included, when its passes record points or not.
 int RefinementThreads(int requested, bool recording);

@@ -1,11 +1,14 @@
-// zevlon: the window program. It takes no arguments and always exits with 0;
-// a termination signal closes the window as its close box does.
+// zevlon: the window program. It always exits with 0; a termination signal
+// closes the window as its close box does. "zevlon FILE.zevlon" opens with
+// the scenario's inputs in the fields.
 #include <QApplication>
+#include <QTimer>
 #include <csignal>
 
 #include "ui/app_title.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
+#include "ui/scenario_commands.h"
 #include "ui/termination_signals.h"
 #include "zevlon_version.h"
 
@@ -22,6 +25,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(zevlon::kApplicationId));
     auto* form2 = new zevlon::MainWindow;  // deletes itself when closed
     form2->show();
+    // Once the loop runs, so that a failure's box has a shown window behind it.
+    QTimer::singleShot(0, form2, [form2] { zevlon::OpenScenarioArgument(*form2, QCoreApplication::arguments()); });
     zevlon::CloseWindowsOnTerminationSignals();
     application.exec();
     return 0;

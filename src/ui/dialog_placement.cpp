@@ -41,9 +41,11 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
         QPoint(left, window.bottom() + kMargin + 1),  // below it
         QPoint(left, window.top() - kMargin - h),     // above it
     };
+    // A window wider than the screen (the table's many columns scroll) still
+    // goes below or above the main window when its height fits there.
     for (const QPoint& topLeft : whole) {
         const QRect place(topLeft, size);
-        if (size == wanted && screen.contains(place)) return place;
+        if (screen.contains(place)) return place;
     }
     // Over the window, but clear of its fields: to their right from the
     // window's top, or under them across the screen.

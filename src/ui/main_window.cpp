@@ -20,6 +20,7 @@
 #include "ui/plane_aids.h"
 #include "ui/result_commands.h"
 #include "ui/run_progress_dialog.h"
+#include "ui/scenario_commands.h"
 #include "ui/window_geometry.h"
 
 namespace zevlon {
@@ -103,6 +104,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     registry_ = new CommandRegistry(*this, [this](const std::function<void()>& command) { commands_.Run(command); });
     for (QLineEdit* field : findChildren<QLineEdit*>()) registry_->TakeShortcutsFrom(*field);
     results_ = new ResultCommands(*this);
+    scenarios_ = new ScenarioCommands(*this);
     help_ = new HelpWindow(*registry_, this);
     registry_->Add({.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] {
                         help_->ShowAndRaise(FieldsOnScreen());

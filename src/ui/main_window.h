@@ -26,6 +26,7 @@ class HelpWindow;
 class DetailReplay;
 class LineSeries;
 class ResultCommands;
+class ScenarioCommands;
 class RunProgressDialog;
 class MethodSelector;
 class PlaneAids;
@@ -93,6 +94,8 @@ public:
 
     // The pass table, pictures and points (shortcuts and context menus).
     ResultCommands& Results() { return *results_; }
+    // Scenario files opened into the fields and saved from them (shortcuts).
+    ScenarioCommands& Scenarios() { return *scenarios_; }
     // Every command of the form with its shortcut: the command menu, the
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
@@ -143,6 +146,7 @@ private:
     RunProgressDialog* progress_;
     CommandRegistry* registry_;
     ResultCommands* results_;
+    ScenarioCommands* scenarios_;
     HelpWindow* help_;
     DetailReplay* timeDetail_;
     DetailReplay* phaseDetail_;

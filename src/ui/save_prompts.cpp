@@ -5,12 +5,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/fitted_file_dialog.h"
+
 namespace zevlon {
 
 QString DialogSavePrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& defaultName,
                                            const QString& filter) {
     const QString folder = lastFolder_.isEmpty() ? QDir::currentPath() : lastFolder_;
-    const QString chosen = QFileDialog::getSaveFileName(parent, caption, QDir(folder).filePath(defaultName), filter);
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(defaultName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString chosen = AskWithFittedDialog(dialog);
     if (!chosen.isEmpty()) lastFolder_ = QFileInfo(chosen).absolutePath();
     return chosen;
 }

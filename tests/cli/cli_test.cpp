@@ -20,20 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "tool_support.h"
+
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zevlon::test::Outcome;
+using zevlon::test::ReadFile;
 
 std::string TestName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
@@ -61,29 +53,9 @@ std::string MakeFolder(const std::string& name) {
     return folder;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    return names;
-}
+using zevlon::test::FilesIn;
 
-// A small tmpfs over `folder` for the test's lifetime, where the machine lets
-// the tests mount one (as root, outside a locked-down container).
-class Tmpfs {
-public:
-    Tmpfs(const std::string& folder, const std::string& options) : folder_(folder) {
-        mounted_ =
-            std::system(("mount -t tmpfs -o " + options + " zevlon-test " + folder + " 2>/dev/null").c_str()) == 0;
-    }
-    ~Tmpfs() {
-        if (mounted_) (void)std::system(("umount " + folder_).c_str());
-    }
-    bool Mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
+using zevlon::test::Tmpfs;
 
 const std::string kThreeStepsCsv =
     "t,z,v\n3.3333333333333335,0,9.810000000000002\n6.666666666666667,32.70000000000001,16.35\n"

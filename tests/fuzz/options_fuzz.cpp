@@ -1,6 +1,6 @@
 // Any command line, as bytes split at NUL into arguments: the parser returns
-// options or fails with a usage error or the number reader's fault, nothing
-// else; what it returns is in range; and every message, once escaped for the
+// options or fails with a usage error, the number reader's fault or a
+// scenario file's, nothing else; what it returns is in range; and every message, once escaped for the
 // terminal, holds no control character.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/terminal_text.h"
+#include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
 
 namespace {
@@ -57,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const zevlon::NumberTextError& error) {
         CheckPrintable(error.what());
     } catch (const zevlon::OverflowError& error) {
+        CheckPrintable(error.what());
+    } catch (const zevlon::InputFileError& error) {
+        // --scenario names a file that does not read.
         CheckPrintable(error.what());
     }
     return 0;

@@ -33,6 +33,8 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сохранить точки…", "Ctrl+E"},
                                 {"Сохранить изображение окна…", "Ctrl+S"},
                                 {"Сходимость", "Ctrl+G"},
+                                {"Открыть сценарий…", "Ctrl+O"},
+                                {"Сохранить сценарий…", "Ctrl+Shift+S"},
                                 {"Справка", "F1"}};
 
 // A right click as the window system reports it: a context menu event to the

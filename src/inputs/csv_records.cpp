@@ -1,0 +1,67 @@
+#include "inputs/csv_records.h"
+
+#include "inputs/input_file_error.h"
+
+namespace zevlon {
+
+bool CsvRecords::ReadLine() {
+    if (!std::getline(in_, line_)) return false;
+    ++linesRead_;
+    if (linesRead_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    return true;
+}
+
+bool CsvRecords::Next(std::vector<std::string>& fields) {
+    do {
+        if (!ReadLine()) return false;
+    } while (line_.empty());
+    recordLine_ = linesRead_;
+    fields.clear();
+    fields.emplace_back();
+    bool quoted = false;
+    for (std::size_t i = 0;; ++i) {
+        if (i == line_.size()) {
+            if (!quoted) return true;
+            // A quoted field goes on over the line break.
+            if (!ReadLine()) throw InputValueError("a quoted field is not closed");
+            fields.back() += '\n';
+            i = static_cast<std::size_t>(-1);
+            continue;
+        }
+        const char c = line_[i];
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (i + 1 < line_.size() && line_[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '"') {
+            quoted = true;
+        } else {
+            fields.back() += c;
+        }
+    }
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    const bool plain = field.find_first_of(",\"\r\n") == std::string_view::npos &&
+                       (field.empty() || (field.front() != ' ' && field.back() != ' '));
+    if (plain) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace zevlon

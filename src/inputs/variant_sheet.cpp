@@ -1,0 +1,90 @@
+#include "inputs/variant_sheet.h"
+
+#include "inputs/input_file_error.h"
+
+namespace zevlon {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+VariantSheet::VariantSheet(std::istream& in, std::string fileName, const RunInputs& base)
+    : records_(in), fileName_(std::move(fileName)), base_(base) {
+    try {
+        if (!records_.Next(fields_)) throw InputValueError("the sheet has no header line");
+    } catch (const InputValueError& error) {
+        throw InputFileError(fileName_, records_.Line(), error.what());
+    }
+    std::vector<bool> named(kInputKeys.size());
+    for (std::size_t column = 0; column < fields_.size(); ++column) {
+        const std::string name(Trimmed(fields_[column]));
+        if (name == "id") {
+            if (idColumn_) throw InputFileError(fileName_, records_.Line(), "column 'id' given twice");
+            idColumn_ = column;
+            columns_.emplace_back();
+            continue;
+        }
+        const std::optional<InputKey> key = InputKeyNamed(name);
+        if (!key) throw InputFileError(fileName_, records_.Line(), "unknown column '" + name + "'");
+        if (named[static_cast<std::size_t>(*key)]) {
+            throw InputFileError(fileName_, records_.Line(), "column '" + name + "' given twice");
+        }
+        named[static_cast<std::size_t>(*key)] = true;
+        columns_.push_back(key);
+    }
+}
+
+bool VariantSheet::Next(VariantRow& row) {
+    row.Inputs.reset();
+    row.ReadError.clear();
+    row.Number = ++rows_;
+    row.Id = std::to_string(row.Number);
+    try {
+        if (!records_.Next(fields_)) {
+            --rows_;
+            return false;
+        }
+        row.Line = records_.Line();
+        ReadRow(row);
+    } catch (const Error& error) {
+        row.Line = records_.Line();
+        row.Inputs.reset();
+        row.ReadError = InputFileError(fileName_, row.Line, error.what()).what();
+    }
+    return true;
+}
+
+void VariantSheet::ReadRow(VariantRow& row) {
+    if (idColumn_ && *idColumn_ < fields_.size()) row.Id = fields_[*idColumn_];
+    if (fields_.size() != columns_.size()) {
+        throw InputValueError("the row has " + std::to_string(fields_.size()) + " fields, the header " +
+                              std::to_string(columns_.size()));
+    }
+    RunInputs inputs = base_;
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        if (!columns_[column]) continue;
+        const InputKey key = *columns_[column];
+        // A number keeps its spaces: the window's rule reads them as a field's.
+        SetInput(inputs, key, key == InputKey::Method ? Trimmed(fields_[column]) : fields_[column]);
+    }
+    row.Inputs = inputs;
+}
+
+std::int64_t CountVariantRows(std::istream& in) {
+    CsvRecords records(in);
+    std::vector<std::string> fields;
+    std::int64_t count = -1;  // the header
+    try {
+        while (records.Next(fields)) ++count;
+    } catch (const Error&) {
+        ++count;  // the open quote's record is a row that does not read
+    }
+    return count < 0 ? 0 : count;
+}
+
+}  // namespace zevlon

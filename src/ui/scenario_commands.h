@@ -1,0 +1,61 @@
+// Scenario files in the window: Ctrl+O writes a file's inputs into the fields
+// and the method selector (nothing starts), Ctrl+Shift+S saves the fields as
+// typed once each reads by the window's rule. Both are commands of the form's
+// menu; a failure shows in the error box as START's do.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "inputs/scenario.h"
+
+class QWidget;
+
+namespace zevlon {
+
+class MainWindow;
+
+// Where the file names come from: Qt's file dialogs in the window, a script in tests.
+class ScenarioPrompts {
+public:
+    virtual ~ScenarioPrompts() = default;
+    // An empty name when the user cancels.
+    virtual QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    virtual QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& defaultName,
+                                    const QString& filter) = 0;
+};
+
+class ScenarioCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ScenarioCommands(MainWindow& form);
+    ~ScenarioCommands() override;
+
+    // Ctrl+O: throws what Load throws.
+    void Open();
+    // Ctrl+Shift+S: throws NumberTextError or OverflowError for the first
+    // field that does not read (the later ones unread, no file asked for),
+    // ESaveFailed for the file.
+    void Save();
+    // Writes the file's inputs into the fields; throws InputFileError.
+    void Load(const QString& fileName);
+
+    void SetPrompts(std::unique_ptr<ScenarioPrompts> prompts) { prompts_ = std::move(prompts); }
+
+private:
+    // The fields as the file writes them, read in START's order.
+    std::vector<ScenarioEntry> FieldEntries() const;
+
+    MainWindow& form_;
+    std::unique_ptr<ScenarioPrompts> prompts_;
+};
+
+// The program's arguments after Qt has taken its own: the first that is not
+// an option ("-...") is a scenario file to load (a failure shows in the error
+// box); without one nothing happens.
+void OpenScenarioArgument(MainWindow& form, const QStringList& arguments);
+
+}  // namespace zevlon

@@ -1,0 +1,173 @@
+// Scenario files in the window: saved from the fields as typed, opened into
+// them in another locale, and given on the command line.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+
+#include "chart/line_series.h"
+#include "ui/method_selector.h"
+#include "ui/scenario_commands.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+// Answers each file dialog with the next name given, and counts the questions.
+class ScriptedScenarioPrompts : public ScenarioPrompts {
+public:
+    ScriptedScenarioPrompts(std::deque<QString>& names, int& asked) : names_(names), asked_(asked) {}
+    QString AskOpenFileName(QWidget*, const QString&, const QString&) override { return Next(); }
+    QString AskSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Next(); }
+
+private:
+    QString Next() {
+        ++asked_;
+        if (names_.empty()) return {};
+        QString name = names_.front();
+        names_.pop_front();
+        return name;
+    }
+    std::deque<QString>& names_;
+    int& asked_;
+};
+
+class ScenarioWindow : public ShownWindow {
+public:
+    explicit ScenarioWindow(const char* separator) {
+        form->SetRegionalSettingsSource(
+            [separator] { return RegionalSeparators{.Decimal = separator, .Group = QLatin1Char(' ')}; });
+        form->Scenarios().SetPrompts(std::make_unique<ScriptedScenarioPrompts>(names, asked));
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+    }
+    // The shortcut where the focus is, as a user presses it.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : form.data(), key, modifiers);
+    }
+    void SaveAs(const QString& name) {
+        names.push_back(name);
+        Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void OpenFrom(const QString& name) {
+        names.push_back(name);
+        Press(Qt::Key_O, Qt::ControlModifier);
+    }
+    QStringList Fields() const {
+        return {form->Edit1->text(), form->Edit2->text(), form->Edit3->text(), form->Edit4->text(),
+                form->Edit6->text(), form->Edit7->text(), form->Edit8->text()};
+    }
+
+    std::deque<QString> names;
+    int asked = 0;
+};
+
+QByteArray ReadAll(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& name, const QByteArray& text) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+}  // namespace
+
+class ScenarioTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The fields as typed, in the files' notation; reopened under a "."
+    // locale the fields show the same numbers with its separator, the method
+    // is selected and nothing starts.
+    void savedScenarioReopensInAnotherLocale() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("вариант.zevlon"));
+        {
+            ScenarioWindow w(",");
+            w.form->Edit1->setText(QStringLiteral(" 0,25 "));
+            w.form->Edit3->setText(QStringLiteral("-1,5e1"));
+            w.form->Edit6->setText(QStringLiteral("1E-6"));
+            w.form->Edit7->setText(QStringLiteral(","));
+            w.form->RadioGroup1->SetItemIndex(1);
+            w.form->Edit2->setFocus();
+            w.SaveAs(name);
+            QVERIFY(w.errors.empty());
+            QCOMPARE(ReadAll(name), QByteArray("# zevlon scenario\ndrag = 0.25\ndensity = 1.3\nz0 = -1.5e1\nv0 = 0\n"
+                                               "method = rk4\ntolerance = 1E-6\nduration = .\nscale-height = 2\n"));
+        }
+        ScenarioWindow w(".");
+        w.form->Edit8->setFocus();
+        w.OpenFrom(name);
+        QVERIFY(w.errors.empty());
+        QCOMPARE(w.Fields(), QStringList({"0.25", "1.3", "-15", "0", "1E-6", "0", "2"}));
+        QCOMPARE(w.form->RadioGroup1->ItemIndex(), 1);
+        QVERIFY(!w.form->RunInProgress());
+        QCOMPARE(w.form->Edit9->text(), QString());
+        QCOMPARE(w.form->Series1->Count(), 0);
+    }
+
+    // As START would: the first field that does not read is reported, and
+    // neither is a file asked for nor written.
+    void aFieldThatDoesNotReadSavesNothing() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("s.zevlon"));
+        ScenarioWindow w(",");
+        w.form->Edit4->setText(QStringLiteral("0.5"));
+        w.form->Edit7->setText(QStringLiteral("abc"));
+        w.SaveAs(name);
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(w.errors[0].Text, QStringLiteral("'0.5' is not a valid floating point value."));
+        QCOMPARE(w.asked, 0);
+        QVERIFY(!QFile::exists(name));
+    }
+
+    // The box names the file and the line; the fields stay as they were.
+    void aFileThatDoesNotReadChangesNoField() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("bad.zevlon"));
+        WriteAll(name, "drag = 0.5\nz0 = 0,5\n");
+        ScenarioWindow w(",");
+        const QStringList before = w.Fields();
+        w.OpenFrom(name);
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(w.errors[0].Text, name + QStringLiteral(":2: '0,5' is not a valid floating point value."));
+        QCOMPARE(w.Fields(), before);
+        w.OpenFrom(QString());  // cancelled
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        w.OpenFrom(folder.filePath(QStringLiteral("none.zevlon")));
+        QCOMPARE(w.errors.size(), std::size_t{2});
+        QVERIFY(w.errors[1].Text.startsWith(folder.filePath(QStringLiteral("none.zevlon: "))));
+    }
+
+    // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever,
+    // an option it does not know ignored as ever.
+    void aFileOnTheCommandLineIsLoaded() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("arg.zevlon"));
+        WriteAll(name, "# from a double click\nduration = 2.5\nmethod = rk4\n");
+        ScenarioWindow plain(",");
+        const QStringList defaults = plain.Fields();
+        OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon")});
+        OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon"), QStringLiteral("--help")});
+        QVERIFY(plain.errors.empty());
+        QCOMPARE(plain.Fields(), defaults);
+        QCOMPARE(plain.form->RadioGroup1->ItemIndex(), 0);
+
+        ScenarioWindow w(",");
+        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), QStringLiteral("-x"), name});
+        QVERIFY(w.errors.empty());
+        QCOMPARE(w.Fields(), QStringList({"0,1", "1,3", "0", "0", "0,1", "2,5", "2"}));
+        QCOMPARE(w.form->RadioGroup1->ItemIndex(), 1);
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::ScenarioTest)
+#include "scenario_test.moc"

@@ -13,8 +13,10 @@
 #include <tuple>
 #include <utility>
 
+#include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
 #include "python/floating_point_environment.h"
+#include "python/input_files.h"
 #include "python/inputs.h"
 #include "python/points_array.h"
 #include "python/python_observer.h"
@@ -76,6 +78,16 @@ Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument densit
     return result;
 }
 
+py::dict ReadScenario(const std::string& path) {
+    const DefaultFloatingPointEnvironment modes;
+    return ReadScenarioKeywords(path);
+}
+
+py::list ReadSheet(const std::string& path) {
+    const DefaultFloatingPointEnvironment modes;
+    return ReadSheetKeywords(path);
+}
+
 // Fewer rows fit in the caches, where a thread's start would cost more than
 // it saves.
 constexpr std::int64_t kPipelinedRows = std::int64_t{1} << 16;
@@ -129,6 +141,11 @@ void TranslateFailures(const py::exception<Error>& modelError) {
             PyErr_SetString(PyExc_ValueError, error.what());
         } catch (const ArgumentError& error) {
             PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (const InputFileError& error) {
+            // Line 0: the file itself could not be read.
+            PyErr_SetString(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.what());
+        } catch (const InputValueError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
         } catch (const Error& error) {
             PyErr_SetString(errorType.ptr(), error.what());
         }
@@ -142,8 +159,10 @@ doubles when stored), so every result has the same bits on any machine.
     dz/dt = v,  dv/dt = density*9.81*exp(-z/scale_height) - drag*v - 9.81
 
 Functions: refine() (doubles the step count until two passes agree within
-the tolerance, Runge's rule), run_pass() (one pass of a given step count) and
-points() (a pass's points as a NumPy array). They take the same keyword
+the tolerance, Runge's rule), run_pass() (one pass of a given step count),
+points() (a pass's points as a NumPy array), and read_scenario() and
+read_sheet(), which read scenario files and variant sheets into the keyword
+arguments. They take the same keyword
 arguments, named like zevlon-run's options, with the window's defaults:
 drag=0.1, density=1.3, z0=0, v0=0, tolerance=0.1, duration=10,
 scale_height=2, method="euler" or "rk4". A number may be given as text
@@ -188,6 +207,30 @@ first row is at t = step and time is summed step by step. every=k keeps
 points k, 2k, 3k, ... only (steps // k rows), to keep memory small; the
 array is allocated once and filled as the pass runs. `tolerance` is accepted
 and not used. progress: as for refine().)";
+
+constexpr const char* kReadScenarioDoc = R"(The inputs of a scenario file as the keyword arguments of refine().
+
+A scenario file holds "key = value" lines with zevlon-run's option names as
+keys ("scale-height" for scale_height), "#" starting a comment, numbers with
+".": the window's Ctrl+O and zevlon-run --scenario read the same files.
+Returns a dict of all eight keywords, the window's defaults for the keys the
+file leaves out, so that zevlon.refine(**zevlon.read_scenario(path)) computes
+what zevlon-run --scenario path does. OSError when the file cannot be read;
+ValueError naming the file and the line for one that does not read.)";
+
+constexpr const char* kReadSheetDoc = R"(The rows of a variant sheet as (id, keywords) pairs, in order.
+
+A variant sheet is a CSV file whose header names input keys (as a scenario's)
+and optionally "id", one run a row, as zevlon-run --variants reads it; a
+column it leaves out takes the window's default. Each keywords dict is as
+read_scenario() returns; the id is the row's id, or its number without that
+column:
+
+    for id, inputs in zevlon.read_sheet("class.csv"):
+        print(id, zevlon.refine(**inputs).steps)
+
+OSError when the file cannot be read; ValueError naming the file and the line
+for a header or a row that does not read.)";
 
 constexpr const char* kResultDoc = R"(The outcome of refine() or run_pass().
 
@@ -234,6 +277,9 @@ PYBIND11_MODULE(zevlon, module) {
         .def_readonly("reference_unavailable", &Result::ReferenceUnavailable,
                       "With reference=True and no reference to be had: why, as zevlon-run says it; else None.")
         .def("__repr__", &ResultRepr);
+
+    module.def("read_scenario", &ReadScenario, kReadScenarioDoc, py::arg("path"));
+    module.def("read_sheet", &ReadSheet, kReadSheetDoc, py::arg("path"));
 
     std::apply(
         [&](auto... keywords) {

@@ -83,8 +83,9 @@ measure_all() {
   "$root/bench/variants/variants_bench.sh" "$build" 5
 
   if compgen -G "$build/src/python/zevlon*.so" >/dev/null; then
-    section python "the Python module: points() beside the pass alone, refine() beside zevlon-run (medians of 7)"
+    section python "the Python module: points() beside the pass alone, refine() beside zevlon-run (medians of 7), Ctrl+C"
     PYTHONPATH="$build/src/python" /usr/bin/python3 "$root/bench/python/python_bench.py" "$build/src/cli/zevlon-run" 7
+    PYTHONPATH="$build/src/python" /usr/bin/python3 "$root/bench/python/interrupt_latency.py" 5
   fi
 }
 

@@ -2,9 +2,10 @@
 # Every figure of docs/performance.md, in one run on this machine: the steps
 # and their bounds (one core), the reference solution, the chart stores and
 # their painting, the phase plane's aids, the window's accepted pass into the
-# stores, the long runs on 1, 2 and 4 cores, the points files and the
-# variant sheets. With BASELINE_BUILD_DIR (a Release build of an earlier
-# commit) its passes run beside ours on the same core, for the ratios.
+# stores, the long runs on 1, 2 and 4 cores, the points files, the variant
+# sheets and the Python module. With BASELINE_BUILD_DIR (a Release build of
+# an earlier commit) its passes run beside ours on the same core, for the
+# ratios.
 #   bench/report.sh [BUILD_DIR] [BASELINE_BUILD_DIR]
 # BUILD_DIR is a Release build with the window and the benchmarks (default
 # build/release, configured and built with ZEVLON_BUILD_JOBS jobs, default 4,
@@ -80,6 +81,12 @@ measure_all() {
 
   section variants "variant sheets: 32 rows against the ideal on four cores, 100,000 rows' memory"
   "$root/bench/variants/variants_bench.sh" "$build" 5
+
+  if compgen -G "$build/src/python/zevlon*.so" >/dev/null; then
+    section python "the Python module: points() beside the pass alone, refine() beside zevlon-run (medians of 7), Ctrl+C"
+    PYTHONPATH="$build/src/python" /usr/bin/python3 "$root/bench/python/python_bench.py" "$build/src/cli/zevlon-run" 7
+    PYTHONPATH="$build/src/python" /usr/bin/python3 "$root/bench/python/interrupt_latency.py" 5
+  fi
 }
 
 log="$build/report.log"

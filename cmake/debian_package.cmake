@@ -14,8 +14,9 @@ and shows the accepted step. Every formula is evaluated in 80-bit extended
 precision with a correctly rounded exponential, so a result depends on its
 inputs alone.
 
-The package holds the window, zevlon, and the batch tool zevlon-run, which
-prints the same results on the command line.
+The package holds the window, zevlon, the batch tool zevlon-run, which
+prints the same results on the command line, and the Python 3 module zevlon,
+which returns them to scripts and notebooks, the points as NumPy arrays.
 ]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -28,6 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dependency brings; Qt's own dialogs and menus speak the user's language
 # with Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
+# The Python module is for Debian's Python 3.11, and its points() for NumPy;
+# the window and the batch tool need neither.
+if(ZEVLON_BUILD_PYTHON)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3 (>= 3.11), python3 (<< 3.12), python3-numpy")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

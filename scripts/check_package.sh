@@ -5,7 +5,8 @@
 #    type validate, and both man pages render without a warning;
 #  - the package builds and lintian finds no error;
 #  - apt-get installs it; zevlon-run from PATH prints its version and the
-#    defaults' result, and the installed window starts offscreen and closes
+#    defaults' result, Debian's python3 imports the installed module and gets
+#    the same result, and the installed window starts offscreen and closes
 #    with exit status 0 on SIGTERM (it closes as its close box does);
 #  - apt-get removes it, leaving none of its files and the packages as they
 #    were before.
@@ -34,9 +35,16 @@ trap cleanup EXIT
 
 echo "== cmake --install into a DESTDIR"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zevlon zevlon-run zevlon_data >/dev/null
+targets=(zevlon zevlon-run zevlon_data)
+python_module=""
+if grep -qx 'ZEVLON_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then
+  targets+=(zevlon_python)
+  python_module="/usr/lib/python3/dist-packages/zevlon$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')"
+fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
-expected="$(sort <<LIST
+expected="$(sort <<LIST | sed '/^$/d'
+$python_module
 /usr/bin/zevlon
 /usr/bin/zevlon-run
 /usr/share/applications/$id.desktop
@@ -104,6 +112,17 @@ installed_by_us=true
 [ "$(man -w zevlon-run)" = /usr/share/man/man1/zevlon-run.1.gz ] || fail "man does not find zevlon-run(1)"
 diff <(echo "$expected") <(dpkg-query -L zevlon | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort) \
   || fail "the package's files differ from the list"
+if [ -n "$python_module" ]; then
+  # From a folder of its own, so that nothing but the installed module can be imported.
+  mkdir "$work/python"
+  imported="$(cd "$work/python" && /usr/bin/python3 -c '
+import subprocess, numpy, zevlon
+csv = subprocess.run(["zevlon-run", "--steps", "1280", "--points", "-"], capture_output=True, text=True,
+                     check=True).stdout.splitlines()
+rows = numpy.array([[float(x) for x in line.split(",")] for line in csv[csv.index("t,z,v") + 1:]])
+print(zevlon.__file__, zevlon.refine().steps, numpy.array_equal(zevlon.points(1280), rows))')"
+  [ "$imported" = "$python_module 1280 True" ] || fail "the installed Python module prints $imported"
+fi
 # SIGTERM after five seconds: exit status 0 proves the window got as far as its
 # event loop and closed in order; an earlier exit or a crash fails.
 mkdir -m 700 "$work/runtime"

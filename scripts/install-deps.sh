@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libboost-dev libmpfr-dev
   fontconfig fonts-liberation fonts-dejavu-core
   qt6-translations-l10n
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
 )
 packages+=("$@")
 

@@ -10,7 +10,10 @@ build="${ZEVLON_BUILD_DIR:-$root/build}"
 # the binaries to ask it about with file.
 "$root/scripts/install-deps.sh" dpkg-dev file >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zevlon zevlon-run zevlon_data >&2
+targets=(zevlon zevlon-run zevlon_data)
+# The Python module, when the build has it (python3-dev and pybind11-dev found).
+grep -qx 'ZEVLON_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt" && targets+=(zevlon_python)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >&2
 (cd "$build" && cpack -G DEB >&2)
 version="$(sed -n 's/^project(zevlon VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 echo "$build/zevlon_${version}_$(dpkg --print-architecture).deb"

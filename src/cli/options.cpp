@@ -51,9 +51,7 @@ std::int32_t ParseStepCount(std::string_view text) {
 std::int32_t ParseMaxStepCount(std::string_view text) {
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    std::int32_t count = 2 * kInitialStepCount;
-    while (count < value && count < kMaxStepCount) count *= 2;
-    if (error != std::errc() || end != text.data() + text.size() || count != value) {
+    if (error != std::errc() || end != text.data() + text.size() || !IsComparedStepCount(value)) {
         throw UsageError("--max-steps takes one of 20, 40, 80, ..., " + std::to_string(kMaxStepCount) + ", not '" +
                          std::string(text) + "'");
     }

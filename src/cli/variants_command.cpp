@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -53,12 +51,7 @@ private:
 // The sheet's stream; standard input for "-".
 std::istream& OpenSheet(const std::string& path, std::ifstream& file) {
     if (path == "-") return std::cin;
-    // A folder opens as a stream and then reads as empty.
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        throw InputFileError(path, 0, std::strerror(EISDIR));
-    file.open(path, std::ios::binary);
-    if (!file) throw InputFileError(path, 0, std::strerror(errno));
+    OpenSheetFile(path, file);
     return file;
 }
 

@@ -1,5 +1,10 @@
 #include "inputs/variant_sheet.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "inputs/input_file_error.h"
 
 namespace zevlon {
@@ -12,6 +17,16 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 }  // namespace
+
+void OpenSheetFile(const std::string& path, std::ifstream& file) {
+    // A folder opens as a stream and then reads as empty.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        throw InputFileError(path, 0, std::strerror(EISDIR));
+    }
+    file.open(path, std::ios::binary);
+    if (!file) throw InputFileError(path, 0, std::strerror(errno));
+}
 
 VariantSheet::VariantSheet(std::istream& in, std::string fileName, const RunInputs& base)
     : records_(in), fileName_(std::move(fileName)), base_(base) {

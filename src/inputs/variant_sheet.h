@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <istream>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ private:
     std::vector<std::string> fields_;
     std::int64_t rows_ = 0;
 };
+
+// Opens a sheet file for reading. A folder, or a file that cannot be opened,
+// throws InputFileError "<path>: <reason>".
+void OpenSheetFile(const std::string& path, std::ifstream& file);
 
 // The number of rows under the header (for progress), read through once.
 std::int64_t CountVariantRows(std::istream& in);

@@ -419,7 +419,7 @@ int RefinementThreads(int requested, bool recording) {
 
 ConcurrentRefinementResult RefineConcurrently(const ModelParams& params, const RunSettings& settings,
                                               RunObserver* observer, const ConcurrencyOptions& options) {
-    if (!(settings.Tolerance > 0)) throw RefinementError("Tolerance must be greater than 0");
+    if (!(settings.Tolerance > 0)) throw ToleranceNotPositiveError();
     Refinement refinement(params, settings, options);
     return refinement.Run(observer);
 }

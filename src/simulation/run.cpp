@@ -19,7 +19,7 @@ RefinementResult RefineStepCount(const ModelParams& params, const RunSettings& s
                                  std::int32_t maxStepCount) {
     // A tolerance that is not positive can never be met; say so at once
     // rather than doubling up to the bound.
-    if (!(settings.Tolerance > 0)) throw RefinementError("Tolerance must be greater than 0");
+    if (!(settings.Tolerance > 0)) throw ToleranceNotPositiveError();
 
     // The opening pass has half the steps of the first compared pass, so every
     // comparison is between N and N/2 steps and nothing carries over between runs.

@@ -29,6 +29,15 @@ constexpr std::int32_t StepCountOfPass(int pass) { return kInitialStepCount << p
 static_assert(kMaxStepCount == StepCountOfPass(kLastPass) && static_cast<std::int64_t>(kMaxStepCount) * 2 > INT32_MAX,
               "the bound is the last doubled count inside the signed 32-bit range");
 
+// Whether refinement can end with a pass of `count` steps: one of 20, 40,
+// ..., kMaxStepCount.
+constexpr bool IsComparedStepCount(std::int64_t count) {
+    for (int pass = 1; pass <= kLastPass; ++pass) {
+        if (StepCountOfPass(pass) == count) return true;
+    }
+    return false;
+}
+
 struct RefinementResult {
     std::int32_t StepCount = 0;  // the accepted pass's count (at least 20)
     double Step = 0;

@@ -13,6 +13,13 @@ public:
     using Error::Error;
 };
 
+// A tolerance that is not positive can never be met: the input is wrong
+// rather than the computation.
+class ToleranceNotPositiveError : public RefinementError {
+public:
+    ToleranceNotPositiveError() : RefinementError("Tolerance must be greater than 0") {}
+};
+
 // The observer asked the run to stop; the window shows no message for it.
 class RunCancelled : public Error {
 public:

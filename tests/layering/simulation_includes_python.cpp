@@ -1,0 +1,2 @@
+// Must not compile: the simulation cannot see the Python module above it.
+#include "python/inputs.h"

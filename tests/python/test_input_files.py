@@ -1,0 +1,50 @@
+"""Scenario files and variant sheets read into the keyword arguments give zevlon-run's results."""
+import csv
+import io
+
+import pytest
+
+import zevlon
+
+
+def test_a_scenario_computes_what_the_batch_tool_does_with_it(batch_tool, tmp_path):
+    scenario = tmp_path / "variant.txt"
+    scenario.write_text("# variant 7\ndrag = 0.3\nmethod = rk4\nscale-height = 2.5\ntolerance = 1e-9\n")
+    keywords = zevlon.read_scenario(str(scenario))
+    assert keywords["method"] == "rk4" and keywords["z0"] == 0.0  # the defaults under the file
+    fields, passes = batch_tool.result("--scenario", str(scenario))
+    result = zevlon.refine(**keywords)
+    assert (result.steps, result.end_z, result.end_v) == \
+        (int(fields["steps"]), float(fields["end_z"]), float(fields["end_v"]))
+    assert result.passes == passes
+
+
+def test_each_row_of_a_sheet_computes_the_batch_tools_row(batch_tool, tmp_path):
+    sheet = tmp_path / "class.csv"
+    sheet.write_text("id,drag,method,duration\nanna,0.25,rk4,5\nboris,0.5,euler,3\n")
+    done = batch_tool.run("--variants", str(sheet))
+    assert done.returncode == 0, done.stderr
+    expected = {row["id"]: row for row in csv.DictReader(io.StringIO(done.stdout))}
+    rows = zevlon.read_sheet(str(sheet))
+    assert [name for name, _ in rows] == ["anna", "boris"]
+    for name, keywords in rows:
+        result = zevlon.refine(**keywords)
+        assert (str(result.steps), result.end_z, result.end_v) == \
+            (expected[name]["steps"], float(expected[name]["end_z"]), float(expected[name]["end_v"]))
+
+
+@pytest.mark.parametrize("read, text, error, message", [
+    (zevlon.read_scenario, "drag = 0,5\n", ValueError, "{}:1: '0,5' is not a valid floating point value"),
+    (zevlon.read_scenario, "# fine\nspeed = 1\n", ValueError, "{}:2: unknown key 'speed'"),
+    (zevlon.read_sheet, "drag,colour\n0.1,red\n", ValueError, "{}:1: unknown column 'colour'"),
+    (zevlon.read_sheet, "drag\n0.1\nheavy\n", ValueError, "{}:3: 'heavy' is not a valid floating point value"),
+    (zevlon.read_scenario, None, OSError, "{}: No such file or directory"),
+    (zevlon.read_sheet, None, OSError, "{}: No such file or directory"),
+])
+def test_a_file_that_does_not_read_says_where(tmp_path, read, text, error, message):
+    path = tmp_path / "inputs"
+    if text is not None:
+        path.write_text(text)
+    with pytest.raises(error) as raised:
+        read(str(path))
+    assert str(raised.value) == message.format(path)

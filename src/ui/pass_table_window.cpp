@@ -86,6 +86,9 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Scrolled a column at a time, the view could only bring "Итог" into
+    // view by putting it at the left edge, blank space after it.
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     caption_->setContentsMargins(6, 4, 6, 4);
@@ -218,9 +221,16 @@ void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
         }
         FitWidthToColumns();
         // The whole row in view: its pass and, if the table is still too
-        // wide for the screen, its verdict at the far right.
-        table_->scrollToItem(table_->item(row, 0));
-        table_->scrollToItem(table_->item(row, kColumns - 1));
+        // wide for the screen, its verdict at the far right. Once the new
+        // width is laid out, which the resize above only asks for.
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                if (row >= table_->rowCount()) return;
+                table_->scrollToItem(table_->item(row, 0));
+                table_->scrollToItem(table_->item(row, kColumns - 1));
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -3,7 +3,6 @@
 // a figure from a wrong picture or a store that lost its bound is no figure.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <cmath>
 #include <cstdint>
@@ -118,13 +117,3 @@ BENCHMARK(BM_StoreAfterHundredMillionPoints)->Arg(0)->Arg(1)->Iterations(1)->Uni
 
 }  // namespace
 }  // namespace zevlon
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 // chart that drew nothing is no figure.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <cmath>
 
@@ -67,13 +66,3 @@ BENCHMARK(BM_RedrawPhasePortraitWithEveryAid)->Arg(0)->Arg(1)->Unit(benchmark::k
 
 }  // namespace
 }  // namespace zevlon
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -28,11 +28,11 @@ std::vector<std::string> StudyCells(const StudyRow& row, std::string_view separa
 std::string ReferenceCaption(double referenceZ, std::string_view separator);
 
 struct CopiedPassTable {
-    std::span<const PassTableRow> Passes;
-    std::span<const StudyRow> Study;  // one a pass, or none while there is no reference
-    std::optional<std::int32_t> Accepted;
-    std::string EndMessage;     // how a run without an accepted pass ended
-    std::string ReferenceLine;  // "Эталон z(T)\t0.866007804021754" or "эталон недоступен: …"
+    std::span<const PassTableRow> Passes = {};
+    std::span<const StudyRow> Study = {};  // one a pass, or none while there is no reference
+    std::optional<std::int32_t> Accepted = {};
+    std::string EndMessage = {};     // how a run without an accepted pass ended
+    std::string ReferenceLine = {};  // "Эталон z(T)\t0.866007804021754" or "эталон недоступен: …"
 };
 
 std::string ReferenceLine(double referenceZ);

@@ -52,8 +52,8 @@ QStringList PassTableHeaders() {
     return headers;
 }
 
-QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile) {
-    const QString step = forFile ? Shortest(row.Step, ".") : QString::fromStdString(FloatToText(row.Step, separator));
+QStringList PassRowCells(const PassTableRow& row, std::string_view separator) {
+    const QString step = QString::fromStdString(FloatToText(row.Step, separator));
     // The opening pass's fault stands where its end and estimate would.
     if (row.Failure) {
         return {QString::number(row.Pass),
@@ -73,8 +73,7 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bo
                          Optional(row.ErrorToTolerance, separator),
                          Optional(row.ObservedOrder, separator),
                          Optional(row.Extrapolated, separator)};
-    if (!forFile)
-        for (QString& cell : cells) cell = WithWindowExponent(cell);
+    for (QString& cell : cells) cell = WithWindowExponent(cell);
     return cells;
 }
 
@@ -190,7 +189,7 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
     if (isVisible()) followNewest_ = FollowingNewest();
     const int index = table_->rowCount();
     table_->insertRow(index);
-    QStringList cells = PassRowCells(row, separator_, false);
+    QStringList cells = PassRowCells(row, separator_);
     // The study's columns, before "Итог", fill once the reference is there.
     for (int k = 0; k < 3; ++k) cells << QString();
     for (int column = 0; column < cells.size(); ++column) {

@@ -23,10 +23,10 @@ class QTableWidget;
 
 namespace zevlon {
 
-// The cells of a row as the window shows them (the step by the field rule,
-// the other numbers shortest, with `separator`), or, with '.' and `forFile`,
-// as the copied table has them (every number shortest).
-QStringList PassRowCells(const PassTableRow& row, std::string_view separator, bool forFile);
+// The cells of a row as the window shows them: the step by the field rule,
+// the other numbers shortest, with `separator` and the window's exponents.
+// (The copied table is study::TabSeparatedPassTable's.)
+QStringList PassRowCells(const PassTableRow& row, std::string_view separator);
 QStringList PassTableHeaders();
 
 class PassTableWindow : public QWidget {

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "study/pass_table_text.h"
 #include "ui/pass_table_window.h"
 
 namespace zevlon::test {
@@ -85,12 +86,13 @@ private slots:
         report.End.Z = 1.25e-20;
         report.Error = -6.560265059707415e-05;
         const PassTableRow& row = passes.Add(report);
-        const QStringList shown = PassRowCells(row, ",", false);
+        const QStringList shown = PassRowCells(row, ",");
         QCOMPARE(shown[2], QStringLiteral("7,62939453125E-6"));
         QCOMPARE(shown[3], QStringLiteral("1,25E-20"));
         QCOMPARE(shown[4], QStringLiteral("-6,560265059707415E-5"));
         for (const QString& cell : shown) QVERIFY2(!cell.contains('e'), qPrintable(cell));
-        QCOMPARE(PassRowCells(row, ".", true)[4], QStringLiteral("-6.560265059707415e-05"));
+        const std::string copied = study::TabSeparatedPassTable({.Passes = passes.Rows()});
+        QVERIFY2(copied.find("\t-6.560265059707415e-05\t") != std::string::npos, copied.c_str());
     }
 
     // Closed and opened again, the table is where the user left it.

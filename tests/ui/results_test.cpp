@@ -254,7 +254,7 @@ private slots:
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const QStringList cells = TableRow(table, int(i));
             const PassTableRow& row = expected.Add(passes[i]);
-            QCOMPARE(cells.mid(0, 8), PassRowCells(row, ",", false));
+            QCOMPARE(cells.mid(0, 8), PassRowCells(row, ","));
             QCOMPARE(QLocale(QLocale::Russian).toDouble(cells[8]), 0.866007804021754 - row.EndZ);
             const bool accepted = i + 1 == passes.size();
             QCOMPARE(cells[11], accepted ? QStringLiteral("принят") : QString());

@@ -18,12 +18,12 @@
 #include "python/floating_point_environment.h"
 #include "python/input_files.h"
 #include "python/inputs.h"
+#include "python/page_prefaulter.h"
 #include "python/points_array.h"
 #include "python/python_observer.h"
 #include "python/result.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
-#include "simulation/pipelined_sink.h"
 #include "simulation/run.h"
 #include "simulation/run_errors.h"
 #include "study/reference_task.h"
@@ -88,9 +88,8 @@ py::list ReadSheet(const std::string& path) {
     return ReadSheetKeywords(path);
 }
 
-// Fewer rows fit in the caches, where a thread's start would cost more than
-// it saves.
-constexpr std::int64_t kPipelinedRows = std::int64_t{1} << 16;
+// A smaller array is a few page faults, fewer than a thread's start costs.
+constexpr std::int64_t kPrefaultedRows = std::int64_t{1} << 16;
 
 py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
                            NumberArgument v0, NumberArgument tolerance, NumberArgument duration,
@@ -102,21 +101,14 @@ py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgume
     const std::int32_t interval = ReadPointInterval(every);
     const std::int64_t rows = RowsOf(stepCount, interval);
     py::array_t<double> array({rows, std::int64_t{3}});
-    PointRowSink rowSink(array.mutable_data(), rows, interval);
-    // The first write to each page of a large array costs a page fault: on
-    // a thread of its own, the rows are written while the pass goes on.
-    std::optional<PipelinedSink> pipeline;
-    if (rows >= kPipelinedRows) {
-        try {
-            pipeline.emplace(rowSink);
-        } catch (const std::system_error&) {
-            // No thread to be had: the pass writes the rows itself, slower only.
-        }
-    }
-    TrajectorySink* sink = pipeline ? static_cast<TrajectorySink*>(&*pipeline) : &rowSink;
+    // The pass copies its batches into the rows itself; what would slow it
+    // is the first write to each page, made ready on another core instead.
+    std::optional<PagePrefaulter> prefaulter;
+    if (rows >= kPrefaultedRows) prefaulter.emplace(array.mutable_data(), static_cast<std::size_t>(array.nbytes()));
+    PointRowSink sink(array.mutable_data(), rows, interval);
     PythonRunObserver observer(std::move(progress));
     RunWithoutGil(observer, [&] {
-        return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer, .Sink = sink});
+        return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer, .Sink = &sink});
     });
     return array;
 }

@@ -68,7 +68,7 @@ def test_fixed_pass_is_the_batch_tools(batch_tool, steps, keywords):
 @pytest.mark.parametrize("steps, every, keywords", [
     (1280, 1, {}),
     (1000, 7, {"method": "rk4", "v0": "2"}),
-    # Enough rows to be written on a thread beside the pass.
+    # Enough rows for the array's pages to be made ready beside the pass.
     (70001, 1, {"method": "rk4", "duration": "3"}),
     (70001, 3, {}),
 ])

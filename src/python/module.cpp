@@ -154,11 +154,10 @@ Functions: refine() (doubles the step count until two passes agree within
 the tolerance, Runge's rule), run_pass() (one pass of a given step count),
 points() (a pass's points as a NumPy array), and read_scenario() and
 read_sheet(), which read scenario files and variant sheets into the keyword
-arguments. They take the same keyword
-arguments, named like zevlon-run's options, with the window's defaults:
-drag=0.1, density=1.3, z0=0, v0=0, tolerance=0.1, duration=10,
-scale_height=2, method="euler" or "rk4". A number may be given as text
-("0.1"), read as zevlon-run reads it.
+arguments. They take the same keyword arguments, named like zevlon-run's
+options, with the window's defaults: drag=0.1, density=1.3, z0=0, v0=0,
+tolerance=0.1, duration=10, scale_height=2, method="euler" or "rk4". A
+number may be given as text ("0.1"), read as zevlon-run reads it.
 
 A floating-point fault of the model raises zevlon.Error (an ArithmeticError)
 with the program's message; a bad argument raises ValueError. The calls

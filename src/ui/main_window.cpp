@@ -106,12 +106,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     results_ = new ResultCommands(*this);
     scenarios_ = new ScenarioCommands(*this);
     help_ = new HelpWindow(*registry_, this);
-    registry_->Add({.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] {
-                        help_->ShowAndRaise(FieldsOnScreen());
-                    }});
+    registry_->Add(
+        {.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] { ShowHelp(); }});
     aids_ = new PlaneAids(*this);
     CreateDetailReplays();
 }
+
+void MainWindow::ShowHelp() { help_->ShowAndRaise(FieldsOnScreen()); }
 
 void MainWindow::CreateInputs() {
     for (const FormField& row : FormFields()) {

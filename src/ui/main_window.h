@@ -100,6 +100,8 @@ public:
     // shortcuts and the help window "Справка" (F1) all come from it.
     CommandRegistry& Registry() { return *registry_; }
     HelpWindow& Help() { return *help_; }
+    // F1: the help, placed clear of the fields.
+    void ShowHelp();
     // The replays that give a zoomed chart its finer points (zoom_display.cpp).
     DetailReplay& TimeDetail() { return *timeDetail_; }
     DetailReplay& PhaseDetail() { return *phaseDetail_; }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMetaObject>
+#include <QShortcut>
 #include <QString>
 #include <QTableWidget>
 #include <QTimer>
@@ -26,6 +27,10 @@ StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
     : QObject(&form), form_(form), table_(table), convergence_(new ConvergenceWindow(&form)) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
+    // A window of its own, which the form's shortcuts do not reach: F1 there
+    // too opens the help.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), convergence_);
+    connect(help, &QShortcut::activated, &form, &MainWindow::ShowHelp);
 }
 
 // On the form's command menu (and so on both charts' menus) and on the pass
@@ -36,9 +41,11 @@ void StudyCommands::AddCommands() {
                           .Run = [this] { ShowConvergence(); },
                           .Help = QStringLiteral("истинная погрешность и оценка каждого прохода от шага, "
                                                  "в логарифмическом масштабе; «Сравнить методы»")});
-    auto* show = new QAction(QStringLiteral("Сходимость"), &table_);
-    show->setShortcut(kConvergenceKey);
-    show->setShortcutContext(Qt::WindowShortcut);
+    // The form's shortcut works in the table, a window of the form's own; a
+    // second one there would make the key ambiguous and neither would work.
+    // The menu still shows the key, after the tab.
+    auto* show =
+        new QAction(QStringLiteral("Сходимость\t") + kConvergenceKey.toString(QKeySequence::NativeText), &table_);
     connect(show, &QAction::triggered, this, &StudyCommands::ShowConvergence);
     table_.Table().addAction(show);
 }

@@ -5,11 +5,16 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "ui/command_registry.h"
+#include "ui/convergence_window.h"
 #include "ui/help_window.h"
+#include "ui/pass_table_window.h"
+#include "ui/result_commands.h"
+#include "ui/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -146,6 +151,39 @@ private slots:
         }
         for (const char* words : {"Оценка погрешности", "Порядок", "Итог", "увеличится", "сдвинется"})
             QVERIFY2(text.contains(QString::fromUtf8(words)), words);
+    }
+
+    // The pass table is a tool window of the form, where the form's
+    // shortcuts work as in the form itself: F1, and Ctrl+G, which the
+    // table's own menu shows without a second shortcut that would make the
+    // key ambiguous; its own Escape still closes it. The convergence chart's
+    // window is a window of its own, with F1 for the help.
+    void formShortcutsWorkFromTheFormsOtherWindows() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        f.Results().ShowPassTable();
+        PassTableWindow& table = f.Results().PassTable();
+        const auto press = [](QWidget& window, QWidget& focus, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            // A tool window counts as active with its form: wait for the
+            // window system's focus to be on it.
+            window.activateWindow();
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; })) return false;
+            QTest::keyClick(&focus, key, modifiers);
+            return true;
+        };
+        QVERIFY(press(table, table.Table(), Qt::Key_F1, Qt::NoModifier));
+        QVERIFY(f.Help().isVisible());
+        f.Help().close();
+
+        ConvergenceWindow& convergence = f.Results().Study().Convergence();
+        QVERIFY(press(table, table.Table(), Qt::Key_G, Qt::ControlModifier));
+        QVERIFY(convergence.isVisible());
+        QVERIFY(press(convergence, convergence, Qt::Key_F1, Qt::NoModifier));
+        QVERIFY(f.Help().isVisible());
+        f.Help().close();
+
+        QVERIFY(press(table, table.Table(), Qt::Key_Escape, Qt::NoModifier));
+        QVERIFY(!table.isVisible());
     }
 };
 

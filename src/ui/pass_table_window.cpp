@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -78,7 +79,7 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator) {
 }
 
 PassTableWindow::PassTableWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), caption_(new QLabel(this)), table_(new QTableWidget(this)) {
+    : QWidget(parent, Qt::Tool), caption_(new QLabel(this)), table_(new QTableWidget(this)), menu_(new QMenu(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
     table_->setHorizontalHeaderLabels(PassTableHeaders());
@@ -96,19 +97,27 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     layout->addWidget(table_);
     resize(WidthForColumns(), 340);
 
-    // The copy works from the keyboard and from the table's context menu.
+    // The copy works from the keyboard (the filter below) and from the
+    // table's context menu.
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this, &PassTableWindow::CopyToClipboard);
-    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    table_->addAction(copy);
+    AddMenuItem(copy);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { menu_->popup(table_->viewport()->mapToGlobal(at)); });
     table_->installEventFilter(this);
     // Escape closes the window from wherever the focus is in it.
     auto* closeAction = new QAction(this);
     closeAction->setShortcut(Qt::Key_Escape);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
+}
+
+void PassTableWindow::AddMenuItem(QAction* item) {
+    // Live only while the menu itself has the keyboard, as in every menu.
+    item->setShortcutContext(Qt::WidgetShortcut);
+    menu_->addAction(item);
 }
 
 // The table view would take Ctrl+C for its current cell alone and Escape for

@@ -18,7 +18,9 @@
 #include "simulation/pass_table.h"
 #include "study/study_rows.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTableWidget;
 
 namespace zevlon {
@@ -54,6 +56,13 @@ public:
     QString TabSeparatedText() const;
     void CopyToClipboard() const;
     QTableWidget& Table() const { return *table_; }
+    // Appends an item to the table's context menu (a right click or the menu
+    // key). The menu shows the item's shortcut, but the key itself is left
+    // to whoever already handles it (the table's copy, the form's commands,
+    // which work in this tool window): two shortcuts on one key would make
+    // it ambiguous, and neither would work.
+    void AddMenuItem(QAction* item);
+    QMenu& Menu() const { return *menu_; }
     // The line above the table: the reference z(T), or why there is none.
     QString ReferenceCaption() const;
 
@@ -73,6 +82,7 @@ private:
 
     QLabel* caption_;
     QTableWidget* table_;
+    QMenu* menu_;
     PassTable passes_;
     std::optional<double> referenceZ_;
     std::string referenceLine_;

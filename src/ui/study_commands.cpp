@@ -41,13 +41,10 @@ void StudyCommands::AddCommands() {
                           .Run = [this] { ShowConvergence(); },
                           .Help = QStringLiteral("истинная погрешность и оценка каждого прохода от шага, "
                                                  "в логарифмическом масштабе; «Сравнить методы»")});
-    // The form's shortcut works in the table, a window of the form's own; a
-    // second one there would make the key ambiguous and neither would work.
-    // The menu still shows the key, after the tab.
-    auto* show =
-        new QAction(QStringLiteral("Сходимость\t") + kConvergenceKey.toString(QKeySequence::NativeText), &table_);
+    auto* show = new QAction(QStringLiteral("Сходимость"), &table_);
+    show->setShortcut(kConvergenceKey);
     connect(show, &QAction::triggered, this, &StudyCommands::ShowConvergence);
-    table_.Table().addAction(show);
+    table_.AddMenuItem(show);
 }
 
 void StudyCommands::ShowConvergence() {

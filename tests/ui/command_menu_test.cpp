@@ -171,6 +171,7 @@ private slots:
             QTest::keyClick(&focus, key, modifiers);
             return true;
         };
+        QCOMPARE(Items(table.Menu()), (QList<Item>{{"Копировать таблицу", "Ctrl+C"}, {"Сходимость", "Ctrl+G"}}));
         QVERIFY(press(table, table.Table(), Qt::Key_F1, Qt::NoModifier));
         QVERIFY(f.Help().isVisible());
         f.Help().close();

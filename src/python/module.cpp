@@ -9,7 +9,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <utility>
 

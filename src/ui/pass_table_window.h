@@ -62,7 +62,7 @@ public:
     // which work in this tool window): two shortcuts on one key would make
     // it ambiguous, and neither would work.
     void AddMenuItem(QAction* item);
-    QMenu& Menu() const { return *menu_; }
+    QMenu& Menu() const { return *menu_; }  // for tests
     // The line above the table: the reference z(T), or why there is none.
     QString ReferenceCaption() const;
 

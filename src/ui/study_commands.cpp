@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QShortcut>
 #include <QString>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "ui/command_registry.h"

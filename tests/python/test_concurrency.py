@@ -81,14 +81,14 @@ def test_ctrl_c_stops_a_refinement():
     assert raised.value.__context__ is None  # not raised on the way out of a finished call
 
 
-@pytest.mark.parametrize("steps, call", [
-    (2 ** 31 - 1, lambda steps, progress: zevlon.run_pass(steps, progress=progress)),
-    (2 ** 31 - 1, lambda steps, progress: zevlon.points(steps, every=2 ** 20, progress=progress)),
-    # An array large enough to have its pages made ready beside the pass,
-    # left unfinished.
-    (4 * 10 ** 6, lambda steps, progress: zevlon.points(steps, progress=progress)),
+@pytest.mark.parametrize("call", [
+    lambda progress: zevlon.run_pass(2 ** 31 - 1, progress=progress),
+    lambda progress: zevlon.points(2 ** 31 - 1, every=2 ** 20, progress=progress),
+    # Rows enough (131,071) for the array's pages to be made ready beside
+    # the pass, left unfilled.
+    lambda progress: zevlon.points(2 ** 31 - 1, every=2 ** 14, progress=progress),
 ])
-def test_an_exception_from_the_progress_callback_stops_a_pass(steps, call):
+def test_an_exception_from_the_progress_callback_stops_a_pass(call):
     seen = []
 
     def progress(steps, done):
@@ -97,5 +97,5 @@ def test_an_exception_from_the_progress_callback_stops_a_pass(steps, call):
             raise Stopped()
 
     with pytest.raises(Stopped):
-        call(steps, progress)
-    assert seen[-1][0] == steps and 0 < seen[-1][1] < steps
+        call(progress)
+    assert seen[-1][0] == 2 ** 31 - 1 and 0 < seen[-1][1] < 2 ** 31 - 1

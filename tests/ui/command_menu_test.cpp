@@ -167,7 +167,7 @@ private slots:
             // A tool window counts as active with its form: wait for the
             // window system's focus to be on it.
             window.activateWindow();
-            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; })) return false;
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000)) return false;
             QTest::keyClick(&focus, key, modifiers);
             return true;
         };

@@ -54,7 +54,12 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
     const int belowY = std::max(screen.top(), fields.bottom() + kMargin + 1);
     const QRect below = QRect(QPoint(left, belowY), size).intersected(screen);
     const auto area = [](const QRect& r) { return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height(); };
-    return area(right) >= area(below) ? right : below;
+    const QRect clear = area(right) >= area(below) ? right : below;
+    // A strip too narrow or too low to read (a large scale factor on a small
+    // screen) is worse than covering the fields: the window then goes whole
+    // over the main window, where it can be moved.
+    if (clear.width() * 2 < w || clear.height() * 2 < h) return QRect(QPoint(left, top), size);
+    return clear;
 }
 
 }  // namespace zevlon

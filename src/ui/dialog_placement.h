@@ -1,7 +1,8 @@
 // Where a dialog goes so that it hides no chart: inside the window below its
 // left column, else beside, below or above the window, wherever the screen
 // has room. Where a tool window as large as the pass table goes: beside or
-// below the window, else over the charts, never over the fields.
+// below the window, else over the charts, over the fields only when the
+// screen leaves no readable room beside them.
 #pragma once
 
 #include <QPoint>
@@ -21,8 +22,9 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
 // The place (frame included) of a window that would like to be `wanted`
 // large: beside (right, then left), below or above `window` where the screen
 // holds it whole; otherwise right of or below `fields` (inside the window),
-// whichever shows more of it, shrunk to the screen. It never covers
-// `fields` and never leaves the screen.
+// whichever shows more of it, shrunk to the screen. It never leaves the
+// screen, and covers `fields` only when what those places would show of it
+// is less than half its width or height: then it goes over the window.
 QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields);
 
 }  // namespace zevlon

@@ -169,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TablePlacement,
                                                     {0, 552, 1100, 198}}),
                          [](const testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
 
+// At scale factor 2 on a 1366 x 768 screen (683 x 384 of the window's
+// pixels) the window runs off the screen, and the only room clear of the
+// fields is a strip 66 pixels wide: the table or the help goes whole over the
+// window instead, where it can be read and moved.
+TEST(SmallScreenPlacement, OverTheFieldsRatherThanAStripTooNarrowToRead) {
+    const QRect screen(0, 0, 683, 384);
+    EXPECT_EQ(PlaceBeside({600, 500}, screen, {235, 110, 857, 610}, {239, 138, 370, 406}), QRect(83, 0, 600, 384));
+}
+
 struct EstimateCase {
     const char* name;
     std::vector<double> errors;  // of passes 1, 2, …

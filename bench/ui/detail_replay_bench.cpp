@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "simulation/pass.h"
-#include "ui/chart_store_sink.h"
-#include "ui/detail_replay.h"
+#include "ui/charts/detail_replay.h"
+#include "ui/run/chart_store_sink.h"
 
 namespace zevlon {
 namespace {

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "ui/app_title.h"
-#include "ui/main_window.h"
+#include "ui/app/app_title.h"
+#include "ui/form/main_window.h"
 
 namespace zevlon::bench {
 

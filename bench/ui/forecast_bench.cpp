@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "driven_window.h"
-#include "ui/main_window.h"
-#include "ui/method_selector.h"
-#include "ui/run_progress_dialog.h"
+#include "ui/form/main_window.h"
+#include "ui/form/method_selector.h"
+#include "ui/run/run_progress_dialog.h"
 
 namespace {
 

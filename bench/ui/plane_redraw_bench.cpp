@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "chart/chart_widget.h"
-#include "ui/plane_overlay.h"
+#include "ui/charts/plane_overlay.h"
 
 namespace zevlon {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "simulation/pass.h"
 #include "simulation/pipelined_sink.h"
-#include "ui/chart_store_sink.h"
+#include "ui/run/chart_store_sink.h"
 
 namespace zevlon {
 namespace {

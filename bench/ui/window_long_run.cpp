@@ -19,9 +19,9 @@
 
 #include "chart/line_series.h"
 #include "driven_window.h"
-#include "ui/main_window.h"
-#include "ui/result_commands.h"
-#include "ui/study_commands.h"
+#include "ui/files/result_commands.h"
+#include "ui/form/main_window.h"
+#include "ui/study/study_commands.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {

@@ -23,7 +23,7 @@
 #include "chart/line_series.h"
 #include "driven_window.h"
 #include "simulation/pass.h"
-#include "ui/main_window.h"
+#include "ui/form/main_window.h"
 
 namespace {
 

@@ -1,2 +1,2 @@
 // Must not build: the charts know nothing of the window that holds them.
-#include "ui/main_window.h"
+#include "ui/form/main_window.h"

@@ -1,2 +1,2 @@
 // Must not build: the study of the method knows nothing of the window.
-#include "ui/commands.h"
+#include "ui/form/commands.h"

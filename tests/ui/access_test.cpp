@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "ui/form_fields.h"
-#include "ui/qt_translations.h"
+#include "ui/app/qt_translations.h"
+#include "ui/form/form_fields.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

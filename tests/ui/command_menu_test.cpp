@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "ui/command_registry.h"
-#include "ui/convergence_window.h"
-#include "ui/help_window.h"
-#include "ui/pass_table_window.h"
-#include "ui/result_commands.h"
-#include "ui/study_commands.h"
+#include "ui/files/result_commands.h"
+#include "ui/form/command_registry.h"
+#include "ui/form/help_window.h"
+#include "ui/study/convergence_window.h"
+#include "ui/study/pass_table_window.h"
+#include "ui/study/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

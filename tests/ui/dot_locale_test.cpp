@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "chart/line_series.h"
-#include "ui/app_title.h"
+#include "ui/app/app_title.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

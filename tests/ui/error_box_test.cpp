@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/app_title.h"
-#include "ui/main_window.h"
+#include "ui/app/app_title.h"
+#include "ui/form/main_window.h"
 
 namespace zevlon::test {
 namespace {

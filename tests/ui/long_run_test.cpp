@@ -8,10 +8,10 @@
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "simulation/run.h"
-#include "ui/app_title.h"
-#include "ui/chart_store_sink.h"
-#include "ui/method_selector.h"
-#include "ui/run_progress_dialog.h"
+#include "ui/app/app_title.h"
+#include "ui/form/method_selector.h"
+#include "ui/run/chart_store_sink.h"
+#include "ui/run/run_progress_dialog.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "study/pass_table_text.h"
-#include "ui/pass_table_window.h"
+#include "ui/study/pass_table_window.h"
 
 namespace zevlon::test {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
-#include "ui/command_registry.h"
-#include "ui/method_selector.h"
-#include "ui/pictures.h"
-#include "ui/plane_aids.h"
-#include "ui/result_commands.h"
+#include "ui/charts/plane_aids.h"
+#include "ui/files/pictures.h"
+#include "ui/files/result_commands.h"
+#include "ui/form/command_registry.h"
+#include "ui/form/method_selector.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

@@ -9,12 +9,12 @@
 
 #include "cli/options.h"
 #include "simulation/run.h"
-#include "ui/app_title.h"
-#include "ui/decimal_separator.h"
-#include "ui/dialog_placement.h"
-#include "ui/form_fields.h"
-#include "ui/run_estimate.h"
-#include "ui/window_geometry.h"
+#include "ui/app/app_title.h"
+#include "ui/form/decimal_separator.h"
+#include "ui/form/form_fields.h"
+#include "ui/form/window_geometry.h"
+#include "ui/run/dialog_placement.h"
+#include "ui/run/run_estimate.h"
 
 namespace zevlon {
 namespace {

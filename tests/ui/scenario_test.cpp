@@ -8,8 +8,8 @@
 #include <deque>
 
 #include "chart/line_series.h"
-#include "ui/method_selector.h"
-#include "ui/scenario_commands.h"
+#include "ui/files/scenario_commands.h"
+#include "ui/form/method_selector.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "chart/chart_widget.h"
-#include "ui/command_registry.h"
-#include "ui/convergence_window.h"
-#include "ui/method_selector.h"
-#include "ui/result_commands.h"
-#include "ui/study_commands.h"
+#include "ui/files/result_commands.h"
+#include "ui/form/command_registry.h"
+#include "ui/form/method_selector.h"
+#include "ui/study/convergence_window.h"
+#include "ui/study/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <csignal>
 
-#include "ui/app_title.h"
-#include "ui/run_progress_dialog.h"
-#include "ui/termination_signals.h"
+#include "ui/app/app_title.h"
+#include "ui/app/termination_signals.h"
+#include "ui/run/run_progress_dialog.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

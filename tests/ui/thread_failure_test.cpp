@@ -7,7 +7,7 @@
 #include <QThread>
 
 #include "chart/line_series.h"
-#include "ui/app_title.h"
+#include "ui/app/app_title.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

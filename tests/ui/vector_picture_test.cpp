@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/chart_widget.h"
-#include "ui/pictures.h"
+#include "ui/files/pictures.h"
 
 namespace zevlon {
 namespace {

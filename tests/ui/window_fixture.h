@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "chart/chart_widget.h"
-#include "ui/error_presenter.h"
-#include "ui/main_window.h"
+#include "ui/form/error_presenter.h"
+#include "ui/form/main_window.h"
 
 namespace zevlon::test {
 

@@ -8,9 +8,9 @@
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
-#include "ui/app_title.h"
-#include "ui/form_fields.h"
-#include "ui/method_selector.h"
+#include "ui/app/app_title.h"
+#include "ui/form/form_fields.h"
+#include "ui/form/method_selector.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

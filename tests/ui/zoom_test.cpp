@@ -9,10 +9,10 @@
 #include "chart/line_series.h"
 #include "simulation/energy.h"
 #include "simulation/run.h"
-#include "ui/app_title.h"
-#include "ui/chart_store_sink.h"
-#include "ui/command_registry.h"
-#include "ui/detail_replay.h"
+#include "ui/app/app_title.h"
+#include "ui/charts/detail_replay.h"
+#include "ui/form/command_registry.h"
+#include "ui/run/chart_store_sink.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {

@@ -1,0 +1,218 @@
+#include "ui/charts/plane_aids.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+#include "chart/chart_widget.h"
+#include "chart/earlier_curves.h"
+#include "numeric/number_text.h"
+#include "ui/form/command_registry.h"
+#include "ui/form/main_window.h"
+#include "ui/run/background_run.h"
+
+namespace zevlon {
+
+namespace {
+
+// The settings' keys, by PlaneAids::Aid.
+const char* const kAidKeys[] = {"plane/equilibrium", "plane/nullclines", "plane/directionField", "plane/keepCurves",
+                                "plane/stepDots"};
+const char* const kQuantityKey = "plane/timeQuantity";
+
+QSettings Settings() { return QSettings(QStringLiteral("zevlon"), QStringLiteral("zevlon")); }
+
+std::size_t Index(PlaneAids::Aid aid) { return static_cast<std::size_t>(aid); }
+
+QString FieldText(double value, std::string_view separator) {
+    // A click on the axis gives -0, which reads better as 0.
+    return QString::fromStdString(FloatToText(value == 0 ? 0.0 : value, separator));
+}
+
+}  // namespace
+
+QString TimeChartTitle(TimeQuantity quantity) {
+    switch (quantity) {
+        case TimeQuantity::Velocity:
+            return QStringLiteral("v(t)");
+        case TimeQuantity::Energy:
+            return QStringLiteral("E(t)");
+        case TimeQuantity::Position:
+            break;
+    }
+    return QStringLiteral("X(t)");
+}
+
+PlaneAids::PlaneAids(MainWindow& form) : QObject(&form), form_(form) {
+    QSettings settings = Settings();
+    for (std::size_t i = 0; i < kAidCount; ++i) on_[i] = settings.value(kAidKeys[i], false).toBool();
+    const int stored = settings.value(kQuantityKey, 0).toInt();
+    quantity_ = stored >= 0 && stored <= 2 ? static_cast<TimeQuantity>(stored) : TimeQuantity::Position;
+    AddCommands();
+    form.Chart2->SetOverlayProvider([this](const OverlayView& view) { return Overlay(view); });
+    connect(form.Chart2, &ChartWidget::PlotDoubleClicked, this, &PlaneAids::StartFromPoint);
+    form.Chart1->SetStepDots(IsOn(Aid::StepDots));
+    form.Chart2->SetStepDots(IsOn(Aid::StepDots));
+    ApplyQuantity(quantity_);
+}
+
+PlaneAids::~PlaneAids() = default;
+
+// Every item of the aids, in the order the charts' menus list them.
+void PlaneAids::AddCommands() {
+    ChartWidget* phase = form_.Chart2;
+    AddToggle(QStringLiteral("Равновесие"), QStringLiteral("точка покоя и её тип (центр, фокус, узел, седло)"),
+              Aid::Equilibrium, phase);
+    AddToggle(QStringLiteral("Нуль-изоклины"), QStringLiteral("линии, где dz/dt = 0 и где dv/dt = 0"), Aid::Nullclines,
+              phase);
+    AddToggle(QStringLiteral("Поле направлений"), QStringLiteral("стрелки направления движения по всей плоскости"),
+              Aid::DirectionField, phase);
+    AddToggle(QStringLiteral("Сохранять прежние кривые"),
+              QStringLiteral("каждый START добавляет кривые к прежним (до 20), NEW стирает все"), Aid::KeepCurves,
+              phase);
+    const QString stepsHelp = QStringLiteral("точки шагов, когда при увеличении они лежат не ближе 6 пикселей");
+    AddToggle(QStringLiteral("Шаги"), stepsHelp, Aid::StepDots, phase);
+    for (TimeQuantity quantity : {TimeQuantity::Position, TimeQuantity::Velocity, TimeQuantity::Energy}) {
+        const QString text = quantity == TimeQuantity::Position ? QStringLiteral("z(t)") : TimeChartTitle(quantity);
+        form_.Registry().Add({.Text = text,
+                              .Run = [this, quantity] { ChooseQuantity(quantity); },
+                              .Enabled = [this] { return !form_.RunInProgress(); },
+                              .Checked = [this, quantity] { return quantity_ == quantity; },
+                              .Owner = form_.Chart1,
+                              .Help = quantity == TimeQuantity::Energy
+                                          ? QStringLiteral("механическая энергия E = v²/2 + g·z + ρ·g·h·e^(−z/h)")
+                                          : QString()});
+    }
+    AddToggle(QStringLiteral("Шаги"), stepsHelp, Aid::StepDots, form_.Chart1);
+}
+
+void PlaneAids::AddToggle(const QString& text, const QString& help, Aid aid, QWidget* owner) {
+    form_.Registry().Add({.Text = text,
+                          .Run = [this, aid] { Switch(aid, !IsOn(aid)); },
+                          .Checked = [this, aid] { return IsOn(aid); },
+                          .Owner = owner,
+                          .Help = help});
+}
+
+void PlaneAids::Switch(Aid aid, bool on) {
+    on_[Index(aid)] = on;
+    Settings().setValue(kAidKeys[Index(aid)], on);
+    switch (aid) {
+        case Aid::Equilibrium:
+        case Aid::Nullclines:
+        case Aid::DirectionField:
+            form_.Chart2->RefreshOverlay();
+            break;
+        case Aid::KeepCurves:
+            // Switched off, the earlier curves stay until the next START replaces them.
+            break;
+        case Aid::StepDots:
+            form_.Chart1->SetStepDots(on);
+            form_.Chart2->SetStepDots(on);
+            break;
+    }
+}
+
+ChartOverlay PlaneAids::Overlay(const OverlayView& view) const {
+    const PlaneAidsShown shown{.Equilibrium = IsOn(Aid::Equilibrium),
+                               .Nullclines = IsOn(Aid::Nullclines),
+                               .DirectionField = IsOn(Aid::DirectionField)};
+    if (!planeParams_ || !shown.Any()) return {};
+    return PlaneOverlay(*planeParams_, shown, view, form_.DecimalSeparator());
+}
+
+// The fields take the point as the readout shows it, so they stay readable.
+void PlaneAids::StartFromPoint(double z, double v) {
+    if (form_.RunInProgress() || replays_) return;
+    const std::string& separator = form_.DecimalSeparator();
+    form_.Edit3->setText(FieldText(form_.Chart2->RoundedAsReadout(ChartWidget::Axis::Bottom, z), separator));
+    form_.Edit4->setText(FieldText(form_.Chart2->RoundedAsReadout(ChartWidget::Axis::Left, v), separator));
+    form_.Button2->click();
+}
+
+void PlaneAids::BeforeNewCurves() {
+    if (IsOn(Aid::KeepCurves) && newestRun_) {
+        form_.Chart1->KeepSeriesAsEarlierCurve();
+        form_.Chart2->KeepSeriesAsEarlierCurve();
+        earlierRuns_.push_back(*newestRun_);
+        if (earlierRuns_.size() > EarlierCurves::kMaxCurves) earlierRuns_.pop_front();
+    } else {
+        ForgetEarlierCurves();
+    }
+}
+
+void PlaneAids::CurvesShown(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount) {
+    newestRun_ = ShownRun{params, settings, stepCount};
+    planeParams_ = params;
+    form_.Chart2->RefreshOverlay();
+}
+
+void PlaneAids::Cleared() {
+    // Replays under way would bring the curves back.
+    if (replays_) form_.CancelRun();
+    ForgetEarlierCurves();
+    newestRun_.reset();
+}
+
+void PlaneAids::ForgetEarlierCurves() {
+    form_.Chart1->ClearEarlierCurves();
+    form_.Chart2->ClearEarlierCurves();
+    earlierRuns_.clear();
+}
+
+void PlaneAids::ApplyQuantity(TimeQuantity quantity) {
+    // A zoom into positions means nothing for energies.
+    if (quantity != quantity_) form_.Chart1->UndoZoom();
+    quantity_ = quantity;
+    form_.Chart1->SetTitle(TimeChartTitle(quantity));
+}
+
+void PlaneAids::ChooseQuantity(TimeQuantity quantity) {
+    if (quantity == quantity_ || replays_ || form_.RunInProgress()) return;
+    Settings().setValue(kQuantityKey, static_cast<int>(quantity));
+    if (!newestRun_ || form_.Series1->Count() == 0) {
+        ApplyQuantity(quantity);
+        return;
+    }
+    replays_ = Replays{
+        .Quantity = quantity, .Runs = {earlierRuns_.begin(), earlierRuns_.end()}, .Curves = {}, .Destination = {}};
+    replays_->Runs.push_back(*newestRun_);
+    form_.BeginRunDisplay(replays_->Runs.front().Settings);
+    ReplayNext();
+}
+
+void PlaneAids::ReplayNext() {
+    const ShownRun& run = replays_->Runs[replays_->Curves.size()];
+    replays_->Destination =
+        std::make_unique<ChartStoreDestination>(form_.Series1->XOrder(), ValueOrder::Insertion,
+                                                TimeCurve{.Quantity = replays_->Quantity, .Params = run.Params});
+    form_.Background().StartReplay(run.Params, run.Settings, run.StepCount, *replays_->Destination,
+                                   [this](RunOutcome outcome) { ReplayFinished(std::move(outcome)); });
+}
+
+// The charts change only when every curve has been replayed; a cancel keeps
+// what they showed.
+void PlaneAids::ReplayFinished(RunOutcome outcome) {
+    if (outcome.Failure) {
+        replays_.reset();
+        form_.EndRunDisplay();
+        Settings().setValue(kQuantityKey, static_cast<int>(quantity_));
+        form_.Commands().Run([&] { std::rethrow_exception(outcome.Failure); });
+        return;
+    }
+    replays_->Curves.push_back(std::move(ChartStoreDestination::Own(std::move(outcome.Replayed))->TimePoints));
+    if (replays_->Curves.size() < replays_->Runs.size()) {
+        ReplayNext();
+        return;
+    }
+    Replays done = std::move(*replays_);
+    replays_.reset();
+    form_.EndRunDisplay();
+    form_.Chart1->ClearEarlierCurves();
+    for (std::size_t i = 0; i + 1 < done.Curves.size(); ++i) form_.Chart1->KeepEarlierCurve(done.Curves[i]);
+    form_.Series1->Clear();
+    form_.Series1->AdoptStore(std::move(done.Curves.back()));
+    ApplyQuantity(done.Quantity);
+}
+
+}  // namespace zevlon

@@ -1,0 +1,147 @@
+#include "ui/files/scenario_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <vector>
+
+#include "inputs/input_file_error.h"
+#include "inputs/scenario.h"
+#include "numeric/number_text.h"
+#include "ui/files/fitted_file_dialog.h"
+#include "ui/files/saved_file.h"
+#include "ui/form/command_registry.h"
+#include "ui/form/form_fields.h"
+#include "ui/form/main_window.h"
+#include "ui/form/method_selector.h"
+
+namespace zevlon {
+namespace {
+
+const QString kScenarioFilter = QStringLiteral("Сценарий ЗЕВЛОН (*.zevlon);;Все файлы (*)");
+constexpr char kFileSeparator = '.';
+
+// Qt's own file dialogs, starting in the folder of the last scenario.
+class DialogScenarioPrompts : public ScenarioPrompts {
+public:
+    QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+        QFileDialog dialog(parent, caption, Folder(), filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return Ask(dialog);
+    }
+    // A name typed without a suffix gets ".zevlon", so that the file opens
+    // the window; the dialog asks before replacing the file so named.
+    QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& defaultName,
+                            const QString& filter) override {
+        QFileDialog dialog(parent, caption, QDir(Folder()).filePath(defaultName), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("zevlon"));
+        return Ask(dialog);
+    }
+
+private:
+    QString Folder() const { return folder_.isEmpty() ? QDir::currentPath() : folder_; }
+    QString Ask(QFileDialog& dialog) {
+        const QString chosen = AskWithFittedDialog(dialog);
+        if (!chosen.isEmpty()) folder_ = QFileInfo(chosen).absolutePath();
+        return chosen;
+    }
+    QString folder_;
+};
+
+// The text as typed, in the files' notation: a text that reads by the
+// window's rule with `separator` reads to the same double with "." once its
+// separator is replaced and its spaces dropped (the rule takes no "." then).
+std::string FileText(const QString& typed, std::string_view separator) {
+    const std::string text = typed.toStdString();
+    const double value = TextToFloat(text, separator);
+    std::string written;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, separator.size(), separator) == 0) {
+            written += kFileSeparator;
+            i += separator.size();
+        } else {
+            if (text[i] != ' ') written += text[i];
+            ++i;
+        }
+    }
+    if (TextToFloat(written, kFileSeparator) != value) return ShortestText(value);
+    return written;
+}
+
+}  // namespace
+
+ScenarioCommands::ScenarioCommands(MainWindow& form)
+    : QObject(&form), form_(form), prompts_(std::make_unique<DialogScenarioPrompts>()) {
+    CommandRegistry& registry = form_.Registry();
+    registry.Add({.Text = QStringLiteral("Открыть сценарий…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                  .Run = [this] { Open(); },
+                  .Help = QStringLiteral("числа и метод из файла .zevlon в поля, без запуска")});
+    registry.Add({.Text = QStringLiteral("Сохранить сценарий…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                  .Run = [this] { Save(); },
+                  .Help = QStringLiteral("поля, как они набраны, и метод в файл .zevlon")});
+}
+
+ScenarioCommands::~ScenarioCommands() = default;
+
+void ScenarioCommands::Open() {
+    const QString name = prompts_->AskOpenFileName(&form_, QStringLiteral("Открыть сценарий"), kScenarioFilter);
+    if (!name.isEmpty()) Load(name);
+}
+
+std::vector<ScenarioEntry> ScenarioCommands::FieldEntries() const {
+    std::vector<ScenarioEntry> entries;
+    const std::string& separator = form_.DecimalSeparator();
+    const auto fields = InputFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i == kFieldsReadBeforeMethod) {
+            const auto method = static_cast<IntegrationMethod>(form_.RadioGroup1->ItemIndex() + 1);
+            entries.push_back({InputKey::Method, std::string(MethodName(method))});
+        }
+        // The fields' option keys are the files' keys.
+        entries.push_back(
+            {InputKeyNamed(fields[i]->OptionKey).value(), FileText(FieldIn(form_, *fields[i]).text(), separator)});
+    }
+    return entries;
+}
+
+void ScenarioCommands::Save() {
+    // Every field is read before the file is asked for.
+    const std::vector<ScenarioEntry> entries = FieldEntries();
+    const QString name = prompts_->AskSaveFileName(&form_, QStringLiteral("Сохранить сценарий"),
+                                                   QStringLiteral("сценарий.zevlon"), kScenarioFilter);
+    if (!name.isEmpty()) SaveWholeFile(name, QByteArray::fromStdString(FormatScenario(entries)));
+}
+
+void ScenarioCommands::Load(const QString& fileName) {
+    QFile file(fileName);
+    const std::string shownName = fileName.toStdString();
+    if (!file.open(QIODevice::ReadOnly)) throw InputFileError(shownName, 0, file.errorString().toStdString());
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
+    const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs());
+    const std::string& separator = form_.DecimalSeparator();
+    for (const FormField* field : InputFields()) {
+        QLineEdit& edit = FieldIn(form_, *field);
+        edit.setText(
+            QString::fromStdString(FloatToText(StoredValue(*field, inputs.Params, inputs.Settings), separator)));
+        edit.setCursorPosition(0);
+    }
+    form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);
+}
+
+void OpenScenarioArgument(MainWindow& form, const QStringList& arguments) {
+    // Options the program does not know were always ignored; "./-a.zevlon" names such a file.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).startsWith(QLatin1Char('-'))) continue;
+        const QString fileName = arguments.at(i);
+        form.Commands().Run([&form, &fileName] { form.Scenarios().Load(fileName); });
+        return;
+    }
+}
+
+}  // namespace zevlon

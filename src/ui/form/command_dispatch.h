@@ -1,0 +1,37 @@
+// The one place where the buttons meet their handlers. It stands in for the
+// platform's default exception handler: handlers catch nothing, and whatever
+// escapes one ends here, is shown in the error box, and the program goes on.
+// No exception may unwind through Qt's own frames.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "ui/form/error_presenter.h"
+
+class QAbstractButton;
+
+namespace zevlon {
+
+class CommandDispatcher {
+public:
+    explicit CommandDispatcher(std::unique_ptr<ErrorPresenter> presenter);
+
+    // Runs `command` on every click of `button`.
+    void Connect(QAbstractButton& button, std::function<void()> command);
+
+    // Runs one command; a failure that escapes it is shown, never rethrown.
+    void Run(const std::function<void()>& command) noexcept;
+
+    // The box for a failure: its message with the period rule, the application
+    // title as caption. A cancelled run is no failure and shows nothing.
+    void ShowFailure(const std::exception& failure);
+
+    void SetPresenter(std::unique_ptr<ErrorPresenter> presenter);
+
+private:
+    std::unique_ptr<ErrorPresenter> presenter_;
+};
+
+}  // namespace zevlon

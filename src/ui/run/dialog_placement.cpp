@@ -1,0 +1,65 @@
+#include "ui/run/dialog_placement.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zevlon {
+
+namespace {
+
+constexpr int kMargin = 8;
+
+}  // namespace
+
+std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect& window,
+                                   std::span<const QRect> keepClear) {
+    const int w = size.width(), h = size.height();
+    const std::array<QPoint, 5> candidates = {
+        QPoint(window.left() + kMargin, window.bottom() - kMargin - h + 1),  // under the left column
+        QPoint(window.left() - kMargin - w, window.bottom() - h + 1),        // left of the window
+        QPoint(window.right() + kMargin + 1, window.bottom() - h + 1),       // right of it
+        QPoint(window.left(), window.bottom() + kMargin + 1),                // below it
+        QPoint(window.left(), window.top() - kMargin - h),                   // above it
+    };
+    for (const QPoint& topLeft : candidates) {
+        const QRect place(topLeft, size);
+        if (!screen.contains(place)) continue;
+        if (std::none_of(keepClear.begin(), keepClear.end(), [&](const QRect& r) { return r.intersects(place); }))
+            return topLeft;
+    }
+    return std::nullopt;
+}
+
+QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields) {
+    const QSize size = wanted.boundedTo(screen.size());
+    const int w = size.width(), h = size.height();
+    const int top = std::clamp(window.top(), screen.top(), screen.bottom() - h + 1);
+    const int left = std::clamp(window.left(), screen.left(), screen.right() - w + 1);
+    const std::array<QPoint, 4> whole = {
+        QPoint(window.right() + kMargin + 1, top),    // right of the window
+        QPoint(window.left() - kMargin - w, top),     // left of it
+        QPoint(left, window.bottom() + kMargin + 1),  // below it
+        QPoint(left, window.top() - kMargin - h),     // above it
+    };
+    // A window wider than the screen (the table's many columns scroll) still
+    // goes below or above the main window when its height fits there.
+    for (const QPoint& topLeft : whole) {
+        const QRect place(topLeft, size);
+        if (screen.contains(place)) return place;
+    }
+    // Over the window, but clear of its fields: to their right from the
+    // window's top, or under them across the screen.
+    const int rightX = std::max(screen.left(), fields.right() + kMargin + 1);
+    const QRect right = QRect(QPoint(rightX, top), size).intersected(screen);
+    const int belowY = std::max(screen.top(), fields.bottom() + kMargin + 1);
+    const QRect below = QRect(QPoint(left, belowY), size).intersected(screen);
+    const auto area = [](const QRect& r) { return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height(); };
+    const QRect clear = area(right) >= area(below) ? right : below;
+    // A strip too narrow or too low to read (a large scale factor on a small
+    // screen) is worse than covering the fields: the window then goes whole
+    // over the main window, where it can be moved.
+    if (clear.width() * 2 < w || clear.height() * 2 < h) return QRect(QPoint(left, top), size);
+    return clear;
+}
+
+}  // namespace zevlon

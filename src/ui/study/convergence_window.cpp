@@ -1,0 +1,332 @@
+#include "ui/study/convergence_window.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <utility>
+
+#include "chart/chart_widget.h"
+#include "numeric/number_text.h"
+#include "ui/app/fonts.h"
+#include "ui/files/pictures.h"
+#include "ui/files/saved_file.h"
+#include "ui/study/method_comparison.h"
+
+namespace zevlon {
+namespace {
+
+const QColor kEulerColour(200, 0, 0);
+const QColor kRungeKuttaColour(0, 0, 200);
+const QColor kEstimateColour(230, 140, 0);
+constexpr int kProgressMilliseconds = 100;
+
+QString MethodName(IntegrationMethod method) {
+    return method == IntegrationMethod::RungeKutta4 ? QStringLiteral("Метод Рунге-Кутта 4-го порядка")
+                                                    : QStringLiteral("Метод Эйлера");
+}
+
+QColor MethodColour(IntegrationMethod method) {
+    return method == IntegrationMethod::RungeKutta4 ? kRungeKuttaColour : kEulerColour;
+}
+
+}  // namespace
+
+ConvergenceWindow::ConvergenceWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      caption_(new QLabel(this)),
+      legend_(new QLabel(this)),
+      costLegend_(new QLabel(this)),
+      compare_(new QPushButton(QStringLiteral("Сравнить методы"), this)),
+      cancel_(new QPushButton(QStringLiteral("Отменить"), this)),
+      progress_(new QProgressBar(this)),
+      status_(new QLabel(this)),
+      progressTimer_(new QTimer(this)),
+      comparison_(new MethodComparison(this)),
+      prompts_(std::make_unique<DialogSavePrompts>()) {
+    setWindowTitle(QStringLiteral("Сходимость"));
+    setFont(LayoutFont(kWindowFace, 11));
+    CreateChart(chart_, QStringLiteral("|погрешность| от шага h"));
+    CreateChart(costChart_, QStringLiteral("Цена точности: |погрешность| от числа вычислений"));
+    legend_->setText(QStringLiteral(
+        "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>●</span> Рунге-Кутта &nbsp; "
+        "<span style='color:#e68c00'>●</span> |оценка| &nbsp; - - наклоны 1 и 4 через последнюю точку &nbsp; "
+        "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
+    costLegend_->setText(
+        QStringLiteral("<span style='color:#c80000'>●</span> Метод Эйлера &nbsp; "
+                       "<span style='color:#0000c8'>●</span> Метод Рунге-Кутта 4-го порядка &nbsp; "
+                       "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
+    costChart_->hide();
+    costLegend_->hide();
+    cancel_->hide();
+    progress_->hide();
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(compare_);
+    controls->addWidget(progress_, 1);
+    controls->addWidget(cancel_);
+    controls->addWidget(status_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption_);
+    layout->addWidget(chart_, 1);
+    layout->addWidget(legend_);
+    layout->addLayout(controls);
+    layout->addWidget(costChart_, 1);
+    layout->addWidget(costLegend_);
+    resize(720, 480);
+
+    connect(compare_, &QPushButton::clicked, this, &ConvergenceWindow::CompareMethods);
+    connect(cancel_, &QPushButton::clicked, this, &ConvergenceWindow::CancelComparison);
+    connect(progressTimer_, &QTimer::timeout, this, &ConvergenceWindow::ShowProgress);
+    connect(comparison_, &MethodComparison::PassFinished, this, &ConvergenceWindow::AddComparedPass);
+    connect(comparison_, &MethodComparison::Finished, this, &ConvergenceWindow::ComparisonFinished);
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcut(Qt::Key_Escape);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+}
+
+ConvergenceWindow::~ConvergenceWindow() = default;
+
+void ConvergenceWindow::CreateChart(ChartWidget*& chart, const QString& title) {
+    chart = new ChartWidget(Thinning::Path, this);
+    chart->SetTitle(title);
+    chart->SetTitleFont(LayoutFont(kChartTitleFace, 15, true));
+    chart->SetTitleColor(Qt::blue);
+    chart->SetGradient(ChartWidget::GradientStyle::DiagonalBands, Qt::white, QColor(200, 220, 240));
+    chart->SetDecadeAxes(true);
+    chart->setMinimumSize(chart->sizeHint());
+    ChartWidget* target = chart;
+    connect(chart, &ChartWidget::ContextMenuRequested, this, [this, target](QPoint at) { ShowChartMenu(*target, at); });
+    chart->SetOverlayProvider([this, target](const OverlayView& view) {
+        return ConvergenceOverlay(target == chart_ ? picture_ : costPicture_, view);
+    });
+}
+
+void ConvergenceWindow::Begin(const ModelParams& params, const RunSettings& settings, const std::string& separator,
+                              QChar group) {
+    comparison_->CancelAndWait();
+    progressTimer_->stop();
+    progress_->hide();
+    cancel_->hide();
+    params_ = params;
+    settings_ = settings;
+    separator_ = separator;
+    const QChar decimal = QString::fromStdString(separator).front();
+    chart_->SetNumberSeparators(decimal, group);
+    costChart_->SetNumberSeparators(decimal, group);
+    currentTable_ = PassTable(settings);
+    current_ = {.Method = settings.Method, .Rows = {}, .WallSeconds = {}, .Accepted = std::nullopt};
+    other_ = {.Method = study::OtherMethod(settings.Method), .Rows = {}, .WallSeconds = {}, .Accepted = std::nullopt};
+    referenceZ_.reset();
+    caption_->setText(MethodName(settings.Method) + QStringLiteral("; эталон z(T): вычисляется…"));
+    status_->clear();
+    costChart_->hide();
+    costLegend_->hide();
+    Redraw();
+}
+
+void ConvergenceWindow::AddPass(const PassReport& report) {
+    current_.Rows.push_back(currentTable_.Add(report));
+    Redraw();
+}
+
+void ConvergenceWindow::SetReference(double referenceZ) {
+    referenceZ_ = referenceZ;
+    caption_->setText(MethodName(settings_.Method) + QStringLiteral("; эталон z(T) = ") + Number(referenceZ));
+    Redraw();
+}
+
+void ConvergenceWindow::SetReferenceUnavailable(const QString& reason) {
+    caption_->setText(MethodName(settings_.Method) + QStringLiteral("; ") + reason);
+}
+
+void ConvergenceWindow::MarkAccepted(std::int32_t stepCount) {
+    current_.Accepted = stepCount;
+    Redraw();
+}
+
+QString ConvergenceWindow::Number(double value) const {
+    QString text = QString::fromStdString(ShortestText(value));
+    if (separator_ != ".") text.replace(QLatin1Char('.'), QString::fromStdString(separator_));
+    return text;
+}
+
+// The pointer readout on a mark: its pass, what it cost and its errors.
+QString ConvergenceWindow::PointReadout(const study::ConvergencePoint& point, IntegrationMethod method) const {
+    QString text =
+        QStringLiteral("%1: N = %2, h = %3, вычислений %4")
+            .arg(method == IntegrationMethod::RungeKutta4 ? QStringLiteral("Рунге-Кутта") : QStringLiteral("Эйлер"))
+            .arg(point.StepCount)
+            .arg(Number(point.Step))
+            .arg(point.Evaluations);
+    if (point.TrueError) text += QStringLiteral(", e = ") + Number(*point.TrueError);
+    if (point.Estimate) text += QStringLiteral(", оценка ") + Number(*point.Estimate);
+    if (point.WallSeconds) text += QStringLiteral(", %1 мс").arg(*point.WallSeconds * 1000, 0, 'g', 3);
+    if (point.Accepted) text += QStringLiteral(", принят");
+    return text;
+}
+
+// |e| of every pass against log10 h, or against log10 of its rate evaluations.
+MarkedLine ConvergenceWindow::ErrorLine(const study::MethodPasses& passes, bool againstEvaluations) const {
+    MarkedLine line{.Points = {}, .Colour = MethodColour(passes.Method), .Readouts = {}};
+    for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
+        const std::optional<double> y = study::Log10Magnitude(point.TrueError);
+        if (!y) continue;
+        const double x = againstEvaluations ? std::log10(double(point.Evaluations)) : std::log10(point.Step);
+        if (!std::isfinite(x)) continue;
+        line.Points.emplace_back(x, *y);
+        line.Readouts.push_back(PointReadout(point, passes.Method));
+    }
+    return line;
+}
+
+MarkedLine ConvergenceWindow::EstimateLine(const study::MethodPasses& passes) const {
+    MarkedLine line{.Points = {}, .Colour = kEstimateColour, .Readouts = {}};
+    for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
+        const std::optional<double> y = study::Log10Magnitude(point.Estimate);
+        const double x = std::log10(point.Step);
+        if (!y || !std::isfinite(x)) continue;
+        line.Points.emplace_back(x, *y);
+        line.Readouts.push_back(PointReadout(point, passes.Method));
+    }
+    return line;
+}
+
+// log10 of the accepted pass's step, or of its rate evaluations.
+std::optional<double> ConvergenceWindow::AcceptedX(const study::MethodPasses& passes, bool againstEvaluations) const {
+    for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
+        if (!point.Accepted) continue;
+        return std::log10(againstEvaluations ? double(point.Evaluations) : point.Step);
+    }
+    return std::nullopt;
+}
+
+void ConvergenceWindow::Redraw() {
+    // There is nothing to compare before a START has read its inputs.
+    compare_->setEnabled(!comparison_->Running() && !current_.Rows.empty());
+    const std::optional<double> tolerance =
+        settings_.Tolerance > 0 ? study::Log10Magnitude(settings_.Tolerance) : std::nullopt;
+    const MarkedLine errors = ErrorLine(current_, false);
+    // The other method's errors too, once compared: slope 1 beside slope 4.
+    picture_ = {.Lines = {EstimateLine(current_), errors, ErrorLine(other_, false)},
+                .Tolerance = tolerance,
+                .AcceptedX = AcceptedX(current_, false),
+                .SlopesThrough = errors.Points.empty() ? std::nullopt : std::optional(errors.Points.back()),
+                .Slopes = {1, 4}};
+    costPicture_ = {.Lines = {ErrorLine(current_, true), ErrorLine(other_, true)},
+                    .Tolerance = tolerance,
+                    .AcceptedX = AcceptedX(current_, true),
+                    .SlopesThrough = std::nullopt,
+                    .Slopes = {}};
+    chart_->SetExtraExtent(ConvergenceExtent(picture_));
+    chart_->RefreshOverlay();
+    costChart_->SetExtraExtent(ConvergenceExtent(costPicture_));
+    costChart_->RefreshOverlay();
+}
+
+// --- methods side by side ------------------------------------------------------
+
+void ConvergenceWindow::CompareMethods() {
+    if (comparison_->Running() || current_.Rows.empty()) return;
+    RunSettings settings = settings_;
+    settings.Method = other_.Method;
+    otherTable_ = PassTable(settings);
+    other_.Rows.clear();
+    other_.WallSeconds.clear();
+    other_.Accepted.reset();
+    if (!comparison_->Start(params_, settings)) {
+        status_->setText(QStringLiteral("Не удалось запустить расчёт: нет свободного потока."));
+        return;
+    }
+    cancel_->show();
+    progress_->show();
+    progress_->setValue(0);
+    status_->setText(MethodName(other_.Method) + QStringLiteral(": расчёт…"));
+    costChart_->show();
+    costLegend_->show();
+    progressTimer_->start(kProgressMilliseconds);
+    Redraw();
+}
+
+void ConvergenceWindow::CancelComparison() { comparison_->Cancel(); }
+
+bool ConvergenceWindow::Comparing() const { return comparison_->Running(); }
+
+void ConvergenceWindow::ShowProgress() {
+    const RunProgress progress = comparison_->Progress();
+    if (progress.StepCount <= 0) return;
+    progress_->setFormat(QStringLiteral("проход %1, N = %2: %p%").arg(progress.Pass).arg(progress.StepCount));
+    progress_->setValue(static_cast<int>(100.0 * progress.StepsDone / progress.StepCount));
+}
+
+void ConvergenceWindow::AddComparedPass(const study::TimedPass& pass) {
+    other_.Rows.push_back(otherTable_.Add(pass.Report));
+    other_.WallSeconds.push_back(pass.WallSeconds);
+    Redraw();
+}
+
+void ConvergenceWindow::ComparisonFinished(std::optional<std::int32_t> accepted, const QString& message) {
+    progressTimer_->stop();
+    progress_->hide();
+    cancel_->hide();
+    other_.Accepted = accepted;
+    status_->setText(MethodName(other_.Method) + QStringLiteral(": ") +
+                     (accepted ? QStringLiteral("принят N = %1").arg(*accepted) : message));
+    Redraw();
+}
+
+QString ConvergenceWindow::Status() const { return status_->text(); }
+
+// --- pictures and points --------------------------------------------------------
+
+void ConvergenceWindow::ShowChartMenu(ChartWidget& chart, QPoint at) {
+    auto* menu = new QMenu(this);
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    ChartWidget* target = &chart;
+    connect(menu->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
+            [target] { CopyChartPicture(*target); });
+    connect(menu->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
+            [this, target] { SaveChartPicture(*target); });
+    connect(menu->addAction(QStringLiteral("Сохранить точки…")), &QAction::triggered, this,
+            &ConvergenceWindow::SavePoints);
+    menu->popup(at);
+}
+
+void ConvergenceWindow::SaveChartPicture(ChartWidget& chart) {
+    const QString name = prompts_->AskSaveFileName(this, QStringLiteral("Сохранить изображение графика"),
+                                                   QStringLiteral("zevlon-convergence.png"),
+                                                   QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)"));
+    if (name.isEmpty()) return;
+    try {
+        zevlon::SaveChartPicture(chart, name);
+    } catch (const ESaveFailed& failure) {
+        prompts_->ShowMessage(this, QMessageBox::Critical, QString::fromStdString(failure.what()));
+    }
+}
+
+QString ConvergenceWindow::PointsCsv() const {
+    std::vector<std::pair<IntegrationMethod, std::vector<study::ConvergencePoint>>> methods;
+    methods.emplace_back(current_.Method, study::ConvergencePoints(current_, referenceZ_));
+    if (!other_.Rows.empty()) methods.emplace_back(other_.Method, study::ConvergencePoints(other_, referenceZ_));
+    return QString::fromStdString(study::ConvergenceCsv(methods));
+}
+
+void ConvergenceWindow::SavePoints() {
+    const QString name =
+        prompts_->AskSaveFileName(this, QStringLiteral("Сохранить точки"), QStringLiteral("zevlon-convergence.csv"),
+                                  QStringLiteral("Таблица CSV (*.csv)"));
+    if (name.isEmpty()) return;
+    try {
+        SaveWholeFile(name, PointsCsv().toUtf8());
+    } catch (const ESaveFailed& failure) {
+        prompts_->ShowMessage(this, QMessageBox::Critical, QString::fromStdString(failure.what()));
+    }
+}
+
+}  // namespace zevlon

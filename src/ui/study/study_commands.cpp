@@ -1,0 +1,112 @@
+#include "ui/study/study_commands.h"
+
+#include <chrono>
+
+#include <QAction>
+#include <QMetaObject>
+#include <QShortcut>
+#include <QString>
+#include <QTimer>
+
+#include "ui/form/command_registry.h"
+#include "ui/form/main_window.h"
+#include "ui/study/convergence_window.h"
+#include "ui/study/pass_table_window.h"
+
+namespace zevlon {
+
+namespace {
+
+const QKeySequence kConvergenceKey(Qt::CTRL | Qt::Key_G);
+constexpr std::chrono::milliseconds kBesideAfter(50);
+
+}  // namespace
+
+StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
+    : QObject(&form), form_(form), table_(table), convergence_(new ConvergenceWindow(&form)) {
+    AddCommands();
+    connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
+    // A window of its own, which the form's shortcuts do not reach: F1 there
+    // too opens the help.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), convergence_);
+    connect(help, &QShortcut::activated, &form, &MainWindow::ShowHelp);
+}
+
+// On the form's command menu (and so on both charts' menus) and on the pass
+// table's own.
+void StudyCommands::AddCommands() {
+    form_.Registry().Add({.Text = QStringLiteral("Сходимость"),
+                          .Shortcut = kConvergenceKey,
+                          .Run = [this] { ShowConvergence(); },
+                          .Help = QStringLiteral("истинная погрешность и оценка каждого прохода от шага, "
+                                                 "в логарифмическом масштабе; «Сравнить методы»")});
+    auto* show = new QAction(QStringLiteral("Сходимость"), &table_);
+    show->setShortcut(kConvergenceKey);
+    connect(show, &QAction::triggered, this, &StudyCommands::ShowConvergence);
+    table_.AddMenuItem(show);
+}
+
+void StudyCommands::ShowConvergence() {
+    convergence_->show();
+    convergence_->raise();
+    convergence_->activateWindow();
+}
+
+void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
+    if (accepted) convergence_->MarkAccepted(*accepted);
+    StartReference(generation_);
+}
+
+// The task stops its thread within one series step.
+StudyCommands::~StudyCommands() = default;
+
+// A reference takes a couple of milliseconds: beside a START that short it
+// would take a tenth of its time from it, so it waits for the START to end.
+// A START that goes on past kBesideAfter has it beside it, where it costs
+// the run at most its few milliseconds of one core.
+void StudyCommands::RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator) {
+    convergence_->Begin(params, settings, separator, QLatin1Char(' '));
+    reference_.reset();
+    params_ = params;
+    settings_ = settings;
+    shown_ = false;
+    const std::uint64_t generation = ++generation_;
+    QTimer::singleShot(kBesideAfter, this, [this, generation] { StartReference(generation); });
+}
+
+void StudyCommands::StartReference(std::uint64_t generation) {
+    if (generation != generation_ || reference_) return;
+    // Called on the task's thread: the result is shown on this object's.
+    reference_ = std::make_unique<study::ReferenceTask>(params_, settings_, [this, generation] {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { ShowReference(generation); }, Qt::QueuedConnection);
+    });
+    // Without a thread of its own the task calls no one back: it is
+    // computed here, once the events queued before it are handled.
+    if (!reference_->InBackground())
+        QMetaObject::invokeMethod(
+            this, [this, generation] { ShowReference(generation); }, Qt::QueuedConnection);
+}
+
+void StudyCommands::ShowReference(std::uint64_t generation) {
+    if (generation != generation_ || shown_) return;
+    shown_ = true;
+    try {
+        const study::ReferenceEnd& end = reference_->Get();
+        table_.SetReference(end.Z, end.SeriesSteps);
+        convergence_->SetReference(end.Z);
+    } catch (const study::ReferenceUnavailable& unavailable) {
+        ShowUnavailable(QString::fromStdString(unavailable.what()));
+    } catch (const std::exception& failure) {
+        // Any other failure of the computation (its memory): the study says so
+        // and the run is unharmed.
+        ShowUnavailable(QStringLiteral("эталон недоступен: ") + QString::fromStdString(failure.what()));
+    }
+}
+
+void StudyCommands::ShowUnavailable(const QString& reason) {
+    table_.SetReferenceUnavailable(reason);
+    convergence_->SetReferenceUnavailable(reason);
+}
+
+}  // namespace zevlon

@@ -1,0 +1,60 @@
+// ui/study/: the windows that study the method. The reference solution
+// beside each START, the pass table, the convergence window with its charts
+// and the other method's refinement to compare. They show what the study
+// layer computes and compute nothing of their own.
+//
+// The study of the method in the window: the reference solution of each
+// START, computed beside a long run or after a short one, and shown in the pass table's true error
+// columns and the convergence window as soon as it is there; the command
+// that opens that window (Ctrl+G).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "simulation/model.h"
+#include "study/reference_task.h"
+
+namespace zevlon {
+
+class ConvergenceWindow;
+class MainWindow;
+class PassTableWindow;
+
+class StudyCommands : public QObject {
+    Q_OBJECT
+public:
+    StudyCommands(MainWindow& form, PassTableWindow& table);
+    ~StudyCommands() override;
+
+    // A START has read its fields: the previous reference, if it still
+    // runs, stops, and the new inputs' follows.
+    void RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator);
+    // However the START ended (with the accepted count or without one).
+    void RunEnded(std::optional<std::int32_t> accepted);
+    void ShowConvergence();
+    ConvergenceWindow& Convergence() const { return *convergence_; }
+    // Whether the reference of the last START is still to be shown.
+    bool ReferencePending() const { return generation_ > 0 && !shown_; }
+
+private:
+    void AddCommands();
+    void StartReference(std::uint64_t generation);
+    void ShowReference(std::uint64_t generation);
+    void ShowUnavailable(const QString& reason);
+
+    MainWindow& form_;
+    PassTableWindow& table_;
+    ConvergenceWindow* convergence_;
+    ModelParams params_;
+    RunSettings settings_;
+    std::unique_ptr<study::ReferenceTask> reference_;
+    std::uint64_t generation_ = 0;
+    bool shown_ = false;
+};
+
+}  // namespace zevlon

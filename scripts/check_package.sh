@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Checks zevlon as an installed program and as a Debian package:
+#  - with GoogleTest and Google Benchmark hidden from CMake, a configure
+#    still makes both programs' targets and no test; the package preset
+#    (BUILD_TESTING=OFF) builds both programs and nothing of the tests;
 #  - `cmake --install` into a DESTDIR installs exactly the expected files;
 #  - the desktop entry, the AppStream metadata and the scenario files' MIME
 #    type validate, and both man pages render without a warning;
@@ -14,7 +17,7 @@
 # when zevlon is installed already, since it would remove it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEVLON_BUILD_DIR:-$root/build}"
+build="${ZEVLON_BUILD_DIR:-$root/build-package}"
 id=org.zevlon.Zevlon
 version="$(sed -n 's/^project(zevlon VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 
@@ -33,8 +36,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== cmake --install into a DESTDIR"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "== without the test frameworks"
+cmake -S "$root" -B "$work/no-frameworks" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE >/dev/null 2>"$work/no-frameworks.log"
+grep -q 'GoogleTest not found' "$work/no-frameworks.log" || fail "a configure without GoogleTest did not say so"
+help="$(cmake --build "$work/no-frameworks" --target help)"
+grep -qw zevlon <<<"$help" && grep -qw zevlon-run <<<"$help" || fail "a configure without GoogleTest has no programs"
+! grep -q '_test' <<<"$help" || fail "a configure without GoogleTest has tests"
+
+echo "== the package preset's build, cmake --install into a DESTDIR"
+cmake --preset package -S "$root" -B "$build" >/dev/null
 targets=(zevlon zevlon-run zevlon_data)
 python_module=""
 if grep -qx 'ZEVLON_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -42,6 +53,7 @@ if grep -qx 'ZEVLON_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then
   python_module="/usr/lib/python3/dist-packages/zevlon$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')"
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+[ ! -e "$build/tests" ] && [ ! -e "$build/bench" ] || fail "the package's build has tests or benchmarks"
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
 expected="$(sort <<LIST | sed '/^$/d'
 $python_module
@@ -86,7 +98,7 @@ for page in zevlon zevlon-run; do
 done
 
 echo "== the Debian package"
-deb="$("$root/scripts/package.sh" 2>"$work/package.log")" || { cat "$work/package.log" >&2; fail "the package did not build"; }
+deb="$(ZEVLON_BUILD_DIR="$build" "$root/scripts/package.sh" 2>"$work/package.log")" || { cat "$work/package.log" >&2; fail "the package did not build"; }
 [ "$(basename "$deb")" = "zevlon_${version}_amd64.deb" ] || fail "the package is called $(basename "$deb")"
 status=0
 report="$(lintian --fail-on error "$deb" 2>&1)" || status=$?

@@ -8,7 +8,7 @@ build="$root/build-fuzz"
 seconds="${ZEVLON_FUZZ_SECONDS:-60}"
 "$root/scripts/install-deps.sh" clang libclang-rt-dev libmpfr-dev
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVLON_FUZZ=ON \
-  -DZEVLON_BUILD_GUI=OFF -DZEVLON_BUILD_TESTS=OFF -DZEVLON_BUILD_BENCH=OFF
+  -DZEVLON_BUILD_GUI=OFF -DBUILD_TESTING=OFF -DZEVLON_BUILD_BENCH=OFF
 targets=(number_text pass exp refinement options csv shortest_double inputs)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 for target in "${targets[@]}"; do

@@ -1,9 +1,9 @@
-"""The example the README shows is the script the tests run."""
+"""The example the user's guide shows is the script the tests run."""
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def test_the_readme_shows_the_example_script_whole():
+def test_the_guide_shows_the_example_script_whole():
     script = (ROOT / "examples" / "convergence.py").read_text()
-    assert f"```python\n{script}```\n" in (ROOT / "README.md").read_text()
+    assert f"```python\n{script}```\n" in (ROOT / "docs" / "guide.md").read_text()

@@ -1,8 +1,9 @@
 // "Справка": a short window in Russian that lists every command of the form
 // with its shortcut, says what each column of the pass table means and how
-// a chart zooms and pans. The command list is made from the form's command
-// registry, so a command added there appears here by itself. Not modal: it
-// may stay open beside the window.
+// a chart zooms and pans (its text is help_text.h's, which the user's guide
+// holds too). The command list is made from the form's command registry, so
+// a command added there appears here by itself. Not modal: it may stay open
+// beside the window.
 #pragma once
 
 #include <QRect>
@@ -14,9 +15,6 @@ class QTextBrowser;
 namespace zevlon {
 
 class CommandRegistry;
-
-// The help as HTML, from the registry's commands of the moment.
-QString HelpText(const CommandRegistry& registry);
 
 class HelpWindow : public QWidget {
     Q_OBJECT

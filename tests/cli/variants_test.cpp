@@ -29,13 +29,7 @@ using zevlon::test::Tmpfs;
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // A fresh empty folder of the test's own.
-std::string Folder() {
-    const std::string folder =
-        testing::TempDir() + "zevlon_variants_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+std::string Folder() { return zevlon::test::FreshFolder("zevlon_variants_"); }
 
 using zevlon::test::FilesIn;
 

@@ -316,6 +316,13 @@ void FileTarget::ReplaceByRename(const std::string& temporaryName, int handle) {
     ForgetNamedTemporary(handle);
 }
 
+bool NamesAStream(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    const int stream = StandardStreamOf(status);
+    return !S_ISREG(status.st_mode) || stream == 1 || stream == 2;
+}
+
 void WriteAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(descriptor, bytes.data(), bytes.size());

@@ -91,6 +91,12 @@ private:
     bool truncated_ = false;
 };
 
+// Whether FileTarget(path) would write a stream rather than a file of its
+// own: a FIFO, a device, a socket, the very file standard output or error
+// is. Told without opening, so a FIFO does not wait for its reader; a path
+// that names nothing yet, or that the open would refuse, is no stream.
+bool NamesAStream(const std::string& path);
+
 // Writes all of `bytes` to `descriptor`, resuming short writes; throws
 // FileFailure.
 void WriteAll(int descriptor, std::string_view bytes);

@@ -15,10 +15,11 @@ namespace zevlon::output {
 namespace {
 
 // What the file system or the rights forbid for one attribute (or a file
-// system without attributes), or an attribute gone meanwhile: left out, as
-// opposed to a failure of the write.
+// system without attributes: ENOTSUP, the same as EOPNOTSUPP), an attribute
+// gone meanwhile, or a list or value too large for the calls to read: left
+// out, as opposed to a failure of the write.
 bool Refused(int reason) {
-    return reason == ENOTSUP || reason == EOPNOTSUPP || reason == EPERM || reason == EACCES || reason == ENODATA;
+    return reason == EOPNOTSUPP || reason == EPERM || reason == EACCES || reason == ENODATA || reason == E2BIG;
 }
 
 bool Carried(std::string_view name) {

@@ -6,6 +6,7 @@
 #include "inputs/run_inputs.h"
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
+#include "output/file_target.h"
 
 namespace zevlon::cli {
 namespace {
@@ -79,7 +80,10 @@ void CheckVariantOptions(const Options& options) {
     if (options.OutputPath && !options.VariantsPath) throw UsageError("--output goes with --variants");
     if (!options.VariantsPath) return;
     if (options.PointsPath) throw UsageError("--points does not go with --variants");
-    if (options.ReportPasses && !options.OutputPath) {
+    // The passes go to a file beside the results, named after it: "-", a
+    // device, a FIFO or standard output under another name has no such place.
+    if (options.ReportPasses &&
+        (!options.OutputPath || *options.OutputPath == "-" || output::NamesAStream(*options.OutputPath))) {
         throw UsageError("--passes with --variants needs --output FILE");
     }
 }

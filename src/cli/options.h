@@ -39,6 +39,8 @@ public:
 // anywhere (not as another option's value) wins over every other argument.
 // --scenario FILE sets the inputs the file names, read at once (a file that
 // does not read throws InputFileError); options after it override them.
+// --passes with --variants needs an --output that names a file: "-", a
+// device, a FIFO or standard output under another name is a usage error.
 Options ParseOptions(const std::vector<std::string>& args);
 
 const char* UsageText();

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "output/extended_attributes.h"
 #include "output/named_temporaries.h"
 
 namespace zevlon::output {
@@ -181,9 +182,9 @@ void FileTarget::Choose(const std::string& path, const struct stat& reached) {
         ThrowErrno();
     }
     placement_ = Placement::Replaced;
+    TakeOwnership(reached);
     close(reached_);
     reached_ = -1;
-    TakeOwnership(reached);
 }
 
 // False (with errno) when the folder forbids a new file.
@@ -193,23 +194,30 @@ bool FileTarget::OpenReplacement() {
     if (!Unsupported(errno)) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TemporaryName();
+        const int handle = RemoveOnSignals(folderPath_ + "/" + name);
         replacement_ = openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         if (replacement_ >= 0) {
             namedReplacement_ = name;
-            namedHandle_ = RemoveOnSignals(folderPath_ + "/" + name);
+            namedHandle_ = handle;
             return true;
         }
-        if (errno != EEXIST) return false;
+        const int reason = errno;
+        ForgetNamedTemporary(handle);
+        errno = reason;
+        if (reason != EEXIST) return false;
     }
     return false;
 }
 
 // The old file's owner and group where this process may give them (root
-// may, a user only a group of its own), and its permissions, setuid and
-// setgid aside: the replacement was not made to run as anyone.
+// may, a user only a group of its own), its extended attributes (its ACL)
+// likewise, and its permissions, setuid and setgid aside: the replacement
+// was not made to run as anyone. The mode comes last, so that it is the old
+// one whatever setting the ACL did to it.
 void FileTarget::TakeOwnership(const struct stat& old) {
     if (fchown(replacement_, old.st_uid, old.st_gid) != 0)
         (void)fchown(replacement_, static_cast<uid_t>(-1), old.st_gid);
+    CopyExtendedAttributes(reached_, replacement_);
     if (fchmod(replacement_, old.st_mode & 0777) != 0) ThrowErrno();
 }
 
@@ -286,17 +294,19 @@ void FileTarget::Link() {
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TemporaryName();
+        const int handle = RemoveOnSignals(folderPath_ + "/" + name, replacement_);
         if (linkAs(name)) {
-            ReplaceByRename(name);
+            ReplaceByRename(name, handle);
             return;
         }
-        if (errno != EEXIST) ThrowErrno();
+        const int reason = errno;
+        ForgetNamedTemporary(handle);
+        if (reason != EEXIST) Throw(reason);
     }
-    ThrowErrno();
+    Throw(EEXIST);
 }
 
-void FileTarget::ReplaceByRename(const std::string& temporaryName) {
-    const int handle = RemoveOnSignals(folderPath_ + "/" + temporaryName);
+void FileTarget::ReplaceByRename(const std::string& temporaryName, int handle) {
     if (renameat(folder_, temporaryName.c_str(), folder_, name_.c_str()) != 0) {
         const int reason = errno;
         unlinkat(folder_, temporaryName.c_str(), 0);
@@ -304,6 +314,13 @@ void FileTarget::ReplaceByRename(const std::string& temporaryName) {
         Throw(reason);
     }
     ForgetNamedTemporary(handle);
+}
+
+bool NamesAStream(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    const int stream = StandardStreamOf(status);
+    return !S_ISREG(status.st_mode) || stream == 1 || stream == 2;
 }
 
 void WriteAll(int descriptor, std::string_view bytes) {

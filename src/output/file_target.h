@@ -7,9 +7,12 @@
 // A regular file that can be replaced gets its new content in an unnamed
 // file in the target's folder, named over the target only once complete:
 // a failure or any signal (SIGKILL and the out-of-memory killer included)
-// leaves the old file as it was and nothing beside it. The replacement is
-// a new file (hard links to the old one keep the old content) with the old
-// one's owner and group where the process may set them, and its
+// leaves the old file as it was, and nothing beside it but where SIGKILL
+// comes in the instant between the finished file's link to a temporary
+// name and its rename (a complete copy named .zevlon-xxxxxx is left then;
+// other signals remove it). The replacement is a new file (hard links to
+// the old one keep the old content) with the old one's owner and group and
+// its extended attributes (its ACL) where the process may set them, and its
 // permissions without setuid or setgid. Where the target cannot be replaced
 // it is written where it is, as the shell would: a FIFO, a device, the very
 // file standard output or error is, a file on a mount of its own, a file
@@ -72,7 +75,7 @@ private:
     bool OpenReplacement();
     void TakeOwnership(const struct stat& old);
     void Link();
-    void ReplaceByRename(const std::string& temporaryName);
+    void ReplaceByRename(const std::string& temporaryName, int handle);
 
     Placement placement_ = Placement::Stream;
     int reached_ = -1;  // the file open() reached
@@ -87,6 +90,12 @@ private:
     int namedHandle_ = -1;
     bool truncated_ = false;
 };
+
+// Whether FileTarget(path) would write a stream rather than a file of its
+// own: a FIFO, a device, a socket, the very file standard output or error
+// is. Told without opening, so a FIFO does not wait for its reader; a path
+// that names nothing yet, or that the open would refuse, is no stream.
+bool NamesAStream(const std::string& path);
 
 // Writes all of `bytes` to `descriptor`, resuming short writes; throws
 // FileFailure.

@@ -1,5 +1,6 @@
 #include "output/named_temporaries.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,12 +15,26 @@ namespace {
 // A slot is claimed (1) while its name is written and read by the handler
 // only once complete (2).
 constexpr int kSlots = 32;
-char gNames[kSlots][PATH_MAX + 1];
+
+struct NamedTemporary {
+    char Path[PATH_MAX + 1];
+    bool Identified;  // only while the name holds this file
+    dev_t Device;
+    ino_t Inode;
+};
+
+NamedTemporary gNames[kSlots];
 std::atomic<int> gStates[kSlots];
+
+bool HoldsItsFile(const NamedTemporary& temporary) {
+    if (!temporary.Identified) return true;
+    struct stat status {};
+    return lstat(temporary.Path, &status) == 0 && status.st_dev == temporary.Device && status.st_ino == temporary.Inode;
+}
 
 extern "C" void RemoveNamedAndDie(int signal) {
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (gStates[slot].load(std::memory_order_acquire) == 2) unlink(gNames[slot]);
+        if (gStates[slot].load(std::memory_order_acquire) == 2 && HoldsItsFile(gNames[slot])) unlink(gNames[slot].Path);
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -38,14 +53,19 @@ void InstallHandlers() {
 
 }  // namespace
 
-int RemoveOnSignals(const std::string& path) {
+int RemoveOnSignals(const std::string& path, int file) {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
-    if (path.size() > PATH_MAX) return -1;
+    struct stat status {};
+    if (path.size() > PATH_MAX || (file >= 0 && fstat(file, &status) != 0)) return -1;
     for (int slot = 0; slot < kSlots; ++slot) {
         int free = 0;
         if (!gStates[slot].compare_exchange_strong(free, 1, std::memory_order_acquire)) continue;
-        std::memcpy(gNames[slot], path.c_str(), path.size() + 1);
+        NamedTemporary& temporary = gNames[slot];
+        std::memcpy(temporary.Path, path.c_str(), path.size() + 1);
+        temporary.Identified = file >= 0;
+        temporary.Device = status.st_dev;
+        temporary.Inode = status.st_ino;
         gStates[slot].store(2, std::memory_order_release);
         return slot;
     }

@@ -1,6 +1,9 @@
-// For the tests that run the batch tool: what a run left (its exit status and
-// what it printed, the files in a folder), and a small file system to fill.
+// For the tests that run the batch tool or write files: what a run left (its
+// exit status and what it printed, the files in a folder), a fresh folder,
+// and a small file system to fill.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,15 @@ inline std::string ReadFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A fresh empty folder named by `prefix` and the running test.
+inline std::string FreshFolder(const std::string& prefix) {
+    const std::string folder =
+        testing::TempDir() + prefix + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 // The names in a folder, in the order the system lists them.

@@ -29,13 +29,7 @@ using zevlon::test::Tmpfs;
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // A fresh empty folder of the test's own.
-std::string Folder() {
-    const std::string folder =
-        testing::TempDir() + "zevlon_variants_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+std::string Folder() { return zevlon::test::FreshFolder("zevlon_variants_"); }
 
 using zevlon::test::FilesIn;
 
@@ -190,6 +184,29 @@ TEST(Variants, UsageErrorsExitTwo) {
     const Outcome unknown = RunTool("--variants " + folder + "/h.csv");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, folder + "/h.csv:1: unknown column 'mass'\n");
+}
+
+// The passes go to a file beside the results, named after it: an output
+// that is no file of its own ("-", a device, standard output under another
+// name, here a file, and a FIFO, which must not be opened to be told) is a
+// usage error, and nothing is made beside it.
+TEST(Variants, PassesNeedAnOutputFile) {
+    const std::string folder = Folder();
+    WriteFile(folder + "/s.csv", "z0\n1\n");
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    for (const std::string output : {"-", "/dev/null", "/dev/stdout", "fifo"}) {
+        const Outcome run = RunTool("--variants s.csv --passes --output " + output, "cd " + folder + " && ");
+        EXPECT_EQ(run.exitCode, 2) << output;
+        EXPECT_TRUE(run.err.starts_with("zevlon-run: --passes with --variants needs --output FILE\nusage: "))
+            << output << ": " << run.err;
+        EXPECT_EQ(run.out, "") << output;
+        EXPECT_FALSE(std::filesystem::exists(output.starts_with("/") ? output + ".passes.csv"
+                                                                     : folder + "/" + output + ".passes.csv"))
+            << output;
+    }
+    std::vector<std::string> files = FilesIn(folder);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"fifo", "s.csv"}));
 }
 
 // Results that do not fit: the failure names the file and the reason, exit

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inputs/input_file_error.h"
+#include "numeric/quoted_value.h"
 
 namespace zevlon {
 namespace {
@@ -26,11 +27,11 @@ std::optional<InputKey> ReadLine(std::string_view line, RunInputs& inputs) {
     if (Trimmed(line).empty()) return std::nullopt;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) {
-        throw InputValueError("expected 'key = value', not '" + std::string(Trimmed(line)) + "'");
+        throw InputValueError("expected 'key = value', not " + QuotedValue(Trimmed(line)));
     }
     const std::string_view name = Trimmed(line.substr(0, equals));
     const std::optional<InputKey> key = InputKeyNamed(name);
-    if (!key) throw InputValueError("unknown key '" + std::string(name) + "'");
+    if (!key) throw InputValueError("unknown key " + QuotedValue(name));
     SetInput(inputs, *key, Trimmed(line.substr(equals + 1)));
     return key;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "inputs/input_file_error.h"
+#include "numeric/quoted_value.h"
 
 namespace zevlon {
 namespace {
@@ -45,7 +46,7 @@ VariantSheet::VariantSheet(std::istream& in, std::string fileName, const RunInpu
             continue;
         }
         const std::optional<InputKey> key = InputKeyNamed(name);
-        if (!key) throw InputFileError(fileName_, records_.Line(), "unknown column '" + name + "'");
+        if (!key) throw InputFileError(fileName_, records_.Line(), "unknown column " + QuotedValue(name));
         if (named[static_cast<std::size_t>(*key)]) {
             throw InputFileError(fileName_, records_.Line(), "column '" + name + "' given twice");
         }

@@ -38,6 +38,8 @@ def test_each_row_of_a_sheet_computes_the_batch_tools_row(batch_tool, tmp_path):
     (zevlon.read_scenario, "# fine\nspeed = 1\n", ValueError, "{}:2: unknown key 'speed'"),
     (zevlon.read_sheet, "drag,colour\n0.1,red\n", ValueError, "{}:1: unknown column 'colour'"),
     (zevlon.read_sheet, "drag\n0.1\nheavy\n", ValueError, "{}:3: 'heavy' is not a valid floating point value"),
+    (zevlon.read_sheet, "drag\n" + "9" * 100 + "x\n", ValueError,
+     "{}:2: '" + "9" * 80 + "\u2026' is not a valid floating point value"),
     (zevlon.read_scenario, None, OSError, "{}: No such file or directory"),
     (zevlon.read_sheet, None, OSError, "{}: No such file or directory"),
 ])

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <memory>
 
 #include "cli/checked_output.h"
@@ -13,6 +11,7 @@
 #include "cli/terminal_text.h"
 #include "cli/variant_progress.h"
 #include "inputs/input_file_error.h"
+#include "inputs/input_lines.h"
 #include "inputs/ordered_variant_run.h"
 #include "inputs/variant_results.h"
 #include "numeric/number_text.h"
@@ -48,11 +47,9 @@ private:
     std::string buffer_;
 };
 
-// The sheet's stream; standard input for "-".
-std::istream& OpenSheet(const std::string& path, std::ifstream& file) {
-    if (path == "-") return std::cin;
-    OpenSheetFile(path, file);
-    return file;
+// The sheet's lines; standard input for "-".
+InputLines OpenSheet(const std::string& path) {
+    return path == "-" ? InputLines::StandardInput() : InputLines::File(path);
 }
 
 // The rows of a sheet in a regular file, counted first only for the progress line.
@@ -61,8 +58,8 @@ std::int64_t RowsForProgress(const std::string& path) {
     if (!VariantProgress::Shown() || path == "-" || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return 0;
     }
-    std::ifstream file(path, std::ios::binary);
-    return CountVariantRows(file);
+    InputLines lines = InputLines::File(path);
+    return CountVariantRows(lines);
 }
 
 }  // namespace
@@ -77,9 +74,8 @@ std::string PassesPathFor(const std::string& outputPath) {
 
 int RunVariants(const Options& options) {
     const std::string& sheetPath = *options.VariantsPath;
-    std::ifstream sheetFile;
-    VariantSheet sheet(OpenSheet(sheetPath, sheetFile), sheetPath == "-" ? "standard input" : sheetPath,
-                       {options.Params, options.Settings});
+    InputLines sheetLines = OpenSheet(sheetPath);
+    VariantSheet sheet(sheetLines, {options.Params, options.Settings});
     // Opened before the run, so that a path that cannot be written fails at once.
     Output results(options.OutputPath.value_or("-"));
     std::unique_ptr<Output> passes;

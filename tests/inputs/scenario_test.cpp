@@ -71,6 +71,10 @@ const ScenarioCase kCases[] = {
      1,
      "'" + std::string(80, '9') + "\u2026' is not a valid floating point value"},
     {"NUL", std::string("drag = 0.2\0x\n", 13), {}, 1, "'0.2\\x00x' is not a valid floating point value"},
+    // 65536 bytes a line at most, the line break aside.
+    {"longest line", "drag = 0." + std::string(65536 - 9, '2') + "\r\n",
+     With(InputKey::Drag, ("0." + std::string(65536 - 9, '2')).c_str())},
+    {"line too long", "# first\ndrag = 0." + std::string(65536 - 8, '2') + "\n", {}, 2, "строка длиннее 65536 байт"},
 };
 
 TEST(Scenario, ReadsTheTableOfFiles) {

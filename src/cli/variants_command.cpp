@@ -1,10 +1,12 @@
 #include "cli/variants_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "cli/checked_output.h"
 #include "cli/points_file.h"
@@ -25,11 +27,24 @@ namespace {
 // done, for whoever reads it meanwhile.
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// The lines of `text` with their control characters escaped, the line
+// breaks kept: on a terminal the rows are for reading, and an id or a quoted
+// value could hold escape sequences that clear or retitle it.
+std::string ForTerminal(std::string_view text) {
+    std::string shown;
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        shown.append(EscapeControls(text.substr(0, end))).append("\n");
+    }
+    return shown.append(EscapeControls(text));
+}
+
 class Output {
 public:
     explicit Output(const std::string& path) : file_(path) {}
     void Append(const std::string& text) {
-        buffer_ += text;
+        // Asked only now: a file written in place is emptied when its stream is first asked for.
+        if (!terminal_) terminal_ = !file_.ReplacesTarget() && isatty(fileno(file_.Stream())) == 1;
+        buffer_ += *terminal_ ? ForTerminal(text) : text;
         if (buffer_.size() >= kFlushAt || !file_.ReplacesTarget()) Flush();
     }
     void Flush() {
@@ -44,6 +59,7 @@ public:
 
 private:
     PointsFile file_;
+    std::optional<bool> terminal_;
     std::string buffer_;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -346,6 +347,58 @@ TEST(Variants, AReadErrorIsNoEndOfTheSheet) {
         EXPECT_TRUE(ReadFile(target) == "old\n") << c.input;  // not the rows, whose print would be long
         EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"out.csv"}) << c.input;
     }
+}
+
+// What the tool writes to a terminal with `arguments` (standard error to
+// /dev/null), run in `folder`.
+std::string ShownOnATerminal(const std::string& folder, const std::vector<std::string>& arguments) {
+    int terminal = -1, tool = -1;
+    if (openpty(&terminal, &tool, nullptr, nullptr, nullptr) != 0) return "no terminal";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(tool, 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        std::vector<char*> argv{const_cast<char*>(ZEVLON_RUN_PATH)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEVLON_RUN_PATH, argv.data());
+        _exit(127);
+    }
+    close(tool);
+    std::string shown;
+    char buffer[4096];
+    // Until the tool's end closes the terminal's other side (EIO).
+    for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR);) {
+        if (count > 0) shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(terminal);
+    waitpid(child, nullptr, 0);
+    return shown;
+}
+
+// An id or a value with control characters reaches no terminal as they are:
+// the message and the rows shown there have them escaped, a NUL too, while
+// the CSV file keeps the id as data.
+TEST(Variants, ControlCharactersReachNoTerminal) {
+    using namespace std::string_literals;
+    const std::string folder = Folder();
+    WriteFile(folder + "/s.csv", "id,z0\nclear\x1b[2J,1\nnul,0.2\0x\n"s);
+    const Outcome run = RunTool("--steps 1 --variants s.csv --output out.csv", "cd " + folder + " && ");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "s.csv:3: '0.2\\x00x' is not a valid floating point value.\n");
+    const std::string written = ReadFile(folder + "/out.csv");
+    EXPECT_NE(written.find("\nclear\x1b[2J,"), std::string::npos) << written;
+    EXPECT_NE(written.find(",s.csv:3: '0.2\\x00x' is not a valid floating point value.\n"), std::string::npos);
+
+    const std::string shown = ShownOnATerminal(folder, {"--steps", "1", "--variants", "s.csv"});
+    EXPECT_NE(shown.find("\nclear\\x1b[2J,"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    // Nothing else changes: the rows are those of the file.
+    std::string lines = shown;
+    std::erase(lines, '\r');  // the terminal's own line ends
+    EXPECT_EQ(lines.substr(lines.find("\nnul,")), written.substr(written.find("\nnul,")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "inputs/run_inputs.h"
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
+#include "numeric/quoted_value.h"
 #include "output/file_target.h"
 
 namespace zevlon::cli {
@@ -36,14 +37,14 @@ double* NumberTarget(Options& options, std::string_view name) {
 IntegrationMethod ParseMethod(std::string_view text) {
     if (text == "euler") return IntegrationMethod::Euler;
     if (text == "rk4") return IntegrationMethod::RungeKutta4;
-    throw UsageError("--method takes euler or rk4, not '" + std::string(text) + "'");
+    throw UsageError("--method takes euler or rk4, not " + QuotedValue(text));
 }
 
 std::int32_t ParseStepCount(std::string_view text) {
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-        throw UsageError("--steps takes a whole number from 1 to 2147483647, not '" + std::string(text) + "'");
+        throw UsageError("--steps takes a whole number from 1 to 2147483647, not " + QuotedValue(text));
     }
     return value;
 }
@@ -53,8 +54,8 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !IsComparedStepCount(value)) {
-        throw UsageError("--max-steps takes one of 20, 40, 80, ..., " + std::to_string(kMaxStepCount) + ", not '" +
-                         std::string(text) + "'");
+        throw UsageError("--max-steps takes one of 20, 40, 80, ..., " + std::to_string(kMaxStepCount) + ", not " +
+                         QuotedValue(text));
     }
     return value;
 }
@@ -129,7 +130,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             name = name.substr(0, equals);
             hasValue = true;
         }
-        if (!TakesValue(name) && !IsFlag(name)) throw UsageError("unknown option '" + std::string(name) + "'");
+        if (!TakesValue(name) && !IsFlag(name)) throw UsageError("unknown option " + QuotedValue(name));
         if (TakesValue(name) && !hasValue) {
             if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
             value = args[++i];

@@ -1,18 +1,19 @@
 #include "cli/variants_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/checked_output.h"
 #include "cli/points_file.h"
 #include "cli/terminal_text.h"
 #include "cli/variant_progress.h"
 #include "inputs/input_file_error.h"
+#include "inputs/input_lines.h"
 #include "inputs/ordered_variant_run.h"
 #include "inputs/variant_results.h"
 #include "numeric/number_text.h"
@@ -26,11 +27,24 @@ namespace {
 // done, for whoever reads it meanwhile.
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// The lines of `text` with their control characters escaped, the line
+// breaks kept: on a terminal the rows are for reading, and an id or a quoted
+// value could hold escape sequences that clear or retitle it.
+std::string ForTerminal(std::string_view text) {
+    std::string shown;
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        shown.append(EscapeControls(text.substr(0, end))).append("\n");
+    }
+    return shown.append(EscapeControls(text));
+}
+
 class Output {
 public:
     explicit Output(const std::string& path) : file_(path) {}
     void Append(const std::string& text) {
-        buffer_ += text;
+        // Asked only now: a file written in place is emptied when its stream is first asked for.
+        if (!terminal_) terminal_ = !file_.ReplacesTarget() && isatty(fileno(file_.Stream())) == 1;
+        buffer_ += *terminal_ ? ForTerminal(text) : text;
         if (buffer_.size() >= kFlushAt || !file_.ReplacesTarget()) Flush();
     }
     void Flush() {
@@ -45,14 +59,13 @@ public:
 
 private:
     PointsFile file_;
+    std::optional<bool> terminal_;
     std::string buffer_;
 };
 
-// The sheet's stream; standard input for "-".
-std::istream& OpenSheet(const std::string& path, std::ifstream& file) {
-    if (path == "-") return std::cin;
-    OpenSheetFile(path, file);
-    return file;
+// The sheet's lines; standard input for "-".
+InputLines OpenSheet(const std::string& path) {
+    return path == "-" ? InputLines::StandardInput() : InputLines::File(path);
 }
 
 // The rows of a sheet in a regular file, counted first only for the progress line.
@@ -61,8 +74,8 @@ std::int64_t RowsForProgress(const std::string& path) {
     if (!VariantProgress::Shown() || path == "-" || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return 0;
     }
-    std::ifstream file(path, std::ios::binary);
-    return CountVariantRows(file);
+    InputLines lines = InputLines::File(path);
+    return CountVariantRows(lines);
 }
 
 }  // namespace
@@ -77,9 +90,8 @@ std::string PassesPathFor(const std::string& outputPath) {
 
 int RunVariants(const Options& options) {
     const std::string& sheetPath = *options.VariantsPath;
-    std::ifstream sheetFile;
-    VariantSheet sheet(OpenSheet(sheetPath, sheetFile), sheetPath == "-" ? "standard input" : sheetPath,
-                       {options.Params, options.Settings});
+    InputLines sheetLines = OpenSheet(sheetPath);
+    VariantSheet sheet(sheetLines, {options.Params, options.Settings});
     // Opened before the run, so that a path that cannot be written fails at once.
     Output results(options.OutputPath.value_or("-"));
     std::unique_ptr<Output> passes;

@@ -5,10 +5,8 @@
 namespace zevlon {
 
 bool CsvRecords::ReadLine() {
-    if (!std::getline(in_, line_)) return false;
-    ++linesRead_;
-    if (linesRead_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (!lines_.Next(line_)) return false;
+    if (lines_.LineNumber() == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);
     return true;
 }
 
@@ -16,7 +14,7 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
     do {
         if (!ReadLine()) return false;
     } while (line_.empty());
-    recordLine_ = linesRead_;
+    recordLine_ = lines_.LineNumber();
     fields.clear();
     fields.emplace_back();
     bool quoted = false;

@@ -4,20 +4,22 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "inputs/input_lines.h"
 
 namespace zevlon {
 
 class CsvRecords {
 public:
-    explicit CsvRecords(std::istream& in) : in_(in) {}
+    explicit CsvRecords(InputLines& lines) : lines_(lines) {}
 
     // The next record that is not an empty line; false at the end. Throws
     // InputValueError for a quote left open at the end of the file, with
-    // Line() at the record's first line.
+    // Line() at the record's first line, and InputFileError where the lines
+    // do not read (input_lines.h).
     bool Next(std::vector<std::string>& fields);
     // The line the last record began on (1 for the file's first line).
     std::int64_t Line() const { return recordLine_; }
@@ -25,9 +27,8 @@ public:
 private:
     bool ReadLine();
 
-    std::istream& in_;
+    InputLines& lines_;
     std::string line_;
-    std::int64_t linesRead_ = 0;
     std::int64_t recordLine_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "inputs/input_file_error.h"
 #include "numeric/number_text.h"
+#include "numeric/quoted_value.h"
 
 namespace zevlon {
 namespace {
@@ -95,7 +96,7 @@ void SetInput(RunInputs& inputs, InputKey key, std::string_view text) {
         return;
     }
     const std::optional<IntegrationMethod> method = MethodNamed(text);
-    if (!method) throw InputValueError("method takes euler or rk4, not '" + std::string(text) + "'");
+    if (!method) throw InputValueError("method takes euler or rk4, not " + QuotedValue(text));
     inputs.Settings.Method = *method;
 }
 

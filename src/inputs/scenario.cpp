@@ -1,12 +1,10 @@
 #include "inputs/scenario.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "inputs/input_file_error.h"
+#include "inputs/input_lines.h"
+#include "numeric/quoted_value.h"
 
 namespace zevlon {
 namespace {
@@ -26,28 +24,24 @@ std::optional<InputKey> ReadLine(std::string_view line, RunInputs& inputs) {
     if (Trimmed(line).empty()) return std::nullopt;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) {
-        throw InputValueError("expected 'key = value', not '" + std::string(Trimmed(line)) + "'");
+        throw InputValueError("expected 'key = value', not " + QuotedValue(Trimmed(line)));
     }
     const std::string_view name = Trimmed(line.substr(0, equals));
     const std::optional<InputKey> key = InputKeyNamed(name);
-    if (!key) throw InputValueError("unknown key '" + std::string(name) + "'");
+    if (!key) throw InputValueError("unknown key " + QuotedValue(name));
     SetInput(inputs, *key, Trimmed(line.substr(equals + 1)));
     return key;
 }
 
-}  // namespace
-
-RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start) {
+// A line's failure gets its place here; those of the lines themselves (a
+// read, a line too long) come with theirs.
+RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start) {
     RunInputs inputs = start;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::vector<bool> seen(kInputKeys.size());
-    std::int64_t lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+    std::string text;
+    while (lines.Next(text)) {
+        std::string_view line = text;
+        if (lines.LineNumber() == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         try {
             if (const std::optional<InputKey> key = ReadLine(line, inputs)) {
                 if (seen[static_cast<std::size_t>(*key)]) {
@@ -55,25 +49,23 @@ RunInputs ReadScenario(std::string_view text, std::string_view fileName, const R
                 }
                 seen[static_cast<std::size_t>(*key)] = true;
             }
-        } catch (const InputFileError&) {
-            throw;
         } catch (const Error& error) {
-            throw InputFileError(fileName, lineNumber, error.what());
+            throw InputFileError(lines.FileName(), lines.LineNumber(), error.what());
         }
     }
     return inputs;
 }
 
+}  // namespace
+
+RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start) {
+    InputLines lines(text, std::string(fileName));
+    return ReadScenarioLines(lines, start);
+}
+
 RunInputs ReadScenarioFile(const std::string& path, const RunInputs& start) {
-    // Read with the C library, whose errors name their reason: a folder
-    // opens, and fails only on reading ("Is a directory").
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw InputFileError(path, 0, std::strerror(errno));
-    std::string text;
-    char buffer[4096];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, read);
-    if (std::ferror(file.get())) throw InputFileError(path, 0, std::strerror(errno));
-    return ReadScenario(text, path, start);
+    InputLines lines = InputLines::File(path);
+    return ReadScenarioLines(lines, start);
 }
 
 std::string FormatScenario(std::span<const ScenarioEntry> entries) {

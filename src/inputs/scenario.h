@@ -18,12 +18,13 @@ namespace zevlon {
 
 // Reads `text` onto `start` (DefaultInputs() for a file on its own). Throws
 // InputFileError naming `fileName` and the line: a line that is not
-// "key = value", an unknown key, a key given twice, or a value that does not
-// read (the window's message for it).
+// "key = value", an unknown key, a key given twice, a value that does not
+// read (the window's message for it), or a line longer than
+// kMaxInputLineBytes (inputs/input_lines.h).
 RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start);
 
-// The same from a file; one that cannot be read throws InputFileError
-// "<path>: <reason>".
+// The same from a file, read a line at a time; one that cannot be opened or
+// read throws InputFileError "<path>: <reason>".
 RunInputs ReadScenarioFile(const std::string& path, const RunInputs& start);
 
 // One line of a scenario to write: the value's text exactly as it goes in.

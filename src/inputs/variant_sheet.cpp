@@ -1,11 +1,7 @@
 #include "inputs/variant_sheet.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "inputs/input_file_error.h"
+#include "numeric/quoted_value.h"
 
 namespace zevlon {
 namespace {
@@ -18,18 +14,8 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-void OpenSheetFile(const std::string& path, std::ifstream& file) {
-    // A folder opens as a stream and then reads as empty.
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw InputFileError(path, 0, std::strerror(EISDIR));
-    }
-    file.open(path, std::ios::binary);
-    if (!file) throw InputFileError(path, 0, std::strerror(errno));
-}
-
-VariantSheet::VariantSheet(std::istream& in, std::string fileName, const RunInputs& base)
-    : records_(in), fileName_(std::move(fileName)), base_(base) {
+VariantSheet::VariantSheet(InputLines& lines, const RunInputs& base)
+    : records_(lines), fileName_(lines.FileName()), base_(base) {
     try {
         if (!records_.Next(fields_)) throw InputValueError("the sheet has no header line");
     } catch (const InputValueError& error) {
@@ -45,7 +31,7 @@ VariantSheet::VariantSheet(std::istream& in, std::string fileName, const RunInpu
             continue;
         }
         const std::optional<InputKey> key = InputKeyNamed(name);
-        if (!key) throw InputFileError(fileName_, records_.Line(), "unknown column '" + name + "'");
+        if (!key) throw InputFileError(fileName_, records_.Line(), "unknown column " + QuotedValue(name));
         if (named[static_cast<std::size_t>(*key)]) {
             throw InputFileError(fileName_, records_.Line(), "column '" + name + "' given twice");
         }
@@ -66,6 +52,8 @@ bool VariantSheet::Next(VariantRow& row) {
         }
         row.Line = records_.Line();
         ReadRow(row);
+    } catch (const InputFileError&) {
+        throw;
     } catch (const Error& error) {
         row.Line = records_.Line();
         row.Inputs.reset();
@@ -90,13 +78,13 @@ void VariantSheet::ReadRow(VariantRow& row) {
     row.Inputs = inputs;
 }
 
-std::int64_t CountVariantRows(std::istream& in) {
-    CsvRecords records(in);
+std::int64_t CountVariantRows(InputLines& lines) {
+    CsvRecords records(lines);
     std::vector<std::string> fields;
     std::int64_t count = -1;  // the header
     try {
         while (records.Next(fields)) ++count;
-    } catch (const Error&) {
+    } catch (const InputValueError&) {
         ++count;  // the open quote's record is a row that does not read
     }
     return count < 0 ? 0 : count;

@@ -6,13 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "inputs/csv_records.h"
+#include "inputs/input_lines.h"
 #include "inputs/run_inputs.h"
 
 namespace zevlon {
@@ -27,13 +26,16 @@ struct VariantRow {
 
 class VariantSheet {
 public:
-    // Reads the header. Throws InputFileError for an empty sheet, a column
-    // that is not a key or "id", or a column named twice.
-    VariantSheet(std::istream& in, std::string fileName, const RunInputs& base);
+    // Reads the header from `lines`, which name the sheet. Throws
+    // InputFileError for an empty sheet, a column that is not a key or "id",
+    // a column named twice, or lines that do not read.
+    VariantSheet(InputLines& lines, const RunInputs& base);
 
     // The next row, false after the last. A row that does not read (a value,
     // a count of fields other than the header's) comes back with its error,
-    // and the rows after it are read as usual.
+    // and the rows after it are read as usual. A file that does not read (a
+    // failed read, a line too long) throws InputFileError: the rows after it
+    // are unknown.
     bool Next(VariantRow& row);
 
     const std::string& FileName() const { return fileName_; }
@@ -50,11 +52,8 @@ private:
     std::int64_t rows_ = 0;
 };
 
-// Opens a sheet file for reading. A folder, or a file that cannot be opened,
-// throws InputFileError "<path>: <reason>".
-void OpenSheetFile(const std::string& path, std::ifstream& file);
-
 // The number of rows under the header (for progress), read through once.
-std::int64_t CountVariantRows(std::istream& in);
+// Throws InputFileError where the lines do not read.
+std::int64_t CountVariantRows(InputLines& lines);
 
 }  // namespace zevlon

@@ -37,7 +37,7 @@ public:
 };
 
 // A text that is not a number by the reading rule; the message quotes the text
-// exactly as typed.
+// as typed, a long one cut short (QuotedValue, numeric/quoted_value.h).
 class NumberTextError : public Error {
 public:
     explicit NumberTextError(std::string_view text) : Error(MessageFor(text)) {}

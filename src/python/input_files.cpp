@@ -1,8 +1,7 @@
 #include "python/input_files.h"
 
-#include <fstream>
-
 #include "inputs/input_file_error.h"
+#include "inputs/input_lines.h"
 #include "inputs/run_inputs.h"
 #include "inputs/scenario.h"
 #include "inputs/variant_sheet.h"
@@ -40,9 +39,8 @@ py::dict KeywordsOf(const RunInputs& inputs) {
 py::dict ReadScenarioKeywords(const std::string& path) { return KeywordsOf(ReadScenarioFile(path, DefaultInputs())); }
 
 py::list ReadSheetKeywords(const std::string& path) {
-    std::ifstream file;
-    OpenSheetFile(path, file);
-    VariantSheet sheet(file, path, DefaultInputs());
+    InputLines lines = InputLines::File(path);
+    VariantSheet sheet(lines, DefaultInputs());
     py::list rows;
     VariantRow row;
     while (sheet.Next(row)) {

@@ -527,11 +527,14 @@ TEST(BatchTool, MaxStepsBoundsTheRefinement) {
 
 TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
     struct Case {
-        const char* arguments;
-        const char* message;
+        std::string arguments;
+        std::string message;
     };
     const Case cases[] = {
         {"--drag 0,1", "'0,1' is not a valid floating point value.\n"},
+        // A long value is quoted in part.
+        {"--drag " + std::string(100, '9') + "x",
+         "'" + std::string(80, '9') + "\u2026' is not a valid floating point value.\n"},
         {"--v0 1E400", "Floating point overflow.\n"},
         {"--tolerance 0", "Tolerance must be greater than 0.\n"},
         {"--z0 1 --scale-height 0", "Floating point division by zero.\n"},

@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,6 +170,19 @@ TEST(Variants, ScenarioFileGivesTheInputsAndLaterOptionsOverrideThem) {
     EXPECT_EQ(bad.err, folder + "/bad.zevlon:2: '0,5' is not a valid floating point value.\n");
     EXPECT_EQ(RunTool("--scenario " + folder + "/none.zevlon").err,
               folder + "/none.zevlon: No such file or directory.\n");
+
+    // A line longer than any scenario's or sheet's is refused by its number,
+    // and a sheet with one writes nothing.
+    const std::string longLine = "0." + std::string(70000, '1');
+    WriteFile(folder + "/long.zevlon", "drag = 0.3\nz0 = " + longLine + "\n");
+    const Outcome longScenario = RunTool("--scenario " + folder + "/long.zevlon");
+    EXPECT_EQ(longScenario.exitCode, 1);
+    EXPECT_EQ(longScenario.err, folder + "/long.zevlon:2: строка длиннее 65536 байт.\n");
+    WriteFile(folder + "/long.csv", "z0\n1\n" + longLine + "\n2\n");
+    const Outcome longSheet = RunTool("--variants " + folder + "/long.csv --output " + folder + "/out.csv");
+    EXPECT_EQ(longSheet.exitCode, 1);
+    EXPECT_EQ(longSheet.err, folder + "/long.csv:3: строка длиннее 65536 байт.\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.csv"));
 }
 
 TEST(Variants, UsageErrorsExitTwo) {
@@ -280,6 +298,124 @@ TEST(Variants, OutputIsReplacedOnlyWhenComplete) {
     EXPECT_EQ(complete.exitCode, 0) << complete.err;
     EXPECT_EQ(ReadFile(target).substr(0, 3), "id,");
     EXPECT_EQ(FilesIn(outFolder), std::vector<std::string>{"out.csv"});
+}
+
+// A descriptor whose reads give `text`, then fail with EIO as a bad sector
+// would: this process's own memory through /proc/self/mem, the text placed
+// just before a page that is not mapped. Left open across exec, for the
+// tool to read as its standard input.
+class FailingReads {
+public:
+    explicit FailingReads(const std::string& text) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        size_ = (text.size() / page + 1) * page;
+        void* map = mmap(nullptr, size_ + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) return;
+        map_ = static_cast<char*>(map);
+        munmap(map_ + size_, page);
+        char* const start = map_ + size_ - text.size();
+        std::memcpy(start, text.data(), text.size());
+        descriptor_ = open("/proc/self/mem", O_RDONLY);
+        const auto offset = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(start));
+        char byte = 0;
+        // Where the kernel lets a process read its memory so, and the fault is there.
+        available_ = descriptor_ >= 0 && lseek(descriptor_, offset, SEEK_SET) == offset &&
+                     pread(descriptor_, &byte, 1, offset) == 1 &&
+                     pread(descriptor_, &byte, 1, offset + static_cast<off_t>(text.size())) < 0 && errno == EIO;
+    }
+    ~FailingReads() {
+        if (descriptor_ >= 0) close(descriptor_);
+        if (map_) munmap(map_, size_);
+    }
+    bool Available() const { return available_; }
+    int Descriptor() const { return descriptor_; }
+
+private:
+    char* map_ = nullptr;
+    std::size_t size_ = 0;
+    int descriptor_ = -1;
+    bool available_ = false;
+};
+
+// A sheet whose reading fails part-way (a bad sector, a lost file server) is
+// an error, not its end: the reason, exit status 1, the old output as it was
+// and nothing beside it. So is a standard input that is closed or a folder.
+TEST(Variants, AReadErrorIsNoEndOfTheSheet) {
+    const std::string folder = Folder(), target = folder + "/out.csv";
+    std::string sheet = "id,z0\n";
+    // Several reads' worth, so that rows are run before the fault; read up
+    // to it, the rows are all there, but what comes after is unknown.
+    while (sheet.size() < 300000) sheet += "row" + std::to_string(sheet.size()) + ",1\n";
+    const FailingReads reads(sheet);
+    if (!reads.Available()) GTEST_SKIP() << "this kernel does not let a process read its memory so";
+    WriteFile(target, "old\n");
+    const struct {
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {"<&" + std::to_string(reads.Descriptor()), "standard input: Input/output error.\n"},
+        {"<&-", "standard input: Bad file descriptor.\n"},
+        {"<" + folder, "standard input: Is a directory.\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = RunTool("--steps 1 --variants - --output " + target + " " + c.input);
+        EXPECT_EQ(run.exitCode, 1) << c.input;
+        EXPECT_EQ(run.err, c.error) << c.input;
+        EXPECT_TRUE(ReadFile(target) == "old\n") << c.input;  // not the rows, whose print would be long
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"out.csv"}) << c.input;
+    }
+}
+
+// What the tool writes to a terminal with `arguments` (standard error to
+// /dev/null), run in `folder`.
+std::string ShownOnATerminal(const std::string& folder, const std::vector<std::string>& arguments) {
+    int terminal = -1, tool = -1;
+    if (openpty(&terminal, &tool, nullptr, nullptr, nullptr) != 0) return "no terminal";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(tool, 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        std::vector<char*> argv{const_cast<char*>(ZEVLON_RUN_PATH)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEVLON_RUN_PATH, argv.data());
+        _exit(127);
+    }
+    close(tool);
+    std::string shown;
+    char buffer[4096];
+    // Until the tool's end closes the terminal's other side (EIO).
+    for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR);) {
+        if (count > 0) shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(terminal);
+    waitpid(child, nullptr, 0);
+    return shown;
+}
+
+// An id or a value with control characters reaches no terminal as they are:
+// the message and the rows shown there have them escaped, a NUL too, while
+// the CSV file keeps the id as data.
+TEST(Variants, ControlCharactersReachNoTerminal) {
+    using namespace std::string_literals;
+    const std::string folder = Folder();
+    WriteFile(folder + "/s.csv", "id,z0\nclear\x1b[2J,1\nnul,0.2\0x\n"s);
+    const Outcome run = RunTool("--steps 1 --variants s.csv --output out.csv", "cd " + folder + " && ");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "s.csv:3: '0.2\\x00x' is not a valid floating point value.\n");
+    const std::string written = ReadFile(folder + "/out.csv");
+    EXPECT_NE(written.find("\nclear\x1b[2J,"), std::string::npos) << written;
+    EXPECT_NE(written.find(",s.csv:3: '0.2\\x00x' is not a valid floating point value.\n"), std::string::npos);
+
+    const std::string shown = ShownOnATerminal(folder, {"--steps", "1", "--variants", "s.csv"});
+    EXPECT_NE(shown.find("\nclear\\x1b[2J,"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    // Nothing else changes: the rows are those of the file.
+    std::string lines = shown;
+    std::erase(lines, '\r');  // the terminal's own line ends
+    EXPECT_EQ(lines.substr(lines.find("\nnul,")), written.substr(written.find("\nnul,")));
 }
 
 }  // namespace

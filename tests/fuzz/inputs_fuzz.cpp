@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "inputs/input_file_error.h"
@@ -44,9 +43,9 @@ void CheckScenario(const std::string& text) {
 }
 
 void CheckSheet(const std::string& text) {
-    std::istringstream in(text);
+    zevlon::InputLines lines(text, "s.csv");
     try {
-        zevlon::VariantSheet sheet(in, "s.csv", zevlon::DefaultInputs());
+        zevlon::VariantSheet sheet(lines, zevlon::DefaultInputs());
         zevlon::VariantRow row;
         std::int64_t number = 0, line = 0;
         while (sheet.Next(row)) {

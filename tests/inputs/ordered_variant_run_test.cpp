@@ -2,7 +2,6 @@
 // exactly as computed alone.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,8 +32,8 @@ std::string MixedSheet() {
 }
 
 std::string ResultsOf(const std::string& text, const OrderedRunOptions& options) {
-    std::istringstream in(text);
-    VariantSheet sheet(in, "mixed.csv", DefaultInputs());
+    InputLines lines(text, "mixed.csv");
+    VariantSheet sheet(lines, DefaultInputs());
     std::string out;
     RunVariantsInOrder(sheet, options, [&out](const VariantRow& row, const VariantOutcome& outcome) {
         AppendVariantResult(out, row, outcome);
@@ -44,8 +43,8 @@ std::string ResultsOf(const std::string& text, const OrderedRunOptions& options)
 }
 
 std::string ResultsOneByOne(const std::string& text, const VariantRunOptions& options) {
-    std::istringstream in(text);
-    VariantSheet sheet(in, "mixed.csv", DefaultInputs());
+    InputLines lines(text, "mixed.csv");
+    VariantSheet sheet(lines, DefaultInputs());
     std::string out;
     VariantRow row;
     while (sheet.Next(row)) {
@@ -73,8 +72,9 @@ TEST(OrderedVariantRun, RowsComeBackInOrderAsComputedAlone) {
 }
 
 TEST(OrderedVariantRun, AHandlerThatFailsStopsTheRun) {
-    std::istringstream in(MixedSheet());
-    VariantSheet sheet(in, "mixed.csv", DefaultInputs());
+    const std::string text = MixedSheet();
+    InputLines lines(text, "mixed.csv");
+    VariantSheet sheet(lines, DefaultInputs());
     int handled = 0;
     EXPECT_THROW(RunVariantsInOrder(sheet, {.Variant = {}, .Threads = 4},
                                     [&handled](const VariantRow&, const VariantOutcome&) {

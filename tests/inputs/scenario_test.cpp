@@ -35,7 +35,7 @@ struct ScenarioCase {
     std::string text;
     RunInputs expected;          // when it reads
     std::int64_t errorLine = 0;  // else: where it fails
-    const char* detail = "";
+    std::string detail = "";
 };
 
 RunInputs Complete() {
@@ -64,6 +64,17 @@ const ScenarioCase kCases[] = {
     {"unknown method", "\n\nmethod = RK4\n", {}, 3, "method takes euler or rk4, not 'RK4'"},
     {"not key = value", "drag 0.1\n", {}, 1, "expected 'key = value', not 'drag 0.1'"},
     {"key twice", "drag = 1\ndrag = 2\n", {}, 2, "key 'drag' given twice"},
+    // A long value is quoted in part; a NUL does not end the message.
+    {"long value",
+     "drag = " + std::string(100, '9') + "x\n",
+     {},
+     1,
+     "'" + std::string(80, '9') + "\u2026' is not a valid floating point value"},
+    {"NUL", std::string("drag = 0.2\0x\n", 13), {}, 1, "'0.2\\x00x' is not a valid floating point value"},
+    // 65536 bytes a line at most, the line break aside.
+    {"longest line", "drag = 0." + std::string(65536 - 9, '2') + "\r\n",
+     With(InputKey::Drag, ("0." + std::string(65536 - 9, '2')).c_str())},
+    {"line too long", "# first\ndrag = 0." + std::string(65536 - 8, '2') + "\n", {}, 2, "строка длиннее 65536 байт"},
 };
 
 TEST(Scenario, ReadsTheTableOfFiles) {

@@ -1,7 +1,6 @@
 // Variant sheets read row by row, and the result rows written for them.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,8 @@ namespace zevlon {
 namespace {
 
 std::vector<VariantRow> ReadAll(const std::string& text, const RunInputs& base = DefaultInputs()) {
-    std::istringstream in(text);
-    VariantSheet sheet(in, "class.csv", base);
+    InputLines lines(text, "class.csv");
+    VariantSheet sheet(lines, base);
     std::vector<VariantRow> rows;
     VariantRow row;
     while (sheet.Next(row)) rows.push_back(row);
@@ -90,9 +89,9 @@ TEST(VariantSheet, AHeaderThatDoesNotReadStopsTheSheet) {
         {"id,id\n", "class.csv:1: column 'id' given twice"},
     };
     for (const auto& c : cases) {
-        std::istringstream in(c.text);
+        InputLines lines(c.text, "class.csv");
         try {
-            VariantSheet sheet(in, "class.csv", DefaultInputs());
+            VariantSheet sheet(lines, DefaultInputs());
             ADD_FAILURE() << c.text;
         } catch (const InputFileError& error) {
             EXPECT_EQ(std::string(error.what()), c.error);

@@ -38,6 +38,9 @@ def test_each_row_of_a_sheet_computes_the_batch_tools_row(batch_tool, tmp_path):
     (zevlon.read_scenario, "# fine\nspeed = 1\n", ValueError, "{}:2: unknown key 'speed'"),
     (zevlon.read_sheet, "drag,colour\n0.1,red\n", ValueError, "{}:1: unknown column 'colour'"),
     (zevlon.read_sheet, "drag\n0.1\nheavy\n", ValueError, "{}:3: 'heavy' is not a valid floating point value"),
+    (zevlon.read_sheet, "drag\n" + "9" * 100 + "x\n", ValueError,
+     "{}:2: '" + "9" * 80 + "\u2026' is not a valid floating point value"),
+    (zevlon.read_scenario, "drag = 0.1\n" + "#" * 65537 + "\n", ValueError, "{}:2: строка длиннее 65536 байт"),
     (zevlon.read_scenario, None, OSError, "{}: No such file or directory"),
     (zevlon.read_sheet, None, OSError, "{}: No such file or directory"),
 ])
@@ -48,3 +51,9 @@ def test_a_file_that_does_not_read_says_where(tmp_path, read, text, error, messa
     with pytest.raises(error) as raised:
         read(str(path))
     assert str(raised.value) == message.format(path)
+
+
+def test_a_sheet_whose_reading_fails_raises_the_reason():
+    # A process's memory read from address 0, which is never mapped, fails with EIO.
+    with pytest.raises(OSError, match="^/proc/self/mem: Input/output error$"):
+        zevlon.read_sheet("/proc/self/mem")

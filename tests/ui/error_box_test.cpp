@@ -1,6 +1,6 @@
-// The error box of a failed START, as the window shows it: the message exactly
-// as typed (never read as markup), and a box that stays on the screen with
-// its OK button however long the message is.
+// The error box of a failed START, as the window shows it: the message as
+// typed (never read as markup), a long value cut to its first 80 characters,
+// and a box that stays on the screen with its OK button.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +83,8 @@ private slots:
         const SeenBox seen = StartWith(form, typed);
         QVERIFY(seen.shown);
         QCOMPARE(seen.format, Qt::PlainText);
-        QCOMPARE(seen.text, QLatin1Char('\'') + typed + kNotANumber);
+        const QString quoted = typed.size() <= 80 ? typed : typed.left(80) + QStringLiteral("…");
+        QCOMPARE(seen.text, QLatin1Char('\'') + quoted + kNotANumber);
         QVERIFY(seen.fits);
         QVERIFY(seen.okInside);
         // The window is ready for the next START.

@@ -18,11 +18,19 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
     fields.clear();
     fields.emplace_back();
     bool quoted = false;
+    std::size_t recordBytes = 0;  // of the record's lines before the current one
     for (std::size_t i = 0;; ++i) {
         if (i == line_.size()) {
             if (!quoted) return true;
-            // A quoted field goes on over the line break.
+            // A quoted field goes on over the line break, but a record is
+            // held whole, so it has the bound of a line: a quote left open
+            // early in a long sheet would otherwise gather all the rest.
+            recordBytes += line_.size() + 1;
             if (!ReadLine()) throw InputValueError("a quoted field is not closed");
+            if (recordBytes + line_.size() > kMaxInputLineBytes) {
+                throw InputFileError(lines_.FileName(), recordLine_,
+                                     "запись длиннее " + std::to_string(kMaxInputLineBytes) + " байт");
+            }
             fields.back() += '\n';
             i = static_cast<std::size_t>(-1);
             continue;

@@ -1,6 +1,7 @@
 // Records of a CSV file, read one at a time: fields separated by ",", a
 // field in double quotes may hold commas, line breaks and doubled quotes.
-// Lines may end in "\n" or "\r\n". Nothing is kept beyond the current record.
+// Lines may end in "\n" or "\r\n". Nothing is kept beyond the current record,
+// which has the bound of a line (kMaxInputLineBytes) however many it spans.
 #pragma once
 
 #include <cstdint>

@@ -71,5 +71,23 @@ TEST(InputLines, ALineTooLongStopsTheSheetAtItsLine) {
     }
 }
 
+// A quote left open gathers the lines after it into one record: the record
+// has the line's bound, so the rest of a long sheet is not held.
+TEST(InputLines, ARecordTooLongStopsTheSheetAtItsFirstLine) {
+    std::string text = "id,z0\n1,1\n\"open,2\n";
+    while (text.size() < 2 * kMaxInputLineBytes) text += "2,3\n";
+    InputLines lines(text, "open.csv");
+    VariantSheet sheet(lines, DefaultInputs());
+    VariantRow row;
+    ASSERT_TRUE(sheet.Next(row));
+    EXPECT_TRUE(row.Inputs);
+    try {
+        sheet.Next(row);
+        ADD_FAILURE() << "the open quote gathered the sheet";
+    } catch (const InputFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "open.csv:3: запись длиннее 65536 байт");
+    }
+}
+
 }  // namespace
 }  // namespace zevlon

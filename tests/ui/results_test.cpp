@@ -84,8 +84,16 @@ public:
     }
     ResultCommands& Results() { return form->Results(); }
     PassTableWindow& Table() { return Results().PassTable(); }
-    // Ctrl+key where the focus is, as a user presses it.
+    // Ctrl+key where the focus is, as a user presses it. Where no window is
+    // active (the progress dialog of a slow run came and went: there is no
+    // window manager to hand the activation back), the form is made active
+    // first, as a window manager would, or the form's shortcuts would not
+    // hear the key.
     void Key(Qt::Key key) {
+        if (!QApplication::activeWindow()) {
+            QApplication::setActiveWindow(form);
+            (void)QTest::qWaitForWindowActive(form);
+        }
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : form.data(), key, Qt::ControlModifier);
     }

@@ -20,8 +20,13 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
-// Applies one line; returns the key it set, if any.
-std::optional<InputKey> ReadLine(std::string_view line, RunInputs& inputs) {
+struct LineValue {
+    InputKey Key;
+    std::string_view Text;
+};
+
+// Applies one line; returns the key it set and its value's text, if any.
+std::optional<LineValue> ReadLine(std::string_view line, RunInputs& inputs) {
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     if (Trimmed(line).empty()) return std::nullopt;
     const auto equals = line.find('=');
@@ -31,13 +36,15 @@ std::optional<InputKey> ReadLine(std::string_view line, RunInputs& inputs) {
     const std::string_view name = Trimmed(line.substr(0, equals));
     const std::optional<InputKey> key = InputKeyNamed(name);
     if (!key) throw InputValueError("unknown key '" + std::string(name) + "'");
-    SetInput(inputs, *key, Trimmed(line.substr(equals + 1)));
-    return key;
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    SetInput(inputs, *key, value);
+    return LineValue{*key, value};
 }
 
 }  // namespace
 
-RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start) {
+RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start,
+                       std::vector<ScenarioEntry>* given) {
     RunInputs inputs = start;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::vector<bool> seen(kInputKeys.size());
@@ -49,11 +56,13 @@ RunInputs ReadScenario(std::string_view text, std::string_view fileName, const R
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
         try {
-            if (const std::optional<InputKey> key = ReadLine(line, inputs)) {
-                if (seen[static_cast<std::size_t>(*key)]) {
-                    throw InputValueError("key '" + std::string(InputKeyName(*key)) + "' given twice");
+            if (const std::optional<LineValue> value = ReadLine(line, inputs)) {
+                const InputKey key = value->Key;
+                if (seen[static_cast<std::size_t>(key)]) {
+                    throw InputValueError("key '" + std::string(InputKeyName(key)) + "' given twice");
                 }
-                seen[static_cast<std::size_t>(*key)] = true;
+                seen[static_cast<std::size_t>(key)] = true;
+                if (given) given->push_back({key, std::string(value->Text)});
             }
         } catch (const InputFileError&) {
             throw;

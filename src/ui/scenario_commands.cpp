@@ -71,6 +71,37 @@ std::string FileText(const QString& typed, std::string_view separator) {
     return written;
 }
 
+// A value as the file writes it, in the window's notation: the separator is
+// none of the characters a number is made of, so it reads by the window's
+// rule to the double the batch tool reads, and a save writes it back as it
+// was.
+std::string WithSeparator(std::string_view fileText, std::string_view separator) {
+    std::string shown;
+    for (const char c : fileText) {
+        if (c == kFileSeparator) {
+            shown.append(separator);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
+// What a loaded field shows: the file's text for a key it gives (the
+// shortest text of its value where a field could not hold it whole), the
+// field's own 15 digits for a key it leaves out.
+std::string LoadedText(const std::vector<ScenarioEntry>& given, const FormField& field, double value,
+                       std::string_view separator, int fieldLength) {
+    const InputKey key = InputKeyNamed(field.OptionKey).value();
+    for (const ScenarioEntry& entry : given) {
+        if (entry.Key != key) continue;
+        std::string shown = WithSeparator(entry.Text, separator);
+        if (QString::fromStdString(shown).size() > fieldLength) shown = WithSeparator(ShortestText(value), separator);
+        return shown;
+    }
+    return FloatToText(value, separator);
+}
+
 }  // namespace
 
 ScenarioCommands::ScenarioCommands(MainWindow& form)
@@ -123,12 +154,13 @@ void ScenarioCommands::Load(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly)) throw InputFileError(shownName, 0, file.errorString().toStdString());
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
-    const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs());
+    std::vector<ScenarioEntry> given;
+    const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs(), &given);
     const std::string& separator = form_.DecimalSeparator();
     for (const FormField* field : InputFields()) {
         QLineEdit& edit = FieldIn(form_, *field);
-        edit.setText(
-            QString::fromStdString(FloatToText(StoredValue(*field, inputs.Params, inputs.Settings), separator)));
+        const double value = StoredValue(*field, inputs.Params, inputs.Settings);
+        edit.setText(QString::fromStdString(LoadedText(given, *field, value, separator, edit.maxLength())));
         edit.setCursorPosition(0);
     }
     form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);

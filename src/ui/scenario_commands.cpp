@@ -1,5 +1,9 @@
 #include "ui/scenario_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -69,6 +73,41 @@ std::string FileText(const QString& typed, std::string_view separator) {
     }
     if (TextToFloat(written, kFileSeparator) != value) return ShortestText(value);
     return written;
+}
+
+// A FIFO or a device would hold the window in open(2) until a writer came,
+// or in read(2), deaf to clicks and to TERM: the file is opened without
+// waiting and read only if it is a regular one. What cannot be opened, or a
+// folder, fails as it always did, with Qt's reason.
+QByteArray ReadScenarioText(const QString& fileName) {
+    const std::string shownName = fileName.toStdString();
+    const auto failure = [&shownName](const QString& reason) {
+        return InputFileError(shownName, 0, reason.toStdString());
+    };
+    QFile file(fileName);
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status = {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) != 0) {
+        const int reason = errno;
+        ::close(descriptor);
+        throw failure(qt_error_string(reason));
+    }
+    if (descriptor >= 0 && S_ISREG(status.st_mode)) {
+        // Reading a regular file never waits; no file system sees the flag.
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            throw failure(file.errorString());
+        }
+    } else {
+        if (descriptor >= 0) ::close(descriptor);
+        if (descriptor >= 0 && !S_ISDIR(status.st_mode)) {
+            throw failure(QStringLiteral("Не обычный файл, а канал или устройство"));
+        }
+        if (!file.open(QIODevice::ReadOnly)) throw failure(file.errorString());
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw failure(file.errorString());
+    return text;
 }
 
 // A value as the file writes it, in the window's notation: the separator is
@@ -149,13 +188,9 @@ void ScenarioCommands::Save() {
 }
 
 void ScenarioCommands::Load(const QString& fileName) {
-    QFile file(fileName);
-    const std::string shownName = fileName.toStdString();
-    if (!file.open(QIODevice::ReadOnly)) throw InputFileError(shownName, 0, file.errorString().toStdString());
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
     std::vector<ScenarioEntry> given;
-    const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs(), &given);
+    const RunInputs inputs =
+        ReadScenario(ReadScenarioText(fileName).toStdString(), fileName.toStdString(), DefaultInputs(), &given);
     const std::string& separator = form_.DecimalSeparator();
     for (const FormField* field : InputFields()) {
         QLineEdit& edit = FieldIn(form_, *field);

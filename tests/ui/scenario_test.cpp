@@ -1,6 +1,9 @@
 // Scenario files in the window: saved from the fields as typed, opened into
 // them in another locale as the file writes them, so that START computes
-// what the batch tool does, and given on the command line.
+// what the batch tool does, given on the command line, and refused at once
+// when they are not regular files.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -188,6 +191,29 @@ private slots:
         QCOMPARE(ReadAll(saved), QByteArray("# zevlon scenario\ndrag = 0.12345678901234567\ndensity = 1.3\nz0 = 1e-7\n"
                                             "v0 = 0\nmethod = euler\ntolerance = 0.1\nduration = 10\n"
                                             "scale-height = 1E+300\n"));
+    }
+
+    // A FIFO or a device, on the command line or through the open dialog, is
+    // refused at once, with no writer needed; a folder keeps Qt's reason.
+    void aFileThatIsNotRegularIsRefusedAtOnce() {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("ff.zevlon"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QFile asAFile(folder.path());
+        QVERIFY(!asAFile.open(QIODevice::ReadOnly));
+        const QString notRegular = QStringLiteral(": Не обычный файл, а канал или устройство.");
+        ScenarioWindow w(",");
+        const QStringList before = w.Fields();
+        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), fifo});
+        w.OpenFrom(fifo);
+        w.OpenFrom(QStringLiteral("/dev/null"));
+        w.OpenFrom(folder.path());
+        QCOMPARE(w.errors.size(), std::size_t{4});
+        QCOMPARE(w.errors[0].Text, fifo + notRegular);
+        QCOMPARE(w.errors[1].Text, fifo + notRegular);
+        QCOMPARE(w.errors[2].Text, QStringLiteral("/dev/null") + notRegular);
+        QCOMPARE(w.errors[3].Text, folder.path() + QStringLiteral(": ") + asAFile.errorString() + u'.');
+        QCOMPARE(w.Fields(), before);
     }
 
     // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever,

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chart/pointer_readout.h"
+#include "chart/vector_drawing.h"
 #include "chart/vector_series_painter.h"
 
 namespace zevlon {
@@ -287,14 +288,14 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, st
     const Layout& layout = CurrentLayout();
     PaintBackground(painter);
     PaintTitle(painter, layout);
-    PaintGrid(painter, layout);
-    PaintOverlayUnder(painter, layout);
+    PaintGrid(painter, layout, curves);
+    PaintOverlayUnder(painter, layout, curves);
     if (curves == Curves::Vector) {
         PaintVectorCurves(painter, layout, first, second);
     } else {
         PaintSeries(painter, layout, first, second);
     }
-    PaintOverlayOver(painter, layout);
+    PaintOverlayOver(painter, layout, curves);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -332,7 +333,7 @@ void ChartWidget::PaintVectorCurves(QPainter& painter, const Layout& layout, std
         PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, curve.FirstPiece(), curve.SecondPiece());
     }
     PaintVectorSeries(painter, mapping, kVectorColumnsPerPixel, first, second);
-    PaintStepDots(painter, layout.wall, layout);
+    PaintStepDots(painter, layout.wall, layout, Curves::Vector);
 }
 
 void ChartWidget::PaintBackground(QPainter& painter) const {
@@ -358,13 +359,13 @@ void ChartWidget::PaintTitle(QPainter& painter, const Layout& layout) const {
     painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title_);
 }
 
-void ChartWidget::PaintGrid(QPainter& painter, const Layout& layout) const {
+void ChartWidget::PaintGrid(QPainter& painter, const Layout& layout, Curves curves) const {
     const PlotMapping mapping = AxisMapping(layout);
     const QRect& wall = layout.wall;
     QPen pen(Qt::gray);
     pen.setStyle(Qt::DotLine);
     pen.setCosmetic(true);
-    painter.setPen(pen);
+    painter.setPen(curves == Curves::Vector ? WithScreenDashes(pen) : pen);
     for (const AxisTick& tick : layout.xTicks) {
         const int x = mapping.ToPixel(tick.value, layout.y.lo).x();
         if (x > wall.left() && x < wall.right()) painter.drawLine(x, wall.top() + 1, x, wall.bottom() - 1);

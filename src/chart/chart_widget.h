@@ -183,7 +183,7 @@ private:
                Curves curves = Curves::AsOnScreen) const;
     void PaintBackground(QPainter& painter) const;
     void PaintTitle(QPainter& painter, const Layout& layout) const;
-    void PaintGrid(QPainter& painter, const Layout& layout) const;
+    void PaintGrid(QPainter& painter, const Layout& layout, Curves curves) const;
     void PaintAxes(QPainter& painter, const Layout& layout) const;
     void PaintSunkenEdge(QPainter& painter) const;
     void PaintZoomRectangle(QPainter& painter) const;
@@ -194,10 +194,11 @@ private:
                            std::span<const ChartPoint> second) const;
     // chart_overlays.cpp
     const ChartOverlay& CurrentOverlay(const Layout& layout) const;
-    void PaintOverlayUnder(QPainter& painter, const Layout& layout) const;
-    void PaintOverlayOver(QPainter& painter, const Layout& layout) const;
+    void PaintOverlayUnder(QPainter& painter, const Layout& layout, Curves curves) const;
+    void PaintOverlayOver(QPainter& painter, const Layout& layout, Curves curves) const;
     void PaintEarlierCurves(QPainter& painter, const QRect& deviceWall, const Layout& layout) const;
-    void PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout) const;
+    void PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout,
+                       Curves curves = Curves::AsOnScreen) const;
     const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
 
     // The pointer readout: follows the pointer while no button is held.

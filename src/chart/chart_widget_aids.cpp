@@ -8,12 +8,19 @@
 #include "chart/chart_widget.h"
 #include "chart/overlay_painter.h"
 #include "chart/step_dots.h"
+#include "chart/vector_drawing.h"
 
 namespace zevlon {
 
 namespace {
 
 OverlayMapping MappingOf(const QRect& wall, AxisRange x, AxisRange y) { return OverlayMapping(wall, x, y); }
+
+// A vector drawing's writer drops the painter's clip: its aids are cut at the plot by their geometry.
+std::optional<QRectF> VectorCut(const QRect& wall, ChartWidget::Curves curves) {
+    if (curves != ChartWidget::Curves::Vector) return std::nullopt;
+    return VectorPlotBox(wall);
+}
 
 }  // namespace
 
@@ -67,21 +74,22 @@ const ChartOverlay& ChartWidget::CurrentOverlay(const Layout& layout) const {
     return overlay_;
 }
 
-void ChartWidget::PaintOverlayUnder(QPainter& painter, const Layout& layout) const {
+void ChartWidget::PaintOverlayUnder(QPainter& painter, const Layout& layout, Curves curves) const {
     const ChartOverlay& overlay = CurrentOverlay(layout);
     if (overlay.arrows.empty() && overlay.polylines.empty()) return;
     painter.save();
     painter.setClipRect(layout.wall);
-    zevlon::PaintOverlayUnder(painter, MappingOf(layout.wall, layout.x, layout.y), overlay);
+    zevlon::PaintOverlayUnder(painter, MappingOf(layout.wall, layout.x, layout.y), overlay,
+                              VectorCut(layout.wall, curves));
     painter.restore();
 }
 
-void ChartWidget::PaintOverlayOver(QPainter& painter, const Layout& layout) const {
+void ChartWidget::PaintOverlayOver(QPainter& painter, const Layout& layout, Curves curves) const {
     const ChartOverlay& overlay = CurrentOverlay(layout);
     if (overlay.markers.empty()) return;
     painter.save();
     painter.setClipRect(layout.wall);
-    PaintOverlayMarkers(painter, MappingOf(layout.wall, layout.x, layout.y), overlay);
+    PaintOverlayMarkers(painter, MappingOf(layout.wall, layout.x, layout.y), overlay, VectorCut(layout.wall, curves));
     painter.restore();
 }
 
@@ -99,12 +107,12 @@ void ChartWidget::PaintEarlierCurves(QPainter& painter, const QRect& deviceWall,
     }
 }
 
-void ChartWidget::PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout) const {
+void ChartWidget::PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout, Curves curves) const {
     if (!stepDots_) return;
     // Under a deep zoom the finer points are the steps themselves.
     const PointStore& store = DrawnStore();
     const PlotMapping mapping(deviceWall, layout.x, layout.y, store.XLattice(), store.YLattice());
-    zevlon::PaintStepDots(painter, mapping, deviceWall, store);
+    zevlon::PaintStepDots(painter, mapping, deviceWall, store, VectorCut(layout.wall, curves));
 }
 
 void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/vector_drawing.h"
+
 namespace zevlon {
 
 namespace {
@@ -27,7 +29,7 @@ QPen CosmeticPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
     return pen;
 }
 
-void PaintArrow(QPainter& painter, QPointF tail, QPointF head) {
+void PaintArrow(QPainter& painter, QPointF tail, QPointF head, const std::optional<QRectF>& cut) {
     const QPointF along = head - tail;
     const double length = std::hypot(along.x(), along.y());
     if (!(length > 0)) return;
@@ -35,8 +37,19 @@ void PaintArrow(QPainter& painter, QPointF tail, QPointF head) {
     const auto barb = [&](double side) {
         return head - QPointF(std::cos(angle + side), std::sin(angle + side)) * kArrowHeadPixels;
     };
-    const QPointF lines[] = {tail, head, head, barb(kArrowHeadAngle), head, barb(-kArrowHeadAngle)};
-    painter.drawLines(lines, 3);
+    QPointF lines[] = {tail, head, head, barb(kArrowHeadAngle), head, barb(-kArrowHeadAngle)};
+    int kept = 3;
+    if (cut) {
+        kept = 0;
+        for (int i = 0; i < 3; ++i) {
+            QPointF a = lines[2 * i], b = lines[2 * i + 1];
+            if (!ClipSegment(*cut, a, b)) continue;
+            lines[2 * kept] = a;
+            lines[2 * kept + 1] = b;
+            ++kept;
+        }
+    }
+    painter.drawLines(lines, kept);
 }
 
 }  // namespace
@@ -55,31 +68,47 @@ QPointF OverlayMapping::ToPoint(OverlayPoint p) const {
             Clamped(bottom_ - (0.5 * p.y - 0.5 * y_.lo) * yFactor_)};
 }
 
-void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay) {
+void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay,
+                       const std::optional<QRectF>& cut) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(CosmeticPen(overlay.arrowColour));
     for (const OverlayArrow& arrow : overlay.arrows)
-        PaintArrow(painter, mapping.ToPoint(arrow.tail), mapping.ToPoint(arrow.head));
+        PaintArrow(painter, mapping.ToPoint(arrow.tail), mapping.ToPoint(arrow.head), cut);
     for (const OverlayPolyline& line : overlay.polylines) {
         if (line.points.size() < 2) continue;
         QPainterPath path(mapping.ToPoint(line.points.front()));
         for (std::size_t i = 1; i < line.points.size(); ++i) path.lineTo(mapping.ToPoint(line.points[i]));
-        painter.setPen(CosmeticPen(line.colour, line.style));
-        painter.drawPath(path);
+        if (cut) {
+            painter.setPen(WithScreenDashes(CosmeticPen(line.colour, line.style)));
+            StrokeInside(painter, path, *cut);
+        } else {
+            painter.setPen(CosmeticPen(line.colour, line.style));
+            painter.drawPath(path);
+        }
     }
     painter.restore();
 }
 
-void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay) {
+void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay,
+                         const std::optional<QRectF>& cut) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const OverlayMarker& marker : overlay.markers) {
         const QPointF centre = mapping.ToPoint(marker.at);
         painter.setPen(CosmeticPen(Qt::black));
         painter.setBrush(marker.colour);
-        painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+        const QPointF corner(kMarkerRadius, kMarkerRadius);
+        if (!cut || cut->contains(QRectF(centre - corner, centre + corner))) {
+            painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+            continue;
+        }
+        QPainterPath ring;
+        ring.addEllipse(centre, kMarkerRadius, kMarkerRadius);
+        FillInside(painter, ring, *cut);
+        painter.setBrush(Qt::NoBrush);
+        StrokeInside(painter, ring, *cut);
     }
     painter.restore();
 }

@@ -5,6 +5,8 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
+#include <optional>
 
 #include "chart/chart_overlay.h"
 
@@ -22,10 +24,14 @@ private:
     double left_, bottom_, xFactor_, yFactor_;
 };
 
-// The arrows and lines, under the series; the painter is clipped to the plot.
-void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay);
-// The marked points, over the series.
-void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay);
+// The arrows and lines, under the series; the painter is clipped to the plot,
+// and a vector drawing, whose writer drops that clip, gives the box its
+// shapes are cut at (VectorPlotBox).
+void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay,
+                       const std::optional<QRectF>& cut = std::nullopt);
+// The marked points, over the series, the same way.
+void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay,
+                         const std::optional<QRectF>& cut = std::nullopt);
 // The marker the pointer at `pointer` is on, if any.
 const OverlayMarker* MarkerAt(const OverlayMapping& mapping, const ChartOverlay& overlay, QPointF pointer);
 

@@ -37,13 +37,18 @@ bool StepsLieApart(const PlotMapping& mapping, const QRect& wall, const PointSto
     return pairs > 0 && 2 * apart >= pairs;
 }
 
-void PaintStepDots(QPainter& painter, const PlotMapping& mapping, const QRect& wall, const PointStore& store) {
+void PaintStepDots(QPainter& painter, const PlotMapping& mapping, const QRect& wall, const PointStore& store,
+                   const std::optional<QRectF>& cut) {
     if (!StepsLieApart(mapping, wall, store)) return;
     ForEachPoint(store, [&](const ChartPoint& point) {
         const QPoint pixel = mapping.ToPixel(point.x, point.y);
         if (!wall.contains(pixel)) return;
-        painter.fillRect(QRect(pixel - QPoint(kDotSize / 2, kDotSize / 2), QSize(kDotSize, kDotSize)),
-                         QColor::fromRgb(point.rgb));
+        const QRect dot(pixel - QPoint(kDotSize / 2, kDotSize / 2), QSize(kDotSize, kDotSize));
+        if (cut) {
+            painter.fillRect(QRectF(dot).intersected(*cut), QColor::fromRgb(point.rgb));
+        } else {
+            painter.fillRect(dot, QColor::fromRgb(point.rgb));
+        }
     });
 }
 

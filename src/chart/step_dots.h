@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QRect>
+#include <QRectF>
+#include <optional>
 
 #include "chart/plot_mapping.h"
 #include "chart/point_store.h"
@@ -21,7 +23,10 @@ inline constexpr int kStepDotSpacing = 6;
 bool StepsLieApart(const PlotMapping& mapping, const QRect& wall, const PointStore& store);
 
 // Paints a dot at every stored point inside `wall` when the steps lie apart;
-// the painter's coordinates are the device pixels `mapping` maps to.
-void PaintStepDots(QPainter& painter, const PlotMapping& mapping, const QRect& wall, const PointStore& store);
+// the painter's coordinates are the device pixels `mapping` maps to. A vector
+// drawing, whose writer drops the painter's clip, gives the box the dots are
+// cut at (VectorPlotBox).
+void PaintStepDots(QPainter& painter, const PlotMapping& mapping, const QRect& wall, const PointStore& store,
+                   const std::optional<QRectF>& cut = std::nullopt);
 
 }  // namespace zevlon

@@ -4,10 +4,11 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "chart/vector_drawing.h"
 
 namespace zevlon {
 
@@ -71,31 +72,6 @@ private:
     long long index_ = 0, topIndex_ = 0, bottomIndex_ = 0;
 };
 
-// Liang and Barsky: the part of the segment inside the rectangle, if any.
-bool Clip(const QRectF& box, QPointF& a, QPointF& b) {
-    double enter = 0, leave = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0) return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0) {
-            enter = std::max(enter, t);
-        } else {
-            leave = std::min(leave, t);
-        }
-        if (enter > leave) return false;
-    }
-    const QPointF from = a, delta(dx, dy);
-    if (leave < 1) b = from + leave * delta;
-    if (enter > 0) a = from + enter * delta;
-    return true;
-}
-
 void DrawLine(QPainter& painter, std::vector<QPointF>& line, std::uint32_t rgb) {
     if (line.size() >= 2) {
         QPen pen(QColor::fromRgb(rgb));
@@ -118,8 +94,7 @@ void PaintVectorSeries(QPainter& painter, const PlotMapping& mapping, int column
     reduction.Visit(second);
     reduction.Flush();
 
-    const QRect& wall = mapping.Wall();
-    const QRectF box(QPointF(wall.left(), wall.top()), QPointF(wall.right(), wall.bottom()));
+    const QRectF box = VectorPlotBox(mapping.Wall());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
@@ -129,7 +104,7 @@ void PaintVectorSeries(QPainter& painter, const PlotMapping& mapping, int column
     for (std::size_t i = 1; i < vertices.size(); ++i) {
         QPointF a = vertices[i - 1].at, b = vertices[i].at;
         const std::uint32_t rgb = vertices[i].rgb;
-        if (!Clip(box, a, b)) {
+        if (!ClipSegment(box, a, b)) {
             DrawLine(painter, line, lineRgb);
             continue;
         }

@@ -18,8 +18,13 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
-// Applies one line; returns the key it set, if any.
-std::optional<InputKey> ReadLine(std::string_view line, RunInputs& inputs) {
+struct LineValue {
+    InputKey Key;
+    std::string_view Text;
+};
+
+// Applies one line; returns the key it set and its value's text, if any.
+std::optional<LineValue> ReadLine(std::string_view line, RunInputs& inputs) {
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     if (Trimmed(line).empty()) return std::nullopt;
     const auto equals = line.find('=');
@@ -29,13 +34,14 @@ std::optional<InputKey> ReadLine(std::string_view line, RunInputs& inputs) {
     const std::string_view name = Trimmed(line.substr(0, equals));
     const std::optional<InputKey> key = InputKeyNamed(name);
     if (!key) throw InputValueError("unknown key " + QuotedValue(name));
-    SetInput(inputs, *key, Trimmed(line.substr(equals + 1)));
-    return key;
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    SetInput(inputs, *key, value);
+    return LineValue{*key, value};
 }
 
 // A line's failure gets its place here; those of the lines themselves (a
 // read, a line too long) come with theirs.
-RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start) {
+RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start, std::vector<ScenarioEntry>* given) {
     RunInputs inputs = start;
     std::vector<bool> seen(kInputKeys.size());
     std::string text;
@@ -43,11 +49,13 @@ RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start) {
         std::string_view line = text;
         if (lines.LineNumber() == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         try {
-            if (const std::optional<InputKey> key = ReadLine(line, inputs)) {
-                if (seen[static_cast<std::size_t>(*key)]) {
-                    throw InputValueError("key '" + std::string(InputKeyName(*key)) + "' given twice");
+            if (const std::optional<LineValue> value = ReadLine(line, inputs)) {
+                const InputKey key = value->Key;
+                if (seen[static_cast<std::size_t>(key)]) {
+                    throw InputValueError("key '" + std::string(InputKeyName(key)) + "' given twice");
                 }
-                seen[static_cast<std::size_t>(*key)] = true;
+                seen[static_cast<std::size_t>(key)] = true;
+                if (given) given->push_back({key, std::string(value->Text)});
             }
         } catch (const Error& error) {
             throw InputFileError(lines.FileName(), lines.LineNumber(), error.what());
@@ -58,14 +66,15 @@ RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start) {
 
 }  // namespace
 
-RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start) {
+RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start,
+                       std::vector<ScenarioEntry>* given) {
     InputLines lines(text, std::string(fileName));
-    return ReadScenarioLines(lines, start);
+    return ReadScenarioLines(lines, start, given);
 }
 
 RunInputs ReadScenarioFile(const std::string& path, const RunInputs& start) {
     InputLines lines = InputLines::File(path);
-    return ReadScenarioLines(lines, start);
+    return ReadScenarioLines(lines, start, nullptr);
 }
 
 std::string FormatScenario(std::span<const ScenarioEntry> entries) {

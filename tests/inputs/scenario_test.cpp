@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "inputs/input_file_error.h"
 #include "inputs/scenario.h"
@@ -100,6 +102,22 @@ TEST(Scenario, MissingKeysKeepTheValuesItIsReadOnto) {
     const RunInputs start = With(InputKey::Method, "rk4", With(InputKey::Drag, "3"));
     const RunInputs read = ReadScenario("drag = 0.5\n", "v.zevlon", start);
     ExpectSameInputs(read, With(InputKey::Drag, "0.5", start), "read onto rk4, drag 3");
+}
+
+// The window shows a value as the file writes it, not as 15 digits of the
+// double it reads to: each key given, its text without the blanks around it
+// or the comment after it, in the file's order.
+TEST(Scenario, HandsBackEachValueAsTheFileWritesIt) {
+    std::vector<ScenarioEntry> given;
+    ReadScenario("\tdrag\t=  0.12345678901234567  # k\r\n# z0 = 1\nmethod = rk4\ntolerance=1E+300\n", "v.zevlon",
+                 DefaultInputs(), &given);
+    ASSERT_EQ(given.size(), 3u);
+    const std::pair<InputKey, std::string> expected[] = {
+        {InputKey::Drag, "0.12345678901234567"}, {InputKey::Method, "rk4"}, {InputKey::Tolerance, "1E+300"}};
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        EXPECT_EQ(given[i].Key, expected[i].first) << i;
+        EXPECT_EQ(given[i].Text, expected[i].second) << i;
+    }
 }
 
 // What is written reads back to the same doubles, the awkward ones included.

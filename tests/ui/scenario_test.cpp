@@ -1,15 +1,22 @@
 // Scenario files in the window: saved from the fields as typed, opened into
-// them in another locale, and given on the command line.
+// them in another locale as the file writes them, so that START computes
+// what the batch tool does, given on the command line, and refused at once
+// when they are not regular files.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 
 #include "chart/line_series.h"
+#include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
 #include "ui/form/method_selector.h"
+#include "ui/study/pass_table_window.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -76,6 +83,21 @@ void WriteAll(const QString& name, const QByteArray& text) {
     file.write(text);
 }
 
+QByteArray RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(ZEVLON_RUN_PATH), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+    return tool.readAllStandardOutput();
+}
+
+// The accepted pass's z(T) in the pass table, as it copies it.
+QString AcceptedEndZ(MainWindow& form) {
+    for (const QString& line : form.Results().PassTable().TabSeparatedText().split(u'\n')) {
+        if (line.endsWith(QStringLiteral("\tпринят"))) return line.split(u'\t').value(3);
+    }
+    return {};
+}
+
 }  // namespace
 
 class ScenarioTest : public QObject {
@@ -83,7 +105,7 @@ class ScenarioTest : public QObject {
 
 private slots:
     // The fields as typed, in the files' notation; reopened under a "."
-    // locale the fields show the same numbers with its separator, the method
+    // locale the fields show the file's texts with its separator, the method
     // is selected and nothing starts.
     void savedScenarioReopensInAnotherLocale() {
         QTemporaryDir folder;
@@ -105,7 +127,7 @@ private slots:
         w.form->Edit8->setFocus();
         w.OpenFrom(name);
         QVERIFY(w.errors.empty());
-        QCOMPARE(w.Fields(), QStringList({"0.25", "1.3", "-15", "0", "1E-6", "0", "2"}));
+        QCOMPARE(w.Fields(), QStringList({"0.25", "1.3", "-1.5e1", "0", "1E-6", ".", "2"}));
         QCOMPARE(w.form->RadioGroup1->ItemIndex(), 1);
         QVERIFY(!w.form->RunInProgress());
         QCOMPARE(w.form->Edit9->text(), QString());
@@ -143,6 +165,55 @@ private slots:
         w.OpenFrom(folder.filePath(QStringLiteral("none.zevlon")));
         QCOMPARE(w.errors.size(), std::size_t{2});
         QVERIFY(w.errors[1].Text.startsWith(folder.filePath(QStringLiteral("none.zevlon: "))));
+    }
+
+    // A field holds the file's own text, with the window's separator, not 15
+    // digits of its double: START accepts the end the batch tool computes
+    // from the same file, and a save writes each text back as it was.
+    void aLoadedScenarioRunsAsTheBatchToolReadsIt() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("digits.zevlon"));
+        WriteAll(name, "drag = 0.12345678901234567\nz0 = 1e-7\nscale-height = 1E+300\n");
+        ScenarioWindow w(",");
+        w.OpenFrom(name);
+        QVERIFY(w.errors.empty());
+        QCOMPARE(w.Fields(), QStringList({"0,12345678901234567", "1,3", "1e-7", "0", "0,1", "10", "1E+300"}));
+        w.Start();
+        QVERIFY(w.errors.empty());
+        const QByteArray tool = RunTool({QStringLiteral("--scenario"), name});
+        QVERIFY(tool.contains("\nend_z "));
+        const QString toolEnd = QString::fromUtf8(tool).section(QStringLiteral("end_z "), 1).section(u'\n', 0, 0);
+        QCOMPARE(AcceptedEndZ(*w.form), toolEnd);
+
+        const QString saved = folder.filePath(QStringLiteral("again.zevlon"));
+        w.SaveAs(saved);
+        QVERIFY(w.errors.empty());
+        QCOMPARE(ReadAll(saved), QByteArray("# zevlon scenario\ndrag = 0.12345678901234567\ndensity = 1.3\nz0 = 1e-7\n"
+                                            "v0 = 0\nmethod = euler\ntolerance = 0.1\nduration = 10\n"
+                                            "scale-height = 1E+300\n"));
+    }
+
+    // A FIFO or a device, on the command line or through the open dialog, is
+    // refused at once, with no writer needed; a folder keeps Qt's reason.
+    void aFileThatIsNotRegularIsRefusedAtOnce() {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("ff.zevlon"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QFile asAFile(folder.path());
+        QVERIFY(!asAFile.open(QIODevice::ReadOnly));
+        const QString notRegular = QStringLiteral(": Не обычный файл, а канал или устройство.");
+        ScenarioWindow w(",");
+        const QStringList before = w.Fields();
+        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), fifo});
+        w.OpenFrom(fifo);
+        w.OpenFrom(QStringLiteral("/dev/null"));
+        w.OpenFrom(folder.path());
+        QCOMPARE(w.errors.size(), std::size_t{4});
+        QCOMPARE(w.errors[0].Text, fifo + notRegular);
+        QCOMPARE(w.errors[1].Text, fifo + notRegular);
+        QCOMPARE(w.errors[2].Text, QStringLiteral("/dev/null") + notRegular);
+        QCOMPARE(w.errors[3].Text, folder.path() + QStringLiteral(": ") + asAFile.errorString() + u'.');
+        QCOMPARE(w.Fields(), before);
     }
 
     // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever,

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     // large" in its message box instead of killing the session.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
+    // Before anything that takes a while (the window, a scenario given), so
+    // that TERM and Ctrl+C always close the program as its close box does.
+    zevlon::CloseWindowsOnTerminationSignals();
     zevlon::InstallApplicationTitle();
     zevlon::InstallQtTranslations();
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zevlon::kVersion));
@@ -31,7 +34,6 @@ int main(int argc, char** argv) {
     form2->show();
     // Once the loop runs, so that a failure's box has a shown window behind it.
     QTimer::singleShot(0, form2, [form2] { zevlon::OpenScenarioArgument(*form2, QCoreApplication::arguments()); });
-    zevlon::CloseWindowsOnTerminationSignals();
     application.exec();
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "ui/files/scenario_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -71,6 +75,72 @@ std::string FileText(const QString& typed, std::string_view separator) {
     return written;
 }
 
+// A FIFO or a device would hold the window in open(2) until a writer came,
+// or in read(2), deaf to clicks and to TERM: the file is opened without
+// waiting and read only if it is a regular one. What cannot be opened, or a
+// folder, fails as it always did, with Qt's reason.
+QByteArray ReadScenarioText(const QString& fileName) {
+    const std::string shownName = fileName.toStdString();
+    const auto failure = [&shownName](const QString& reason) {
+        return InputFileError(shownName, 0, reason.toStdString());
+    };
+    QFile file(fileName);
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status = {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) != 0) {
+        const int reason = errno;
+        ::close(descriptor);
+        throw failure(qt_error_string(reason));
+    }
+    if (descriptor >= 0 && S_ISREG(status.st_mode)) {
+        // Reading a regular file never waits; no file system sees the flag.
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            throw failure(file.errorString());
+        }
+    } else {
+        if (descriptor >= 0) ::close(descriptor);
+        if (descriptor >= 0 && !S_ISDIR(status.st_mode)) {
+            throw failure(QStringLiteral("Не обычный файл, а канал или устройство"));
+        }
+        if (!file.open(QIODevice::ReadOnly)) throw failure(file.errorString());
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw failure(file.errorString());
+    return text;
+}
+
+// A value as the file writes it, in the window's notation: the separator is
+// none of the characters a number is made of, so it reads by the window's
+// rule to the double the batch tool reads, and a save writes it back as it
+// was.
+std::string WithSeparator(std::string_view fileText, std::string_view separator) {
+    std::string shown;
+    for (const char c : fileText) {
+        if (c == kFileSeparator) {
+            shown.append(separator);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
+// What a loaded field shows: the file's text for a key it gives (the
+// shortest text of its value where a field could not hold it whole), the
+// field's own 15 digits for a key it leaves out.
+std::string LoadedText(const std::vector<ScenarioEntry>& given, const FormField& field, double value,
+                       std::string_view separator, int fieldLength) {
+    const InputKey key = InputKeyNamed(field.OptionKey).value();
+    for (const ScenarioEntry& entry : given) {
+        if (entry.Key != key) continue;
+        std::string shown = WithSeparator(entry.Text, separator);
+        if (QString::fromStdString(shown).size() > fieldLength) shown = WithSeparator(ShortestText(value), separator);
+        return shown;
+    }
+    return FloatToText(value, separator);
+}
+
 }  // namespace
 
 ScenarioCommands::ScenarioCommands(MainWindow& form)
@@ -118,17 +188,14 @@ void ScenarioCommands::Save() {
 }
 
 void ScenarioCommands::Load(const QString& fileName) {
-    QFile file(fileName);
-    const std::string shownName = fileName.toStdString();
-    if (!file.open(QIODevice::ReadOnly)) throw InputFileError(shownName, 0, file.errorString().toStdString());
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw InputFileError(shownName, 0, file.errorString().toStdString());
-    const RunInputs inputs = ReadScenario(text.toStdString(), shownName, DefaultInputs());
+    std::vector<ScenarioEntry> given;
+    const RunInputs inputs =
+        ReadScenario(ReadScenarioText(fileName).toStdString(), fileName.toStdString(), DefaultInputs(), &given);
     const std::string& separator = form_.DecimalSeparator();
     for (const FormField* field : InputFields()) {
         QLineEdit& edit = FieldIn(form_, *field);
-        edit.setText(
-            QString::fromStdString(FloatToText(StoredValue(*field, inputs.Params, inputs.Settings), separator)));
+        const double value = StoredValue(*field, inputs.Params, inputs.Settings);
+        edit.setText(QString::fromStdString(LoadedText(given, *field, value, separator, edit.maxLength())));
         edit.setCursorPosition(0);
     }
     form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);

@@ -1,9 +1,11 @@
 // The text of trajectory points: one shortest double and one CSV line, ours
-// against the C++ library's std::to_chars, which writes the same bytes. The
-// inputs are the points of a real Euler pass (the window's defaults, 10^5
-// steps, so the times are sums of an inexact step, as in long runs). Every
-// run's text is compared with the library's text of the same points, made
-// before timing began, and a few values with their known text.
+// against the C++ library's std::to_chars, which writes the same bytes
+// wherever the programs' own reader maps them back. The inputs are the points
+// of a real Euler pass (the window's defaults, 10^5 steps, so the times are
+// sums of an inexact step, as in long runs). Every run's text is compared
+// with the text of the same points made before timing began: the library's,
+// or where TextToFloat reads that one off, ours checked to read back through
+// both readers; and a few values with their known text.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "numeric/number_text.h"
 #include "numeric/shortest_double.h"
 #include "simulation/pass.h"
 #include "simulation/point_csv.h"
@@ -41,12 +44,27 @@ const std::vector<TrajectoryPoint>& PassPoints() {
 
 char* LibraryDouble(char* out, double value) { return std::to_chars(out, out + kMaxShortestDouble, value).ptr; }
 
-char* LibraryLine(char* out, const TrajectoryPoint& point) {
-    out = LibraryDouble(out, point.T);
+bool ReadsBack(std::string_view text, double value) {
+    double once = 0;
+    std::from_chars(text.data(), text.data() + text.size(), once);
+    return once == value && TextToFloat(text, '.') == value;
+}
+
+// What ours must write: nothing where no text would do, so that it differs.
+char* ExpectedDouble(char* out, double value) {
+    char* end = LibraryDouble(out, value);
+    if (TextToFloat(std::string_view(out, static_cast<std::size_t>(end - out)), '.') == value) return end;
+    end = WriteShortestDouble(out, value);
+    return ReadsBack(std::string_view(out, static_cast<std::size_t>(end - out)), value) ? end : out;
+}
+
+template <char* (*WriteDouble)(char*, double)>
+char* Line(char* out, const TrajectoryPoint& point) {
+    out = WriteDouble(out, point.T);
     *out++ = ',';
-    out = LibraryDouble(out, point.Z);
+    out = WriteDouble(out, point.Z);
     *out++ = ',';
-    out = LibraryDouble(out, point.V);
+    out = WriteDouble(out, point.V);
     *out++ = '\n';
     return out;
 }
@@ -100,7 +118,7 @@ void BM_Text(benchmark::State& state, WriteAll write, WriteAll reference, std::i
         asm volatile("" : : "r"(text.data()) : "memory");
         if (static_cast<std::size_t>(end - text.data()) != expected.size() ||
             std::memcmp(text.data(), expected.data(), expected.size()) != 0) {
-            state.SkipWithError("the text differs from the library's");
+            state.SkipWithError("the text differs from the expected one");
             break;
         }
     }
@@ -109,13 +127,15 @@ void BM_Text(benchmark::State& state, WriteAll write, WriteAll reference, std::i
 
 constexpr WriteAll kOurDoubles = WriteDoubles<WriteShortestDouble>;
 constexpr WriteAll kLibraryDoubles = WriteDoubles<LibraryDouble>;
+constexpr WriteAll kExpectedDoubles = WriteDoubles<ExpectedDouble>;
 constexpr WriteAll kOurLines = WriteLines<WritePointCsvLine>;
-constexpr WriteAll kLibraryLines = WriteLines<LibraryLine>;
+constexpr WriteAll kLibraryLines = WriteLines<Line<LibraryDouble>>;
+constexpr WriteAll kExpectedLines = WriteLines<Line<ExpectedDouble>>;
 
-BENCHMARK_CAPTURE(BM_Text, ShortestDouble / ours, kOurDoubles, kLibraryDoubles, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Text, ShortestDouble / ours, kOurDoubles, kExpectedDoubles, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Text, ShortestDouble / library, kLibraryDoubles, kLibraryDoubles, 3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Text, PointCsvLine / ours, kOurLines, kLibraryLines, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Text, PointCsvLine / ours, kOurLines, kExpectedLines, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Text, PointCsvLine / library, kLibraryLines, kLibraryLines, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

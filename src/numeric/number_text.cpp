@@ -11,6 +11,7 @@
 
 #include "numeric/extended.h"
 #include "numeric/math_errors.h"
+#include "numeric/shortest_double.h"
 
 namespace zevlon {
 namespace {
@@ -265,6 +266,11 @@ std::string FloatToText(double value, std::string_view separator) {
 }
 
 std::string ShortestText(double value) {
+    std::array<char, kShortestDoubleRoom> buffer{};
+    return std::string(buffer.data(), WriteShortestDouble(buffer.data(), value));
+}
+
+std::string ShortestDisplayText(double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);

@@ -23,9 +23,16 @@ inline double TextToFloat(std::string_view text, char separator) { return TextTo
 std::string FloatToText(double value, std::string_view separator);
 inline std::string FloatToText(double value, char separator) { return FloatToText(value, {&separator, 1}); }
 
-// The shortest text with "." that reads back to the same double (for files
-// and scripts, not for the window).
+// The shortest text with "." that reads back to the same double through
+// both this program's reader (TextToFloat) and a correctly rounded one
+// (std::from_chars, Python's float): for files, scripts and what a user may
+// copy and read again. WriteShortestDouble's text.
 std::string ShortestText(double value);
+
+// The shortest text with "." that a correctly rounded reader maps back to the
+// same double, std::to_chars's: ShortestText's but for about one double in
+// 10^4, whose text TextToFloat reads one unit off. For numbers only shown.
+std::string ShortestDisplayText(double value);
 
 // The text of an error box: the message with "." appended unless it is empty
 // or its last character's code is that of "." or lower.

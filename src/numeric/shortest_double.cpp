@@ -3,11 +3,13 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include <emmintrin.h>
 
+#include "numeric/read_back_digits.h"
 #include "numeric/shortest_double_table.h"
 
 namespace zevlon {
@@ -17,6 +19,8 @@ using std::uint32_t;
 using std::uint64_t;
 __extension__ typedef unsigned __int128 Uint128;  // also the bytes of two words
 
+using shortest_detail::DecimalDigits;
+using shortest_detail::DigitsBothReadersReadBack;
 using shortest_detail::FloorLog10OfPow2;
 using shortest_detail::FloorLog10OfThreeQuartersPow2;
 using shortest_detail::FloorLog2OfPow10;
@@ -148,6 +152,37 @@ Parity ParityOf(uint64_t x, const ScaledPowerOfTen& g, int shift) {
 
 constexpr int kKappa = 2;  // the interval, scaled, is 10^kKappa to 10^(kKappa+1) wide
 
+// The programs' reader may map a decimal to a neighbour of the value only if
+// the significand is odd and the decimal lies within half an extended unit
+// of an end of the interval (see read_back_digits.h): 2^(q-12), a 4096th of
+// the interval's width (less for subnormals), under a quarter of a unit as
+// NearestDecimal scales the interval. NearestDecimal tests that in whole
+// units, which clears all but a few decimals in a thousand at once, inside
+// the branch it takes for trailing zeros anyway; the rest come here, to be
+// measured from the scaled upper bound in 64.64 fixed point, widened by a few
+// units for the products' own errors. A decimal within that reach is read
+// back, and other digits sought if it fails.
+constexpr uint64_t kProductSlack = 64;
+
+[[gnu::noinline, gnu::cold]] Decimal ReadBackNearAnEnd(Decimal decimal, uint64_t c, int q) {
+    const int minusK = FloorLog10OfPow2(q) - kKappa;
+    const ScaledPowerOfTen g = CeilingPowerOfTen(-minusK);
+    const int shift = q + FloorLog2OfPow10(-minusK);  // 6 to 9
+    const Uint128 upper = UpperProduct(((c << 1) | 1) << shift, g);
+    // The decimal as scaled, below 2^53 10^3 < 10^19.
+    const uint64_t scaledDecimal = decimal.Digits * kPowersOfTen[decimal.Exponent - minusK];
+    const Uint128 belowUpper = upper - (static_cast<Uint128>(scaledDecimal) << 64);
+    const Uint128 width = (static_cast<Uint128>(g.High) << 64 | g.Low) >> (63 - shift);
+    const uint64_t reach = (g.High >> (11 - shift)) + kProductSlack;
+    if (belowUpper > reach && belowUpper + reach < width) return decimal;
+
+    const DecimalDigits digits = DigitsBothReadersReadBack(std::ldexp(static_cast<double>(c), q), decimal.Count);
+    Decimal readBack{digits.Digits, digits.Exponent, 0};
+    RemoveTrailingZeros(readBack);
+    readBack.Count = DigitCount(readBack.Digits);
+    return readBack;
+}
+
 // The same decimal as ShortestDecimal for an interval as wide below the
 // value as above (every c but 2^52), from one product in most cases: the
 // upper bound scaled by 10^(kKappa - k) gives the multiple of 10^(k+1) below
@@ -185,9 +220,13 @@ Decimal NearestDecimal(uint64_t c, int q) {
     }
     if (byBigDivisor) {
         Decimal decimal{significand, minusK + kKappa + 1, 0};
-        if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
+        // `rest` units below the upper bound, the width less that above the
+        // lower one: near an end if it is 0 or at least the width less 1.
+        const bool mayLieNearAnEnd = ((c & 1) != 0) & (rest - 1 >= width - 2);
+        if (decimal.Digits % 10 == 0 || c < kHiddenBit || mayLieNearAnEnd) [[unlikely]] {
             RemoveTrailingZeros(decimal);
             decimal.Count = DigitCount(decimal.Digits);
+            if (mayLieNearAnEnd) return ReadBackNearAnEnd(decimal, c, q);
         } else {  // 10^14 < c 100 / 1000 <= significand < 10^16
             decimal.Count = 15 + (decimal.Digits >= kPowersOfTen[15] ? 1 : 0);
         }
@@ -208,9 +247,13 @@ Decimal NearestDecimal(uint64_t c, int q) {
             --significand;
     }
     Decimal decimal{significand, minusK + kKappa, 0};
-    if (decimal.Digits % 10 == 0 || c < kHiddenBit) [[unlikely]] {
+    // Within half a multiple of 10^k of the value, so at least half the width
+    // less 50 units from either end: near one only if the width is under 101.
+    const bool mayLieNearAnEnd = ((c & 1) != 0) & (width <= 101);
+    if (decimal.Digits % 10 == 0 || c < kHiddenBit || mayLieNearAnEnd) [[unlikely]] {
         RemoveTrailingZeros(decimal);
         decimal.Count = DigitCount(decimal.Digits);
+        if (mayLieNearAnEnd) return ReadBackNearAnEnd(decimal, c, q);
     } else {  // 10^15 < c 100 / 10 <= significand < 10^17
         decimal.Count = 16 + (decimal.Digits >= kPowersOfTen[16] ? 1 : 0);
     }
@@ -313,8 +356,14 @@ char* WriteShortestDouble(char* out, double value) {
     }
     if (e >= 0) {
         // An integer beyond 2^53 is written with all its own digits, not the
-        // shortest ones padded with zeros: left to the library.
-        if (q > 0) return std::to_chars(out, out + kMaxShortestDouble - 1, value < 0 ? -value : value).ptr;
+        // shortest ones padded with zeros: left to the library, told the
+        // notation, which its own shorter digits may not have chosen where
+        // both readers needed more.
+        if (q > 0) {
+            return std::to_chars(out, out + kMaxShortestDouble - 1, value < 0 ? -value : value,
+                                 std::chars_format::fixed)
+                .ptr;
+        }
         StoreDigits(out, text);  // its zeros are the padding's
         return out + count + e;
     }

@@ -1,8 +1,12 @@
-// The shortest text of a double that reads back to the same value: byte for
-// byte what std::to_chars(first, last, value) writes (the fewest significant
-// digits that read back, the nearest such digits to the value, ties to even;
-// plain or scientific notation, whichever is shorter, plain on a tie), in
-// about two thirds of its time. For files of many numbers.
+// The shortest text of a double that reads back to the same value through
+// both a correctly rounded reader and the programs' own (TextToFloat, which
+// rounds to extended first): byte for byte what std::to_chars(first, last,
+// value) writes (the fewest significant digits that read back, the nearest
+// such digits to the value, ties to even; plain or scientific notation,
+// whichever is shorter, plain on a tie) wherever TextToFloat reads that back,
+// and for the one double in about 10^4 where it does not, the nearest of the
+// fewest digits that both read back (read_back_digits.h), by the same rule.
+// In about two thirds of its time. For files of many numbers.
 #pragma once
 
 #include <cstddef>

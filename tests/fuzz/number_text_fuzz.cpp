@@ -4,7 +4,8 @@
 // conversion fault (not a number, beyond the extended range) or the overflow
 // fault (beyond the double range), as MPFR says; a number it reads, written
 // with 17 significant digits and read again, is the same double; writing any
-// finite double never fails.
+// finite double never fails, and its shortest text reads back through both
+// readers.
 #include <mpfr.h>
 
 #include <algorithm>
@@ -143,12 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::isfinite(value)) {
             const std::string written = zevlon::FloatToText(value, ',');
             Check(!written.empty(), "a finite double is written");
-            // The shortest text is meant for readers that round once, straight
-            // to double; the window's reader rounds through extended precision.
+            // Read back both ways: straight to double, and through extended
+            // precision as the programs read it.
             const std::string shortest = zevlon::ShortestText(value);
             double back = 0;
             std::from_chars(shortest.data(), shortest.data() + shortest.size(), back);
-            Check(back == value, "the shortest text reads back");
+            Check(back == value, "the shortest text reads back when rounded once");
+            Check(zevlon::TextToFloat(shortest, '.') == value, "the shortest text reads back through TextToFloat");
         }
     }
     return 0;

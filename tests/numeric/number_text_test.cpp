@@ -195,13 +195,15 @@ TEST(NumberText, ASeparatorOutsideAscii) {
     }
 }
 
+// Through both readers; where they differ, see shortest_double_test.cpp.
 TEST(ShortestText, ReadsBackToTheSameDouble) {
-    for (const double value :
-         {0.1, 1.0 / 3, -1e-300, 0.0078125, 1e22, DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min()}) {
+    for (const double value : {0.1, 1.0 / 3, -1e-300, 0.0078125, 1e22, DBL_MAX, DBL_MIN,
+                               std::numeric_limits<double>::denorm_min(), 0x1.bfe2e6ea85447p-1}) {
         const std::string text = ShortestText(value);
         double back = 0;
         std::from_chars(text.data(), text.data() + text.size(), back);
         EXPECT_EQ(back, value) << text;
+        EXPECT_EQ(TextToFloat(text, '.'), value) << text;
     }
     EXPECT_EQ(ShortestText(0.1), "0.1");
     EXPECT_EQ(ShortestText(-2.5), "-2.5");

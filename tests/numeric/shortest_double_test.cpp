@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
+#include "numeric/number_text.h"
 #include "numeric/shortest_double_table.h"
 
 namespace zevlon {
@@ -193,35 +201,181 @@ TEST(ShortestDouble, WritesTheLibrarysTextForEdgeCases) {
     }
 }
 
-// Runs `count` values from `next` and expects the library's text for each;
-// reports the first few that differ.
+// ---------------------------------------------------------------------------
+// Where the library's text reads back one unit off through TextToFloat
+// ---------------------------------------------------------------------------
+
+bool ReadsBackThroughBoth(const std::string& text, double value) {
+    double once = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), once);
+    return error == std::errc() && end == text.data() + text.size() && once == value && TextToFloat(text, '.') == value;
+}
+
+// The `count` significant digits nearest `magnitude` as the library rounds
+// them, and its two neighbours of as many digits, as "<digits>e<exponent>".
+std::vector<std::string> NearestTexts(double magnitude, int count) {
+    char text[64];
+    const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1).ptr;
+    std::string digits;
+    const char* e = std::find(static_cast<const char*>(text), end, 'e');
+    for (const char* c = text; c < e; ++c)
+        if (*c != '.') digits += *c;
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
+    exponent -= count - 1;
+    const std::uint64_t nearest = std::stoull(digits);
+    std::vector<std::string> texts;
+    for (const std::uint64_t d : {nearest, nearest - 1, nearest + 1})
+        texts.push_back(std::to_string(d) + "e" + std::to_string(exponent));
+    return texts;
+}
+
+// A text's significant digits, without leading and trailing zeros, and the
+// power of ten of the first: "0.0250" is {"25", -2}.
+std::pair<std::string, int> Significant(std::string_view text) {
+    const std::size_t e = text.find('e');
+    int exponent = 0;
+    if (e != std::string_view::npos) {
+        const std::size_t from = text[e + 1] == '+' ? e + 2 : e + 1;
+        std::from_chars(text.data() + from, text.data() + text.size(), exponent);
+    }
+    const std::string_view mantissa = text.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string digits;
+    int integerDigits = 0;
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] < '0' || mantissa[i] > '9') continue;
+        if (digits.empty() && mantissa[i] == '0') {
+            if (i > point) --integerDigits;
+            continue;
+        }
+        digits += mantissa[i];
+        if (i < point) ++integerDigits;
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {digits, exponent + integerDigits - 1};
+}
+
+int SignificantDigits(std::string_view text) { return static_cast<int>(Significant(text).first.size()); }
+
+// Why `ours` is not the text of `value` whose library text `library`
+// TextToFloat reads off, or "": ours must read back through both readers and
+// be the nearest of the fewest digits that do. An integer beyond 2^53 in
+// plain notation has all its own digits, exact.
+std::string WhyNotTheText(double value, const std::string& ours, const std::string& library) {
+    if (!ReadsBackThroughBoth(ours, value)) return "does not read back through both readers";
+    const double magnitude = std::fabs(value);
+    if (ours.find_first_of(".e") == std::string::npos && magnitude >= 0x1p53) return "";
+    const int digits = SignificantDigits(ours);
+    for (int count = SignificantDigits(library); count < digits; ++count) {
+        for (const std::string& shorter : NearestTexts(magnitude, count))
+            if (ReadsBackThroughBoth(shorter, magnitude)) return shorter + " reads back and is shorter";
+    }
+    const std::string nearest = NearestTexts(magnitude, digits).front();
+    if (SignificantDigits(nearest) == digits && Significant(nearest) != Significant(ours) &&
+        ReadsBackThroughBoth(nearest, magnitude)) {
+        return nearest + " reads back and is nearer";
+    }
+    return "";
+}
+
+// Runs `count` values from `next`: each text is the library's where
+// TextToFloat reads that back (and the same as ShortestText's), and otherwise
+// the nearest of the fewest digits that both readers read back. Reports the
+// first few that are not; returns how many differ from the library's.
 template <typename Next>
-void ExpectLibraryText(int count, Next next) {
-    int differences = 0;
-    for (int i = 0; i < count && differences < 10; ++i) {
+int ExpectTextsThatReadBack(int count, Next next) {
+    int faults = 0;
+    int changed = 0;
+    for (int i = 0; i < count && faults < 10; ++i) {
         const double value = next();
         const std::string ours = Ours(value);
         const std::string library = Library(value);
-        if (ours != library) {
-            ++differences;
-            ADD_FAILURE() << std::hexfloat << value << ": " << ours << " instead of " << library;
+        std::string fault;
+        if (ours != ShortestText(value)) fault = "ShortestText differs";
+        if (!std::isfinite(value) || TextToFloat(library, '.') == value) {
+            if (ours != library) fault = "the library's text " + library + " reads back";
+        } else {
+            ++changed;
+            if (ours == library) fault = "TextToFloat reads it off";
+            if (fault.empty()) fault = WhyNotTheText(value, ours, library);
         }
+        if (!fault.empty()) {
+            ++faults;
+            ADD_FAILURE() << std::hexfloat << value << ": " << ours << ": " << fault;
+        }
+    }
+    return changed;
+}
+
+void PrintChanged(int changed, int count, const char* values) {
+    std::printf("[ changed  ] %d of %d texts (%s) differ from std::to_chars's\n", changed, count, values);
+}
+
+// Found by reading random doubles and random short decimal texts with both
+// readers (the short ones: where they differ, the double the correctly
+// rounded one gives), checked with exact rational arithmetic. Each pair: the
+// library's text, which TextToFloat reads one unit off, and ours. The fewest
+// digits both readers read back are never as few: the nearest of those digits
+// is the library's, and any other lies farther out.
+struct ChangedCase {
+    double value;
+    const char* library;
+    const char* ours;
+};
+
+const ChangedCase kChangedCases[] = {
+    {0x1.d5b5874da170bp+17, "240491.0570565987", "240491.05705659869"},
+    {0x1.3fbb3c36de4e9p+19, "654809.881697801", "654809.8816978011"},
+    {0x1.9d22b52affbcbp+18, "423050.830749449", "423050.83074944903"},
+    {0x1.bfe2e6ea85447p-1, "0.874778", "0.8747779999999999"},
+    {0x1.31b5afa4c8ccbp-8, "0.00466476", "0.0046647599999999996"},
+    {0x1.ffeebfc8b81b5p-36, "2.91e-11", "2.9099999999999998e-11"},
+    {0x1.0d8af1cfd559bp-18, "4.0165e-06", "4.0165000000000004e-06"},
+    {-0x1.32991d56dbddfp+292, "-9.5298975827877e+87", "-9.529897582787699e+87"},
+    {0x1.86157318e27f5p+858, "2.928560599255e+258", "2.9285605992550002e+258"},
+    {0x0.aa2629bf9c5cdp-1022, "1.478883819486977e-308", "1.4788838194869768e-308"},  // subnormal
+    // 22 characters either way with the longer digits: plain wins, and an
+    // integer beyond 2^53 is written with all its own digits.
+    {-0x1.54b78489ab27dp+71, "-3.142558415417657e+21", "-3142558415417657262080"},
+};
+
+TEST(ShortestDouble, WritesTextsThatTheProgramsReadBackWhereTheLibrarysAreReadOff) {
+    for (const ChangedCase& c : kChangedCases) {
+        SCOPED_TRACE(c.library);
+        EXPECT_EQ(Library(c.value), c.library);
+        EXPECT_NE(TextToFloat(c.library, '.'), c.value);
+        EXPECT_EQ(Ours(c.value), c.ours);
+        EXPECT_EQ(ShortestText(c.value), c.ours);
+        EXPECT_EQ(ShortestDisplayText(c.value), c.library);
+        EXPECT_EQ(WhyNotTheText(c.value, c.ours, c.library), "");
     }
 }
 
-TEST(ShortestDouble, WritesTheLibrarysTextForRandomBitPatterns) {
+// The slow path reads in the default rounding mode, whatever the caller's.
+TEST(ShortestDouble, WritesTheSameTextsInAnyRoundingMode) {
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const ChangedCase& c : kChangedCases) EXPECT_EQ(Ours(c.value), c.ours) << mode;
+        std::fesetround(FE_TONEAREST);
+    }
+}
+
+TEST(ShortestDouble, WritesTextsThatReadBackForRandomBitPatterns) {
     std::mt19937_64 random(20261222);
-    ExpectLibraryText(3'000'000, [&] { return std::bit_cast<double>(random()); });
+    constexpr int kCount = 3'000'000;
+    PrintChanged(ExpectTextsThatReadBack(kCount, [&] { return std::bit_cast<double>(random()); }), kCount,
+                 "random bit patterns");
 }
 
 // Each binary exponent with its extreme and random significands, both signs.
-TEST(ShortestDouble, WritesTheLibrarysTextForEveryExponent) {
+TEST(ShortestDouble, WritesTextsThatReadBackForEveryExponent) {
     std::mt19937_64 random(7);
     constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
     const std::uint64_t fixed[] = {0, 1, 2, kMantissa, kMantissa - 1, std::uint64_t{1} << 51};
     for (std::uint64_t field = 0; field < 2047; ++field) {
         std::size_t i = 0;
-        ExpectLibraryText(2 * 200, [&] {
+        ExpectTextsThatReadBack(2 * 200, [&] {
             const std::uint64_t mantissa = i / 2 < std::size(fixed) ? fixed[i / 2] : random() & kMantissa;
             const std::uint64_t sign = (i++ & 1) << 63;
             return std::bit_cast<double>(sign | field << 52 | mantissa);
@@ -230,21 +384,25 @@ TEST(ShortestDouble, WritesTheLibrarysTextForEveryExponent) {
 }
 
 // What trajectories hold: times i * h, heights and speeds of any sign over
-// many orders of magnitude, and integers up to 2^75.
-TEST(ShortestDouble, WritesTheLibrarysTextForTrajectoryValues) {
+// many orders of magnitude, and integers up to 2^75; and the doubles of the
+// range the fields' values mostly lie in.
+TEST(ShortestDouble, WritesTextsThatReadBackForTrajectoryValues) {
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> exponent(-12, 6);
-    ExpectLibraryText(1'000'000, [&] {
+    ExpectTextsThatReadBack(1'000'000, [&] {
         const double magnitude = std::pow(10.0, exponent(random));
         return random() & 1 ? -magnitude : magnitude;
     });
     const double step = 10.0 / 167772160;
     std::uint64_t i = 0;
-    ExpectLibraryText(1'000'000, [&] { return static_cast<double>(i++ * 167) * step; });
-    ExpectLibraryText(1'000'000, [&] {
+    ExpectTextsThatReadBack(1'000'000, [&] { return static_cast<double>(i++ * 167) * step; });
+    ExpectTextsThatReadBack(1'000'000, [&] {
         const std::uint64_t bits = random();
         return std::ldexp(static_cast<double>(bits >> (bits & 63)), static_cast<int>(bits >> 58) % 12);
     });
+    std::uniform_real_distribution<double> fieldRange(1e-6, 1e6);
+    constexpr int kCount = 1'000'000;
+    PrintChanged(ExpectTextsThatReadBack(kCount, [&] { return fieldRange(random); }), kCount, "uniform in [1E-6, 1E6]");
 }
 
 }  // namespace

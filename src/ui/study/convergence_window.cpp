@@ -152,7 +152,7 @@ void ConvergenceWindow::MarkAccepted(std::int32_t stepCount) {
 }
 
 QString ConvergenceWindow::Number(double value) const {
-    QString text = QString::fromStdString(ShortestText(value));
+    QString text = QString::fromStdString(ShortestDisplayText(value));
     if (separator_ != ".") text.replace(QLatin1Char('.'), QString::fromStdString(separator_));
     return text;
 }

@@ -87,6 +87,23 @@ py::list ReadSheet(const std::string& path) {
     return ReadSheetKeywords(path);
 }
 
+// pybind11 looks NumPy's C API up once, in a function-local static whose
+// initialiser imports NumPy. A thread that called points() while another was
+// inside that import would wait for the initialiser holding the GIL, which
+// the import needs back: both would wait for ever. Looked up here, while the
+// module is imported, no call can be under way. Without NumPy the module
+// still serves everything else; points() raises NumPy's ImportError.
+bool LookUpNumpy() {
+    try {
+        py::detail::npy_api::get();
+        return true;
+    } catch (const py::error_already_set&) {
+        return false;
+    }
+}
+
+bool numpyLookedUp = false;
+
 // A smaller array is a few page faults, fewer than a thread's start costs.
 constexpr std::int64_t kPrefaultedRows = std::int64_t{1} << 16;
 
@@ -99,6 +116,9 @@ py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgume
     const std::int32_t stepCount = ReadStepCount(steps);
     const std::int32_t interval = ReadPointInterval(every);
     const std::int64_t rows = RowsOf(stepCount, interval);
+    // The import's ImportError, raised without the look-up's static, which a
+    // thread waiting for it would block with the GIL.
+    if (!numpyLookedUp) py::module_::import("numpy.core.multiarray");
     py::array_t<double> array({rows, std::int64_t{3}});
     // The pass copies its batches into the rows itself; what would slow it
     // is the first write to each page, made ready on another core instead.
@@ -243,6 +263,7 @@ PYBIND11_MODULE(zevlon, module) {
     static py::exception<zevlon::Error> modelError(module, "Error", PyExc_ArithmeticError);
     modelError.doc() = "A floating-point fault of the model, or a refinement that reaches no accepted pass.";
     TranslateFailures(modelError);
+    numpyLookedUp = LookUpNumpy();
 
     py::class_<Result>(module, "Result", kResultDoc)
         .def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")

@@ -119,3 +119,20 @@ def test_the_first_points_calls_from_several_threads_all_return(calls):
     done = run_script("import concurrent.futures, threading, zevlon\n" + calls)
     assert done.returncode == 0, done.stderr
 
+
+def test_daemon_threads_inside_calls_let_the_interpreter_exit():
+    # Each waits for the GIL at its poll, after its call or in the progress
+    # callback when the interpreter begins to finalise; a few runs, since
+    # where each one is then is chance.
+    script = """
+        import threading, time, zevlon
+        calls = [lambda: zevlon.refine(tolerance=1e-9),
+                 lambda: zevlon.refine(tolerance=1e-9, reference=True),
+                 lambda: zevlon.refine(tolerance=1e-9, progress=lambda steps, done: None)]
+        for call in calls * 2:
+            threading.Thread(target=call, daemon=True).start()
+        time.sleep(0.2)
+    """
+    for _ in range(8):
+        done = run_script(script)
+        assert done.returncode == 0, done.stderr

@@ -58,7 +58,7 @@ RunInputs ReadScenario(std::string_view text, std::string_view fileName, const R
         } catch (const InputFileError&) {
             throw;
         } catch (const Error& error) {
-            throw InputFileError(fileName, lineNumber, error.what());
+            throw InputFileError(fileName, lineNumber, error.Message());
         }
     }
     return inputs;

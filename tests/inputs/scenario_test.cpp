@@ -83,6 +83,18 @@ TEST(Scenario, ReadsTheTableOfFiles) {
     }
 }
 
+// what() ends at the NUL; the message carries the rest for the programs to
+// show it.
+TEST(Scenario, AValueHoldingANulByteKeepsTheWholeMessage) {
+    using namespace std::string_literals;
+    try {
+        ReadScenario("drag = 0.2\0junk\n"s, "v.zevlon", DefaultInputs());
+        ADD_FAILURE() << "read without a failure";
+    } catch (const InputFileError& error) {
+        EXPECT_EQ(error.Message(), "v.zevlon:1: '0.2\0junk' is not a valid floating point value"s);
+    }
+}
+
 // The batch tool reads a file onto its options so far: a key the file
 // leaves out keeps that value, not the default.
 TEST(Scenario, MissingKeysKeepTheValuesItIsReadOnto) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -139,6 +140,24 @@ auto ModelKeywords() {
                            py::arg("method") = "euler");
 }
 
+// The message as a str of all its bytes: a NUL byte a quoted value holds is
+// written \x00, as zevlon-run writes control characters, rather than ending
+// the message, and a byte that is not UTF-8 \xNN.
+void SetError(PyObject* type, std::string_view message) {
+    std::string text;
+    text.reserve(message.size());
+    for (const char c : message) {
+        if (c == '\0') {
+            text += "\\x00";
+        } else {
+            text += c;
+        }
+    }
+    const py::object str = py::reinterpret_steal<py::object>(
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace"));
+    if (str) PyErr_SetObject(type, str.ptr());
+}
+
 // A bad input is a ValueError; every other failure of the model is
 // zevlon.Error. Both carry the program's message.
 void TranslateFailures(const py::exception<Error>& modelError) {
@@ -147,18 +166,18 @@ void TranslateFailures(const py::exception<Error>& modelError) {
         try {
             if (failure) std::rethrow_exception(failure);
         } catch (const ToleranceNotPositiveError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const NumberTextError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const ArgumentError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const InputFileError& error) {
             // Line 0: the file itself could not be read.
-            PyErr_SetString(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.what());
+            SetError(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.Message());
         } catch (const InputValueError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const Error& error) {
-            PyErr_SetString(errorType.ptr(), error.what());
+            SetError(errorType.ptr(), error.Message());
         }
     });
 }

@@ -58,7 +58,7 @@ RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start, std::vect
                 if (given) given->push_back({key, std::string(value->Text)});
             }
         } catch (const Error& error) {
-            throw InputFileError(lines.FileName(), lines.LineNumber(), error.what());
+            throw InputFileError(lines.FileName(), lines.LineNumber(), error.Message());
         }
     }
     return inputs;

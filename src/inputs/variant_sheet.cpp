@@ -19,7 +19,7 @@ VariantSheet::VariantSheet(InputLines& lines, const RunInputs& base)
     try {
         if (!records_.Next(fields_)) throw InputValueError("the sheet has no header line");
     } catch (const InputValueError& error) {
-        throw InputFileError(fileName_, records_.Line(), error.what());
+        throw InputFileError(fileName_, records_.Line(), error.Message());
     }
     std::vector<bool> named(kInputKeys.size());
     for (std::size_t column = 0; column < fields_.size(); ++column) {
@@ -57,7 +57,7 @@ bool VariantSheet::Next(VariantRow& row) {
     } catch (const Error& error) {
         row.Line = records_.Line();
         row.Inputs.reset();
-        row.ReadError = InputFileError(fileName_, row.Line, error.what()).what();
+        row.ReadError = InputFileError(fileName_, row.Line, error.Message()).Message();
     }
     return true;
 }

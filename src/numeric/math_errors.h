@@ -2,6 +2,7 @@
 // exact message the error box shows (before the box appends its period).
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,7 +12,15 @@ namespace zevlon {
 // Base of every failure that reaches the user.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& message) : std::runtime_error(message), size_(message.size()) {}
+    explicit Error(const char* message) : Error(std::string(message)) {}
+
+    // The whole message: what() ends at the first NUL byte, which a quoted
+    // value may hold.
+    std::string_view Message() const { return {what(), size_}; }
+
+private:
+    std::size_t size_;
 };
 
 // A floating-point fault: the computation left the range of the numbers it

@@ -5,6 +5,7 @@
 #include "inputs/run_inputs.h"
 #include "inputs/scenario.h"
 #include "inputs/variant_sheet.h"
+#include "python/inputs.h"
 
 namespace py = pybind11;
 
@@ -34,11 +35,21 @@ py::dict KeywordsOf(const RunInputs& inputs) {
     return keywords;
 }
 
+// The system takes a path up to its first NUL byte and would read another
+// file; open() refuses such a path with this message.
+void CheckPath(const std::string& path) {
+    if (path.find('\0') != std::string::npos) throw ArgumentError("embedded null byte");
+}
+
 }  // namespace
 
-py::dict ReadScenarioKeywords(const std::string& path) { return KeywordsOf(ReadScenarioFile(path, DefaultInputs())); }
+py::dict ReadScenarioKeywords(const std::string& path) {
+    CheckPath(path);
+    return KeywordsOf(ReadScenarioFile(path, DefaultInputs()));
+}
 
 py::list ReadSheetKeywords(const std::string& path) {
+    CheckPath(path);
     InputLines lines = InputLines::File(path);
     VariantSheet sheet(lines, DefaultInputs());
     py::list rows;

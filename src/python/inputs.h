@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <variant>
 
+#include "numeric/math_errors.h"
 #include "simulation/model.h"
 
 namespace zevlon::python {
@@ -33,9 +33,9 @@ struct ModelInputs {
 };
 
 // A bad argument: the module raises ValueError with the message.
-class ArgumentError : public std::invalid_argument {
+class ArgumentError : public Error {
 public:
-    using std::invalid_argument::invalid_argument;
+    using Error::Error;
 };
 
 // Throws ArgumentError for an unknown method or a number that is not finite,

@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -87,6 +88,23 @@ py::list ReadSheet(const std::string& path) {
     return ReadSheetKeywords(path);
 }
 
+// pybind11 looks NumPy's C API up once, in a function-local static whose
+// initialiser imports NumPy. A thread that called points() while another was
+// inside that import would wait for the initialiser holding the GIL, which
+// the import needs back: both would wait for ever. Looked up here, while the
+// module is imported, no call can be under way. Without NumPy the module
+// still serves everything else; points() raises NumPy's ImportError.
+bool LookUpNumpy() {
+    try {
+        py::detail::npy_api::get();
+        return true;
+    } catch (const py::error_already_set&) {
+        return false;
+    }
+}
+
+bool numpyLookedUp = false;
+
 // A smaller array is a few page faults, fewer than a thread's start costs.
 constexpr std::int64_t kPrefaultedRows = std::int64_t{1} << 16;
 
@@ -99,6 +117,9 @@ py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgume
     const std::int32_t stepCount = ReadStepCount(steps);
     const std::int32_t interval = ReadPointInterval(every);
     const std::int64_t rows = RowsOf(stepCount, interval);
+    // The import's ImportError, raised without the look-up's static, which a
+    // thread waiting for it would block with the GIL.
+    if (!numpyLookedUp) py::module_::import("numpy.core.multiarray");
     py::array_t<double> array({rows, std::int64_t{3}});
     // The pass copies its batches into the rows itself; what would slow it
     // is the first write to each page, made ready on another core instead.
@@ -119,6 +140,24 @@ auto ModelKeywords() {
                            py::arg("method") = "euler");
 }
 
+// The message as a str of all its bytes: a NUL byte a quoted value holds is
+// written \x00, as zevlon-run writes control characters, rather than ending
+// the message, and a byte that is not UTF-8 \xNN.
+void SetError(PyObject* type, std::string_view message) {
+    std::string text;
+    text.reserve(message.size());
+    for (const char c : message) {
+        if (c == '\0') {
+            text += "\\x00";
+        } else {
+            text += c;
+        }
+    }
+    const py::object str = py::reinterpret_steal<py::object>(
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace"));
+    if (str) PyErr_SetObject(type, str.ptr());
+}
+
 // A bad input is a ValueError; every other failure of the model is
 // zevlon.Error. Both carry the program's message.
 void TranslateFailures(const py::exception<Error>& modelError) {
@@ -127,18 +166,18 @@ void TranslateFailures(const py::exception<Error>& modelError) {
         try {
             if (failure) std::rethrow_exception(failure);
         } catch (const ToleranceNotPositiveError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const NumberTextError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const ArgumentError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const InputFileError& error) {
             // Line 0: the file itself could not be read.
-            PyErr_SetString(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.what());
+            SetError(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.Message());
         } catch (const InputValueError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
+            SetError(PyExc_ValueError, error.Message());
         } catch (const Error& error) {
-            PyErr_SetString(errorType.ptr(), error.what());
+            SetError(errorType.ptr(), error.Message());
         }
     });
 }
@@ -243,6 +282,7 @@ PYBIND11_MODULE(zevlon, module) {
     static py::exception<zevlon::Error> modelError(module, "Error", PyExc_ArithmeticError);
     modelError.doc() = "A floating-point fault of the model, or a refinement that reaches no accepted pass.";
     TranslateFailures(modelError);
+    numpyLookedUp = LookUpNumpy();
 
     py::class_<Result>(module, "Result", kResultDoc)
         .def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")

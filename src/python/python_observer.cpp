@@ -24,19 +24,25 @@ bool PythonRunObserver::CancelRequested() const {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return false;
     nextPoll_ = now + kPollInterval;
-    pybind11::gil_scoped_acquire gil;
+    // Parks the thread where the interpreter ends it: unwound, it would pass
+    // the concurrent refinement's catch of a pass's failure.
+    return WithGil([this] { return PollInterpreter(); });
+}
+
+// In the C API, so that no temporary lives across the calls into Python.
+bool PythonRunObserver::PollInterpreter() const {
     if (PyErr_CheckSignals() != 0) {
         failure_.emplace();  // takes the exception the handler raised
         return true;
     }
     // Nothing to say before the first pass has reported.
     if (progress_.is_none() || latest_.StepCount == 0) return false;
-    try {
-        progress_(latest_.StepCount, latest_.StepsDone);
-    } catch (pybind11::error_already_set& error) {
-        failure_.emplace(std::move(error));
+    PyObject* const returned = PyObject_CallFunction(progress_.ptr(), "ii", latest_.StepCount, latest_.StepsDone);
+    if (returned == nullptr) {
+        failure_.emplace();
         return true;
     }
+    Py_DECREF(returned);
     return false;
 }
 

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "python/gil.h"
 #include "simulation/run_errors.h"
 #include "simulation/run_observer.h"
 
@@ -31,6 +33,9 @@ public:
     const pybind11::error_already_set* Failure() const { return failure_ ? &*failure_ : nullptr; }
 
 private:
+    // With the GIL: the signals' handlers, then the callback.
+    bool PollInterpreter() const;
+
     pybind11::object progress_;
     RunProgress latest_;
     std::vector<PassReport> passes_;
@@ -43,8 +48,7 @@ private:
 template <class Work>
 auto RunWithoutGil(PythonRunObserver& observer, Work&& work) -> decltype(work()) {
     try {
-        pybind11::gil_scoped_release release;
-        return work();
+        return WithoutGil(std::forward<Work>(work));
     } catch (const RunCancelled&) {
         if (const pybind11::error_already_set* failure = observer.Failure()) throw *failure;
         throw;

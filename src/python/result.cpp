@@ -1,6 +1,7 @@
 #include "python/result.h"
 
 #include "numeric/number_text.h"
+#include "python/gil.h"
 #include "simulation/pass_table.h"
 #include "study/study_rows.h"
 
@@ -48,8 +49,7 @@ void AddReference(Result& result, study::ReferenceTask& reference, const RunSett
                   const std::vector<PassReport>& passes) {
     std::optional<study::ReferenceEnd> end;
     try {
-        py::gil_scoped_release release;
-        end = reference.Get();
+        end = WithoutGil([&] { return reference.Get(); });
     } catch (const study::ReferenceUnavailable& unavailable) {
         result.ReferenceUnavailable = study::ReferenceFailureReason(unavailable.Failure());
         return;

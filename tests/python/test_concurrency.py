@@ -2,7 +2,9 @@
 import dis
 import os
 import signal
+import subprocess
 import sys
+import textwrap
 import threading
 
 import pytest
@@ -99,3 +101,38 @@ def test_an_exception_from_the_progress_callback_stops_a_pass(call):
     with pytest.raises(Stopped):
         call(progress)
     assert seen[-1][0] == 2 ** 31 - 1 and 0 < seen[-1][1] < 2 ** 31 - 1
+
+
+def run_script(script):
+    """A fresh interpreter, with nothing imported yet, runs the script."""
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(script)], capture_output=True, text=True,
+                          timeout=120, check=False)
+
+
+@pytest.mark.parametrize("calls", [
+    "ts = [threading.Thread(target=zevlon.points, args=(10,)) for _ in range(4)]\n"
+    "[t.start() for t in ts]; [t.join() for t in ts]",
+    "list(concurrent.futures.ThreadPoolExecutor(4).map(zevlon.points, [10] * 4))",
+], ids=["threads", "pool"])
+def test_the_first_points_calls_from_several_threads_all_return(calls):
+    # Before NumPy was imported by anyone: the first call imports it.
+    done = run_script("import concurrent.futures, threading, zevlon\n" + calls)
+    assert done.returncode == 0, done.stderr
+
+
+def test_daemon_threads_inside_calls_let_the_interpreter_exit():
+    # Each waits for the GIL at its poll, after its call or in the progress
+    # callback when the interpreter begins to finalise; a few runs, since
+    # where each one is then is chance.
+    script = """
+        import threading, time, zevlon
+        calls = [lambda: zevlon.refine(tolerance=1e-9),
+                 lambda: zevlon.refine(tolerance=1e-9, reference=True),
+                 lambda: zevlon.refine(tolerance=1e-9, progress=lambda steps, done: None)]
+        for call in calls * 2:
+            threading.Thread(target=call, daemon=True).start()
+        time.sleep(0.2)
+    """
+    for _ in range(8):
+        done = run_script(script)
+        assert done.returncode == 0, done.stderr

@@ -32,6 +32,7 @@ def test_a_fault_in_a_fixed_pass(batch_tool):
     (lambda: zevlon.refine(tolerance="-1"), "Tolerance must be greater than 0"),
     (lambda: zevlon.refine(tolerance=float("nan")), "tolerance must be a finite number"),
     (lambda: zevlon.refine(drag="0,1"), "'0,1' is not a valid floating point value"),
+    (lambda: zevlon.refine(drag="0.1\0x"), "'0.1\\x00x' is not a valid floating point value"),
     (lambda: zevlon.refine(z0=float("-inf")), "z0 must be a finite number"),
     (lambda: zevlon.refine(method="midpoint"), "method must be 'euler' or 'rk4', not 'midpoint'"),
     (lambda: zevlon.refine(max_steps=30), "max_steps must be one of 20, 40, 80, ..., 1342177280, not 30"),

@@ -41,12 +41,19 @@ def test_each_row_of_a_sheet_computes_the_batch_tools_row(batch_tool, tmp_path):
     (zevlon.read_sheet, "drag\n" + "9" * 100 + "x\n", ValueError,
      "{}:2: '" + "9" * 80 + "\u2026' is not a valid floating point value"),
     (zevlon.read_scenario, "drag = 0.1\n" + "#" * 65537 + "\n", ValueError, "{}:2: строка длиннее 65536 байт"),
+    # All of it: the value's NUL and a byte that is not UTF-8 written as escapes.
+    (zevlon.read_scenario, "drag = 0.2\0junk\n", ValueError,
+     "{}:1: '0.2\\x00junk' is not a valid floating point value"),
+    (zevlon.read_sheet, "drag\n0.2\0junk\n", ValueError, "{}:2: '0.2\\x00junk' is not a valid floating point value"),
+    (zevlon.read_scenario, b"drag = 0.\xff2\n", ValueError, "{}:1: '0.\\xff2' is not a valid floating point value"),
     (zevlon.read_scenario, None, OSError, "{}: No such file or directory"),
     (zevlon.read_sheet, None, OSError, "{}: No such file or directory"),
 ])
 def test_a_file_that_does_not_read_says_where(tmp_path, read, text, error, message):
     path = tmp_path / "inputs"
-    if text is not None:
+    if isinstance(text, bytes):
+        path.write_bytes(text)
+    elif text is not None:
         path.write_text(text)
     with pytest.raises(error) as raised:
         read(str(path))
@@ -57,3 +64,10 @@ def test_a_sheet_whose_reading_fails_raises_the_reason():
     # A process's memory read from address 0, which is never mapped, fails with EIO.
     with pytest.raises(OSError, match="^/proc/self/mem: Input/output error$"):
         zevlon.read_sheet("/proc/self/mem")
+@pytest.mark.parametrize("read", [zevlon.read_scenario, zevlon.read_sheet])
+def test_a_path_holding_a_nul_byte_is_refused_as_open_refuses_it(tmp_path, read):
+    # The part before the NUL names a file that reads.
+    path = tmp_path / "inputs"
+    path.write_text("drag\n0.2\n" if read is zevlon.read_sheet else "drag = 0.2\n")
+    with pytest.raises(ValueError, match="^embedded null byte$"):
+        read(str(path) + "\0junk")

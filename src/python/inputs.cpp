@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numeric/number_text.h"
+#include "numeric/quoted_value.h"
 #include "simulation/run.h"
 
 namespace zevlon::python {
@@ -21,7 +22,7 @@ double ReadNumber(const NumberArgument& argument, const char* name) {
 IntegrationMethod ReadMethod(const std::string& method) {
     if (method == "euler") return IntegrationMethod::Euler;
     if (method == "rk4") return IntegrationMethod::RungeKutta4;
-    throw ArgumentError("method must be 'euler' or 'rk4', not '" + method + "'");
+    throw ArgumentError("method must be 'euler' or 'rk4', not " + QuotedValue(method));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ def test_a_fault_in_a_fixed_pass(batch_tool):
     (lambda: zevlon.refine(drag="0.1\0x"), "'0.1\\x00x' is not a valid floating point value"),
     (lambda: zevlon.refine(z0=float("-inf")), "z0 must be a finite number"),
     (lambda: zevlon.refine(method="midpoint"), "method must be 'euler' or 'rk4', not 'midpoint'"),
+    (lambda: zevlon.refine(method="m" * 100), "method must be 'euler' or 'rk4', not '" + "m" * 80 + "\u2026'"),
     (lambda: zevlon.refine(max_steps=30), "max_steps must be one of 20, 40, 80, ..., 1342177280, not 30"),
     (lambda: zevlon.run_pass(0), "steps must be a whole number from 1 to 2147483647, not 0"),
     (lambda: zevlon.points(2 ** 31), "steps must be a whole number from 1 to 2147483647, not 2147483648"),

@@ -31,6 +31,15 @@ InputLines InputLines::File(const std::string& path) {
 
 InputLines InputLines::StandardInput() { return InputLines(STDIN_FILENO, false, "standard input"); }
 
+InputLines InputLines::Opened(int descriptor, std::string fileName) {
+    try {
+        return InputLines(descriptor, true, std::move(fileName));
+    } catch (...) {
+        close(descriptor);
+        throw;
+    }
+}
+
 InputLines::InputLines(std::string_view text, std::string fileName) : fileName_(std::move(fileName)), pending_(text) {}
 
 InputLines::InputLines(int descriptor, bool owned, std::string fileName)

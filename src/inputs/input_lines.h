@@ -24,6 +24,9 @@ public:
     static InputLines File(const std::string& path);
     // Standard input, named "standard input" in messages; left open.
     static InputLines StandardInput();
+    // A file the caller has opened (and checked), named `fileName` in
+    // messages; closed with the lines.
+    static InputLines Opened(int descriptor, std::string fileName);
     // The lines of a text already in memory (kept by the caller meanwhile).
     InputLines(std::string_view text, std::string fileName);
     ~InputLines();

@@ -39,9 +39,17 @@ std::optional<LineValue> ReadLine(std::string_view line, RunInputs& inputs) {
     return LineValue{*key, value};
 }
 
+}  // namespace
+
+RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start,
+                       std::vector<ScenarioEntry>* given) {
+    InputLines lines(text, std::string(fileName));
+    return ReadScenario(lines, start, given);
+}
+
 // A line's failure gets its place here; those of the lines themselves (a
 // read, a line too long) come with theirs.
-RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start, std::vector<ScenarioEntry>* given) {
+RunInputs ReadScenario(InputLines& lines, const RunInputs& start, std::vector<ScenarioEntry>* given) {
     RunInputs inputs = start;
     std::vector<bool> seen(kInputKeys.size());
     std::string text;
@@ -64,17 +72,9 @@ RunInputs ReadScenarioLines(InputLines& lines, const RunInputs& start, std::vect
     return inputs;
 }
 
-}  // namespace
-
-RunInputs ReadScenario(std::string_view text, std::string_view fileName, const RunInputs& start,
-                       std::vector<ScenarioEntry>* given) {
-    InputLines lines(text, std::string(fileName));
-    return ReadScenarioLines(lines, start, given);
-}
-
 RunInputs ReadScenarioFile(const std::string& path, const RunInputs& start) {
     InputLines lines = InputLines::File(path);
-    return ReadScenarioLines(lines, start, nullptr);
+    return ReadScenario(lines, start);
 }
 
 std::string FormatScenario(std::span<const ScenarioEntry> entries) {

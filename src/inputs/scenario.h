@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inputs/input_lines.h"
 #include "inputs/run_inputs.h"
 
 namespace zevlon {
@@ -36,6 +37,8 @@ RunInputs ReadScenario(std::string_view text, std::string_view fileName, const R
 // The same from a file, read a line at a time; one that cannot be opened or
 // read throws InputFileError "<path>: <reason>".
 RunInputs ReadScenarioFile(const std::string& path, const RunInputs& start);
+// The same from lines already open (a file the caller opened its own way).
+RunInputs ReadScenario(InputLines& lines, const RunInputs& start, std::vector<ScenarioEntry>* given = nullptr);
 
 // The file's text, one line an entry in the order given, under a comment line.
 std::string FormatScenario(std::span<const ScenarioEntry> entries);

@@ -165,6 +165,14 @@ private slots:
         w.OpenFrom(folder.filePath(QStringLiteral("none.zevlon")));
         QCOMPARE(w.errors.size(), std::size_t{2});
         QVERIFY(w.errors[1].Text.startsWith(folder.filePath(QStringLiteral("none.zevlon: "))));
+        // A file of one huge line is refused at that line, quickly and in little
+        // memory: the window reads it a line at a time.
+        const QString huge = folder.filePath(QStringLiteral("huge.zevlon"));
+        WriteAll(huge, "# first\ndrag = " + QByteArray(4 << 20, '1') + "\n");
+        w.OpenFrom(huge);
+        QCOMPARE(w.errors.size(), std::size_t{3});
+        QCOMPARE(w.errors[2].Text, huge + QStringLiteral(":2: строка длиннее 65536 байт."));
+        QCOMPARE(w.Fields(), before);
     }
 
     // A field holds the file's own text, with the window's separator, not 15

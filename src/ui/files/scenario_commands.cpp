@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "inputs/input_file_error.h"
+#include "inputs/input_lines.h"
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
 #include "ui/files/fitted_file_dialog.h"
@@ -77,14 +78,15 @@ std::string FileText(const QString& typed, std::string_view separator) {
 
 // A FIFO or a device would hold the window in open(2) until a writer came,
 // or in read(2), deaf to clicks and to TERM: the file is opened without
-// waiting and read only if it is a regular one. What cannot be opened, or a
-// folder, fails as it always did, with Qt's reason.
-QByteArray ReadScenarioText(const QString& fileName) {
+// waiting and read only if it is a regular one, a line at a time as the
+// batch tool reads it, so a huge file is refused at its first long line
+// without being held. What cannot be opened, or a folder, fails as it
+// always did, with Qt's reason.
+RunInputs ReadRegularScenario(const QString& fileName, std::vector<ScenarioEntry>& given) {
     const std::string shownName = fileName.toStdString();
     const auto failure = [&shownName](const QString& reason) {
         return InputFileError(shownName, 0, reason.toStdString());
     };
-    QFile file(fileName);
     const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status = {};
     if (descriptor >= 0 && ::fstat(descriptor, &status) != 0) {
@@ -95,19 +97,16 @@ QByteArray ReadScenarioText(const QString& fileName) {
     if (descriptor >= 0 && S_ISREG(status.st_mode)) {
         // Reading a regular file never waits; no file system sees the flag.
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            throw failure(file.errorString());
-        }
-    } else {
-        if (descriptor >= 0) ::close(descriptor);
-        if (descriptor >= 0 && !S_ISDIR(status.st_mode)) {
-            throw failure(QStringLiteral("Не обычный файл, а канал или устройство"));
-        }
-        if (!file.open(QIODevice::ReadOnly)) throw failure(file.errorString());
+        InputLines lines = InputLines::Opened(descriptor, shownName);
+        return ReadScenario(lines, DefaultInputs(), &given);
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw failure(file.errorString());
-    return text;
+    if (descriptor >= 0) ::close(descriptor);
+    if (descriptor >= 0 && !S_ISDIR(status.st_mode))
+        throw failure(QStringLiteral("Не обычный файл, а канал или устройство"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw failure(file.errorString());
+    (void)file.readAll();
+    throw failure(file.errorString());
 }
 
 // A value as the file writes it, in the window's notation: the separator is
@@ -189,8 +188,7 @@ void ScenarioCommands::Save() {
 
 void ScenarioCommands::Load(const QString& fileName) {
     std::vector<ScenarioEntry> given;
-    const RunInputs inputs =
-        ReadScenario(ReadScenarioText(fileName).toStdString(), fileName.toStdString(), DefaultInputs(), &given);
+    const RunInputs inputs = ReadRegularScenario(fileName, given);
     const std::string& separator = form_.DecimalSeparator();
     for (const FormField* field : InputFields()) {
         QLineEdit& edit = FieldIn(form_, *field);

@@ -16,6 +16,7 @@
 #include "ui/fonts.h"
 #include "ui/method_comparison.h"
 #include "ui/pictures.h"
+#include "ui/popup_menu.h"
 #include "ui/saved_file.h"
 
 namespace zevlon {
@@ -286,16 +287,14 @@ QString ConvergenceWindow::Status() const { return status_->text(); }
 // --- pictures and points --------------------------------------------------------
 
 void ConvergenceWindow::ShowChartMenu(ChartWidget& chart, QPoint at) {
-    auto* menu = new QMenu(this);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    QMenu& menu = chartMenu_.Renew(*this);
     ChartWidget* target = &chart;
-    connect(menu->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
-            [target] { CopyChartPicture(*target); });
-    connect(menu->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
-            [this, target] { SaveChartPicture(*target); });
-    connect(menu->addAction(QStringLiteral("Сохранить точки…")), &QAction::triggered, this,
-            &ConvergenceWindow::SavePoints);
-    menu->popup(at);
+    RunWhenChosen(*menu.addAction(QStringLiteral("Копировать изображение")), *this,
+                  [target] { CopyChartPicture(*target); });
+    RunWhenChosen(*menu.addAction(QStringLiteral("Сохранить изображение…")), *this,
+                  [this, target] { SaveChartPicture(*target); });
+    RunWhenChosen(*menu.addAction(QStringLiteral("Сохранить точки…")), *this, [this] { SavePoints(); });
+    menu.popup(at);
 }
 
 void ConvergenceWindow::SaveChartPicture(ChartWidget& chart) {

@@ -19,6 +19,7 @@
 #include "study/convergence.h"
 #include "study/work_precision.h"
 #include "ui/convergence_overlay.h"
+#include "ui/popup_menu.h"
 #include "ui/save_prompts.h"
 
 class QLabel;
@@ -86,6 +87,7 @@ private:
     QTimer* progressTimer_;
     MethodComparison* comparison_;
     std::unique_ptr<SavePrompts> prompts_;
+    PopupMenu chartMenu_;
 
     ModelParams params_;
     RunSettings settings_;

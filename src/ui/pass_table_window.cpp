@@ -18,6 +18,7 @@
 #include "numeric/number_text.h"
 #include "study/pass_table_text.h"
 #include "ui/dialog_placement.h"
+#include "ui/popup_menu.h"
 
 namespace zevlon {
 namespace {
@@ -101,7 +102,7 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     // table's context menu.
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
     copy->setShortcut(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this, &PassTableWindow::CopyToClipboard);
+    RunWhenChosen(*copy, *this, [this] { CopyToClipboard(); });
     AddMenuItem(copy);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this,

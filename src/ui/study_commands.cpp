@@ -12,6 +12,7 @@
 #include "ui/convergence_window.h"
 #include "ui/main_window.h"
 #include "ui/pass_table_window.h"
+#include "ui/popup_menu.h"
 
 namespace zevlon {
 
@@ -42,7 +43,7 @@ void StudyCommands::AddCommands() {
                                                  "в логарифмическом масштабе; «Сравнить методы»")});
     auto* show = new QAction(QStringLiteral("Сходимость"), &table_);
     show->setShortcut(kConvergenceKey);
-    connect(show, &QAction::triggered, this, &StudyCommands::ShowConvergence);
+    RunWhenChosen(*show, *this, [this] { ShowConvergence(); });
     table_.AddMenuItem(show);
 }
 

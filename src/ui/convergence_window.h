@@ -66,6 +66,7 @@ private:
     void SaveChartPicture(ChartWidget& chart);
     void SavePoints();
     void AddComparedPass(const study::TimedPass& pass);
+    void TimeCurrentPass(const study::TimedPass& pass);
     void ComparisonFinished(std::optional<std::int32_t> accepted, const QString& message);
     void ShowProgress();
     void Redraw();

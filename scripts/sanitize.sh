@@ -3,9 +3,12 @@
 # build-sanitize/ and runs them; any report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-sanitize"
 "$root/scripts/install-deps.sh"
 # The preset sets the sanitizers' options for the tests: a report aborts.
+# Freed memory is filled (max_free_fill_size): Qt's libraries are not
+# instrumented, so a freed Qt object used inside them (a menu deleted under
+# its own event handler) would read its old contents unnoticed; read as the
+# fill, its pointers fault.
 cd "$root"
 cmake --preset sanitize
 cmake --build --preset sanitize -j"$(nproc)"

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "simulation/pass.h"
 #include "simulation/run.h"
 
 namespace zevlon::study {
@@ -39,6 +40,16 @@ std::int32_t RunTimedRefinement(const ModelParams& params, const RunSettings& se
                                 const WorkPrecisionCallbacks& callbacks, std::int32_t maxStepCount) {
     TimingObserver observer(callbacks);
     return RefineStepCount(params, settings, &observer, maxStepCount).StepCount;
+}
+
+void TimePasses(const ModelParams& params, const RunSettings& settings, std::span<const PassTableRow> passes,
+                const WorkPrecisionCallbacks& callbacks) {
+    TimingObserver observer(callbacks);
+    for (const PassTableRow& row : passes) {
+        if (row.Failure) continue;
+        const PassResult result = RunPass(params, settings, row.StepCount, {.Pass = row.Pass, .Observer = &observer});
+        observer.OnPassFinished({.Pass = row.Pass, .StepCount = row.StepCount, .End = result.End, .Error = row.Error});
+    }
 }
 
 }  // namespace zevlon::study

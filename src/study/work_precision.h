@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "simulation/model.h"
+#include "simulation/pass_table.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon::study {
@@ -30,5 +32,13 @@ struct WorkPrecisionCallbacks {
 // returns the accepted count. Throws what the refinement throws.
 std::int32_t RunTimedRefinement(const ModelParams& params, const RunSettings& settings,
                                 const WorkPrecisionCallbacks& callbacks, std::int32_t maxStepCount);
+
+// A refinement's passes made elsewhere (a START's, side by side with the
+// charts' recording), run again with `settings.Method` as RunTimedRefinement
+// runs its own, so that their wall times are measured alike; each reported
+// in order with its row's pass number and estimate. A faulted row is not run
+// again. Throws RunCancelled when cancelled.
+void TimePasses(const ModelParams& params, const RunSettings& settings, std::span<const PassTableRow> passes,
+                const WorkPrecisionCallbacks& callbacks);
 
 }  // namespace zevlon::study

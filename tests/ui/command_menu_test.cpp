@@ -42,14 +42,6 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
                                 {"Справка", "F1"}};
 
-// A right click as the window system reports it: a context menu event to the
-// widget under the pointer, which hands it on to its parent if it has no menu.
-// The menu key comes the same way, to the focused widget.
-void RightClick(QWidget& widget, QPoint at, QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
-    QContextMenuEvent event(reason, at, widget.mapToGlobal(at));
-    QApplication::sendEvent(&widget, &event);
-}
-
 QMenu* MenuAfter(ShownWindow& w, const std::function<void()>& click) {
     click();
     QMenu* menu = nullptr;

@@ -2,6 +2,7 @@
 // then, drawn and kept between sessions when switched on, a double click that
 // starts a run from a point, earlier curves, and E(t) on the time chart.
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -38,6 +39,8 @@ bool Choose(MainWindow& form, ChartWidget& chart, const QString& text) {
     ChartItem item(form, chart, text);
     if (!item.action) return false;
     item.action->trigger();
+    // A menu's items run once its own event handling is over.
+    QCoreApplication::processEvents();
     return true;
 }
 

@@ -496,11 +496,14 @@ private slots:
         chart.clearFocus();
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
+        // A menu's items run once its own event handling is over.
         items[0]->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
         w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
         items[1]->trigger();
         items[1]->trigger();
+        QCoreApplication::processEvents();
         menu.hide();
         QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
         QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);

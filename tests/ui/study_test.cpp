@@ -84,6 +84,7 @@ private slots:
         QVERIFY(w.WaitForReference());
         ConvergenceWindow& window = w.Convergence();
         window.show();
+        const QList<QStringList> untimed = RowsOf(window.PointsCsv(), "euler");
         QTest::mouseClick(&window.CompareButton(), Qt::LeftButton);
         QVERIFY(window.Comparing());
         QVERIFY(QTest::qWaitFor([&] { return !window.Comparing(); }, 60000));
@@ -99,6 +100,13 @@ private slots:
             QCOMPARE(rows[i][4], QString::number(4 * printed[1].toInt()));  // four evaluations a step
             QCOMPARE(rows[i][6], printed[3] == "-" ? QString() : printed[3]);
             QVERIFY(!rows[i][7].isEmpty());  // each pass timed
+        }
+        // The START's own passes timed as well, the rest of their cells as they were.
+        const QList<QStringList> started = RowsOf(window.PointsCsv(), "euler");
+        QCOMPARE(started.size(), untimed.size());
+        for (int i = 0; i < started.size(); ++i) {
+            QVERIFY2(started[i][7].toDouble() > 0, qPrintable(started[i].join(',')));
+            QCOMPARE(started[i].mid(0, 7), untimed[i].mid(0, 7));
         }
         QVERIFY(window.CostChart().isVisible());
 

@@ -3,6 +3,8 @@
 // without a modal loop.
 #pragma once
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +39,14 @@ inline bool AnyLabelHas(const ChartWidget& chart, ChartWidget::Axis axis, QChar 
     for (const AxisTick& tick : chart.AxisTicks(axis))
         if (tick.label.contains(separator)) return true;
     return false;
+}
+
+// A right click as the window system reports it: a context menu event to the
+// widget under the pointer, which hands it on to its parent if it has no menu.
+// The menu key comes the same way, to the focused widget.
+inline void RightClick(QWidget& widget, QPoint at, QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
+    QContextMenuEvent event(reason, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &event);
 }
 
 // The window keeps settings between sessions; a test's windows keep theirs

@@ -5,6 +5,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "ui/form/popup_menu.h"
+
 namespace zevlon {
 
 CommandRegistry::CommandRegistry(QWidget& form, Runner runner)
@@ -57,7 +59,7 @@ void CommandRegistry::AddItem(QMenu& menu, const FormCommand& command) const {
         item->setChecked(command.Checked());
     }
     const auto run = command.Run;
-    connect(item, &QAction::triggered, this, [this, run] { runner_(run); });
+    RunWhenChosen(*item, *this, [this, run] { runner_(run); });
 }
 
 void CommandRegistry::FillMenu(QMenu& menu, const QWidget* owner) const {
@@ -72,16 +74,10 @@ void CommandRegistry::FillMenu(QMenu& menu, const QWidget* owner) const {
         if (!command.Owner) AddItem(menu, command);
 }
 
-// The menu shown before goes only now. Deleted as it hid, it went under its
-// own mouse handler whenever the item chosen opened a dialog: the dialog's
-// event loop runs inside that handler and deleted the menu there, and the
-// handler then wrote into freed memory (a crash a few saves later).
 void CommandRegistry::Popup(QPoint globalPosition, const QWidget* owner) {
-    delete openMenu_;
-    auto* menu = new QMenu(&form_);
-    FillMenu(*menu, owner);
-    openMenu_ = menu;
-    menu->popup(globalPosition);
+    QMenu& menu = menu_.Renew(form_);
+    FillMenu(menu, owner);
+    menu.popup(globalPosition);
 }
 
 }  // namespace zevlon

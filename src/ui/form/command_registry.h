@@ -8,10 +8,11 @@
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "ui/form/popup_menu.h"
 
 class QWidget;
 
@@ -58,7 +59,7 @@ public:
     void FillMenu(QMenu& menu, const QWidget* owner) const;
     void Popup(QPoint globalPosition, const QWidget* owner = nullptr);
     // The menu last popped up, while it is open (for tests); null otherwise.
-    QMenu* OpenMenu() const { return openMenu_ && openMenu_->isVisible() ? openMenu_.data() : nullptr; }
+    QMenu* OpenMenu() const { return menu_.Shown(); }
 
 signals:
     void CommandAdded();
@@ -73,7 +74,7 @@ private:
     QWidget& form_;
     Runner runner_;
     std::vector<FormCommand> commands_;
-    QPointer<QMenu> openMenu_;
+    PopupMenu menu_;
 };
 
 }  // namespace zevlon

@@ -16,6 +16,7 @@
 #include "ui/app/fonts.h"
 #include "ui/files/pictures.h"
 #include "ui/files/saved_file.h"
+#include "ui/form/popup_menu.h"
 #include "ui/study/method_comparison.h"
 
 namespace zevlon {
@@ -84,6 +85,9 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &ConvergenceWindow::CancelComparison);
     connect(progressTimer_, &QTimer::timeout, this, &ConvergenceWindow::ShowProgress);
     connect(comparison_, &MethodComparison::PassFinished, this, &ConvergenceWindow::AddComparedPass);
+    connect(comparison_, &MethodComparison::TimingStartPasses, this,
+            [this] { status_->setText(MethodName(current_.Method) + QStringLiteral(": замер времени проходов…")); });
+    connect(comparison_, &MethodComparison::StartPassTimed, this, &ConvergenceWindow::TimeCurrentPass);
     connect(comparison_, &MethodComparison::Finished, this, &ConvergenceWindow::ComparisonFinished);
     auto* closeAction = new QAction(this);
     closeAction->setShortcut(Qt::Key_Escape);
@@ -240,7 +244,8 @@ void ConvergenceWindow::CompareMethods() {
     other_.Rows.clear();
     other_.WallSeconds.clear();
     other_.Accepted.reset();
-    if (!comparison_->Start(params_, settings)) {
+    current_.WallSeconds.clear();
+    if (!comparison_->Start(params_, settings_, current_.Rows)) {
         status_->setText(QStringLiteral("Не удалось запустить расчёт: нет свободного потока."));
         return;
     }
@@ -271,13 +276,25 @@ void ConvergenceWindow::AddComparedPass(const study::TimedPass& pass) {
     Redraw();
 }
 
+// The START's passes ran side by side with the charts' recording: their
+// times come from running them again as the other method's ran.
+void ConvergenceWindow::TimeCurrentPass(const study::TimedPass& pass) {
+    for (std::size_t i = 0; i < current_.Rows.size(); ++i) {
+        if (current_.Rows[i].Pass != pass.Report.Pass) continue;
+        current_.WallSeconds.resize(current_.Rows.size());
+        current_.WallSeconds[i] = pass.WallSeconds;
+    }
+    Redraw();
+}
+
 void ConvergenceWindow::ComparisonFinished(std::optional<std::int32_t> accepted, const QString& message) {
     progressTimer_->stop();
     progress_->hide();
     cancel_->hide();
     other_.Accepted = accepted;
-    status_->setText(MethodName(other_.Method) + QStringLiteral(": ") +
-                     (accepted ? QStringLiteral("принят N = %1").arg(*accepted) : message));
+    QString verdict = message;
+    if (accepted) verdict = QStringLiteral("принят N = %1").arg(*accepted) + (message.isEmpty() ? "" : "; " + message);
+    status_->setText(MethodName(other_.Method) + QStringLiteral(": ") + verdict);
     Redraw();
 }
 
@@ -286,16 +303,14 @@ QString ConvergenceWindow::Status() const { return status_->text(); }
 // --- pictures and points --------------------------------------------------------
 
 void ConvergenceWindow::ShowChartMenu(ChartWidget& chart, QPoint at) {
-    auto* menu = new QMenu(this);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    QMenu& menu = chartMenu_.Renew(*this);
     ChartWidget* target = &chart;
-    connect(menu->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this,
-            [target] { CopyChartPicture(*target); });
-    connect(menu->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
-            [this, target] { SaveChartPicture(*target); });
-    connect(menu->addAction(QStringLiteral("Сохранить точки…")), &QAction::triggered, this,
-            &ConvergenceWindow::SavePoints);
-    menu->popup(at);
+    RunWhenChosen(*menu.addAction(QStringLiteral("Копировать изображение")), *this,
+                  [target] { CopyChartPicture(*target); });
+    RunWhenChosen(*menu.addAction(QStringLiteral("Сохранить изображение…")), *this,
+                  [this, target] { SaveChartPicture(*target); });
+    RunWhenChosen(*menu.addAction(QStringLiteral("Сохранить точки…")), *this, [this] { SavePoints(); });
+    menu.popup(at);
 }
 
 void ConvergenceWindow::SaveChartPicture(ChartWidget& chart) {

@@ -19,6 +19,7 @@
 #include "study/convergence.h"
 #include "study/work_precision.h"
 #include "ui/files/save_prompts.h"
+#include "ui/form/popup_menu.h"
 #include "ui/study/convergence_overlay.h"
 
 class QLabel;
@@ -65,6 +66,7 @@ private:
     void SaveChartPicture(ChartWidget& chart);
     void SavePoints();
     void AddComparedPass(const study::TimedPass& pass);
+    void TimeCurrentPass(const study::TimedPass& pass);
     void ComparisonFinished(std::optional<std::int32_t> accepted, const QString& message);
     void ShowProgress();
     void Redraw();
@@ -86,6 +88,7 @@ private:
     QTimer* progressTimer_;
     MethodComparison* comparison_;
     std::unique_ptr<SavePrompts> prompts_;
+    PopupMenu chartMenu_;
 
     ModelParams params_;
     RunSettings settings_;

@@ -1,6 +1,7 @@
 #include "ui/study/method_comparison.h"
 
 #include <QMetaObject>
+#include <functional>
 #include <system_error>
 
 #include "numeric/number_text.h"
@@ -26,7 +27,8 @@ void MethodComparison::CancelAndWait() {
 
 RunProgress MethodComparison::Progress() const { return {pass_.load(), stepCount_.load(), stepsDone_.load()}; }
 
-bool MethodComparison::Start(const ModelParams& params, const RunSettings& settings) {
+bool MethodComparison::Start(const ModelParams& params, const RunSettings& startSettings,
+                             std::vector<PassTableRow> startPasses) {
     if (running_) return false;
     Join();
     cancel_ = false;
@@ -44,24 +46,45 @@ bool MethodComparison::Start(const ModelParams& params, const RunSettings& setti
             Qt::QueuedConnection);
     };
     try {
-        thread_ = std::thread([this, params, settings, post] {
+        thread_ = std::thread([this, params, startSettings, startPasses = std::move(startPasses), post] {
+            const auto callbacks = [this, post](auto timed) {
+                return study::WorkPrecisionCallbacks{
+                    .PassFinished = [post,
+                                     timed](const study::TimedPass& pass) { post([pass, timed] { timed(pass); }); },
+                    .Progress =
+                        [this](const RunProgress& progress) {
+                            pass_ = progress.Pass;
+                            stepCount_ = progress.StepCount;
+                            stepsDone_ = progress.StepsDone;
+                        },
+                    .Cancel = &cancel_};
+            };
+            // Why a run ended early; empty when it did not.
+            const auto endedEarly = [](const std::function<void()>& run) {
+                try {
+                    run();
+                } catch (const RunCancelled&) {
+                    return QStringLiteral("Отменено");
+                } catch (const std::exception& error) {
+                    return QString::fromStdString(MessageWithPeriod(error.what()));
+                }
+                return QString();
+            };
+            RunSettings settings = startSettings;
+            settings.Method = study::OtherMethod(startSettings.Method);
             std::optional<std::int32_t> accepted;
-            QString message;
-            const study::WorkPrecisionCallbacks callbacks{
-                .PassFinished = [&](const study::TimedPass& pass) { post([this, pass] { emit PassFinished(pass); }); },
-                .Progress =
-                    [this](const RunProgress& progress) {
-                        pass_ = progress.Pass;
-                        stepCount_ = progress.StepCount;
-                        stepsDone_ = progress.StepsDone;
-                    },
-                .Cancel = &cancel_};
-            try {
-                accepted = study::RunTimedRefinement(params, settings, callbacks, kMaxStepCount);
-            } catch (const RunCancelled&) {
-                message = QStringLiteral("Отменено");
-            } catch (const std::exception& failure) {
-                message = QString::fromStdString(MessageWithPeriod(failure.what()));
+            QString message = endedEarly([&] {
+                accepted = study::RunTimedRefinement(
+                    params, settings, callbacks([this](const study::TimedPass& pass) { emit PassFinished(pass); }),
+                    kMaxStepCount);
+            });
+            if (!cancel_) {
+                post([this] { emit TimingStartPasses(); });
+                const QString timing = endedEarly([&] {
+                    study::TimePasses(params, startSettings, startPasses,
+                                      callbacks([this](const study::TimedPass& pass) { emit StartPassTimed(pass); }));
+                });
+                if (message.isEmpty()) message = timing;
             }
             post([this, accepted, message] {
                 running_ = false;

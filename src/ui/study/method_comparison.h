@@ -1,6 +1,7 @@
 // The other method's refinement for the inputs of the last START, on a thread
 // of its own: each pass comes back on the GUI thread with its wall time, and
-// the run can be cancelled like a START.
+// the run can be cancelled like a START. Then the START's own passes run
+// again on that thread for their wall times, measured as the other method's.
 #pragma once
 
 #include <QObject>
@@ -9,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "simulation/model.h"
+#include "simulation/pass_table.h"
 #include "study/work_precision.h"
 
 namespace zevlon {
@@ -21,8 +24,10 @@ public:
     explicit MethodComparison(QObject* parent = nullptr);
     ~MethodComparison() override;  // cancels and waits
 
-    // Starts unless one is under way; false when no thread could be started.
-    bool Start(const ModelParams& params, const RunSettings& settings);
+    // Refines with the method other than `startSettings.Method`, then times
+    // `startPasses`, the START's; starts unless one is under way; false when
+    // no thread could be started.
+    bool Start(const ModelParams& params, const RunSettings& startSettings, std::vector<PassTableRow> startPasses);
     bool Running() const { return running_; }
     // Ends the run with "Отменено" within a few tens of milliseconds.
     void Cancel() { cancel_ = true; }
@@ -33,7 +38,11 @@ public:
 
 signals:
     void PassFinished(const zevlon::study::TimedPass& pass);
-    // The accepted count, or none with the reason (or "Отменено").
+    // The START's passes are running again, each then back with its time.
+    void TimingStartPasses();
+    void StartPassTimed(const zevlon::study::TimedPass& pass);
+    // The other method's accepted count, or none; the reason why either run
+    // ended early (or "Отменено"), if one did.
     void Finished(std::optional<std::int32_t> accepted, const QString& message);
 
 private:

@@ -17,6 +17,7 @@
 
 #include "numeric/number_text.h"
 #include "study/pass_table_text.h"
+#include "ui/form/popup_menu.h"
 #include "ui/run/dialog_placement.h"
 
 namespace zevlon {
@@ -101,7 +102,7 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     // table's context menu.
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
     copy->setShortcut(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this, &PassTableWindow::CopyToClipboard);
+    RunWhenChosen(*copy, *this, [this] { CopyToClipboard(); });
     AddMenuItem(copy);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this,

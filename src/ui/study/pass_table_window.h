@@ -60,7 +60,8 @@ public:
     // key). The menu shows the item's shortcut, but the key itself is left
     // to whoever already handles it (the table's copy, the form's commands,
     // which work in this tool window): two shortcuts on one key would make
-    // it ambiguous, and neither would work.
+    // it ambiguous, and neither would work. The item runs through
+    // RunWhenChosen (popup_menu.h), as every menu's do.
     void AddMenuItem(QAction* item);
     QMenu& Menu() const { return *menu_; }  // for tests
     // The line above the table: the reference z(T), or why there is none.

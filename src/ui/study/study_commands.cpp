@@ -10,6 +10,7 @@
 
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
+#include "ui/form/popup_menu.h"
 #include "ui/study/convergence_window.h"
 #include "ui/study/pass_table_window.h"
 
@@ -42,7 +43,7 @@ void StudyCommands::AddCommands() {
                                                  "в логарифмическом масштабе; «Сравнить методы»")});
     auto* show = new QAction(QStringLiteral("Сходимость"), &table_);
     show->setShortcut(kConvergenceKey);
-    connect(show, &QAction::triggered, this, &StudyCommands::ShowConvergence);
+    RunWhenChosen(*show, *this, [this] { ShowConvergence(); });
     table_.AddMenuItem(show);
 }
 

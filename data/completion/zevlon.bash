@@ -1,6 +1,6 @@
 # bash completion for zevlon (the window) and zevlon-run (the batch tool).
-# Installed once under each command's name, as bash-completion loads a file
-# by the command it completes. It uses only bash's own complete and compgen,
+# Installed under the window's name and linked under the batch tool's, as
+# bash-completion loads a file by the name of the command it completes. It uses only bash's own complete and compgen,
 # so it works sourced into a plain bash as well.
 
 # The file names for a word: those ending in .EXTENSION and the folders, or

@@ -75,10 +75,14 @@ std::string ReadFile(const std::string& path) {
 
 // The program with no display at all; a window it opened would be ended
 // after two minutes and fail the test rather than hang it.
+// Where the running test writes, apart from the tests CTest runs beside it.
+std::string OwnFile(const std::string& suffix) {
+    return testing::TempDir() + "zevlon_" + testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
 // `standardOutput` is where it writes, read back unless it is a device.
-Outcome RunWindowProgram(const std::string& arguments,
-                         const std::string& standardOutput = testing::TempDir() + "zevlon_command_line.out") {
-    const std::string err = testing::TempDir() + "zevlon_command_line.err";
+Outcome RunWindowProgram(const std::string& arguments, const std::string& standardOutput = OwnFile(".out")) {
+    const std::string err = OwnFile(".err");
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 " ZEVLON_PATH " " +
                                 arguments + " >" + standardOutput + " 2>" + err;
     const int status = std::system(command.c_str());

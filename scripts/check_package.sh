@@ -4,13 +4,15 @@
 #    still makes both programs' targets and no test; the package preset
 #    (BUILD_TESTING=OFF) builds both programs and nothing of the tests;
 #  - `cmake --install` into a DESTDIR installs exactly the expected files;
-#  - the desktop entry, the AppStream metadata and the scenario files' MIME
-#    type validate, and both man pages render without a warning;
+#  - the desktop entry (with not even a hint) and the AppStream metadata
+#    (pedantic, no warning) validate, the scenario files' MIME type too, and
+#    both man pages render without a warning;
 #  - the package builds and lintian finds no error;
 #  - apt-get installs it; zevlon-run from PATH prints its version and the
 #    defaults' result, Debian's python3 imports the installed module and gets
-#    the same result, and the installed window starts offscreen and closes
-#    with exit status 0 on SIGTERM (it closes as its close box does);
+#    the same result, bash-completion finds both programs' completion, the
+#    installed window prints its version with no display, starts offscreen
+#    and closes with exit status 0 on SIGTERM (it closes as its close box does);
 #  - apt-get removes it, leaving none of its files and the packages as they
 #    were before.
 # Meant for CI (root on Debian 12); elsewhere it uses sudo. It refuses to run
@@ -60,11 +62,14 @@ $python_module
 /usr/bin/zevlon
 /usr/bin/zevlon-run
 /usr/share/applications/$id.desktop
+/usr/share/bash-completion/completions/zevlon
+/usr/share/bash-completion/completions/zevlon-run
 /usr/share/doc/zevlon/changelog.gz
 /usr/share/doc/zevlon/copyright
 /usr/share/icons/hicolor/16x16/apps/$id.png
 /usr/share/icons/hicolor/32x32/apps/$id.png
 /usr/share/icons/hicolor/48x48/apps/$id.png
+/usr/share/icons/hicolor/64x64/apps/$id.png
 /usr/share/icons/hicolor/128x128/apps/$id.png
 /usr/share/icons/hicolor/256x256/apps/$id.png
 /usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -72,18 +77,26 @@ $python_module
 /usr/share/man/man1/zevlon.1.gz
 /usr/share/metainfo/$id.metainfo.xml
 /usr/share/mime/packages/$id.xml
+/usr/share/zsh/vendor-completions/_zevlon
 LIST
 )"
 actual="$(cd "$work/dest" && find . ! -type d | sed 's|^\.||' | sort)"
 diff <(echo "$expected") <(echo "$actual") || fail "the installed files differ from the list (< expected, > installed)"
-for size in 16 32 48 128 256; do
+for size in 16 32 48 64 128 256; do
   file "$work/dest/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "PNG image data, $size x $size," \
     || fail "the ${size}x${size} icon is not a PNG of that size"
 done
 
 echo "== desktop entry, AppStream metadata, man pages"
-desktop-file-validate "$work/dest/usr/share/applications/$id.desktop"
-appstreamcli validate --no-net "$work/dest/usr/share/metainfo/$id.metainfo.xml"
+desktop_report="$(desktop-file-validate "$work/dest/usr/share/applications/$id.desktop" 2>&1)" \
+  || fail "desktop-file-validate: $desktop_report"
+[ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
+# Pedantic notes are shown; the one left is the application id's capital
+# letter, which names the desktop entry and the icon as well.
+appstream_report="$(appstreamcli validate --pedantic --no-net "$work/dest/usr/share/metainfo/$id.metainfo.xml" 2>&1)" \
+  || fail "appstreamcli: $appstream_report"
+echo "$appstream_report"
+! grep -q '^[EWI]:' <<<"$appstream_report" || fail "appstreamcli reports more than pedantic notes"
 # The MIME type builds into a database of its own and claims *.zevlon.
 mkdir -p "$work/mime/packages" && cp "$work/dest/usr/share/mime/packages/$id.xml" "$work/mime/packages/"
 xmllint --noout "$work/mime/packages/$id.xml"
@@ -135,6 +148,14 @@ rows = numpy.array([[float(x) for x in line.split(",")] for line in csv[csv.inde
 print(zevlon.__file__, zevlon.refine().steps, numpy.array_equal(zevlon.points(1280), rows))')"
   [ "$imported" = "$python_module 1280 True" ] || fail "the installed Python module prints $imported"
 fi
+if [ -r /usr/share/bash-completion/bash_completion ]; then
+  for command in zevlon zevlon-run; do
+    bash --norc --noprofile -c 'source /usr/share/bash-completion/bash_completion && __load_completion "$1" && complete -p "$1"' \
+      _ "$command" >/dev/null || fail "bash-completion does not find the completion of $command"
+  done
+fi
+version_line="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM zevlon --version | head -n 1)"
+[ "$version_line" = "zevlon $version" ] || fail "zevlon --version with no display prints $version_line"
 # SIGTERM after five seconds: exit status 0 proves the window got as far as its
 # event loop and closed in order; an earlier exit or a crash fails.
 mkdir -m 700 "$work/runtime"

@@ -10,6 +10,7 @@ packages=(
   fontconfig fonts-liberation fonts-dejavu-core
   qt6-translations-l10n
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+  bash-completion zsh
 )
 packages+=("$@")
 

@@ -212,7 +212,7 @@ private slots:
         const QString notRegular = QStringLiteral(": Не обычный файл, а канал или устройство.");
         ScenarioWindow w(",");
         const QStringList before = w.Fields();
-        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), fifo});
+        OpenScenarioArgument(*w.form, fifo);
         w.OpenFrom(fifo);
         w.OpenFrom(QStringLiteral("/dev/null"));
         w.OpenFrom(folder.path());
@@ -224,22 +224,22 @@ private slots:
         QCOMPARE(w.Fields(), before);
     }
 
-    // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever,
-    // an option it does not know ignored as ever.
+    // "zevlon FILE.zevlon" starts with the file's inputs; "zevlon" as ever.
+    // Options are the command line's (ui/app/command_line.h), checked before
+    // the window is made.
     void aFileOnTheCommandLineIsLoaded() {
         QTemporaryDir folder;
         const QString name = folder.filePath(QStringLiteral("arg.zevlon"));
         WriteAll(name, "# from a double click\nduration = 2.5\nmethod = rk4\n");
         ScenarioWindow plain(",");
         const QStringList defaults = plain.Fields();
-        OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon")});
-        OpenScenarioArgument(*plain.form, {QStringLiteral("zevlon"), QStringLiteral("--help")});
+        OpenScenarioArgument(*plain.form, std::nullopt);
         QVERIFY(plain.errors.empty());
         QCOMPARE(plain.Fields(), defaults);
         QCOMPARE(plain.form->RadioGroup1->ItemIndex(), 0);
 
         ScenarioWindow w(",");
-        OpenScenarioArgument(*w.form, {QStringLiteral("zevlon"), QStringLiteral("-x"), name});
+        OpenScenarioArgument(*w.form, name);
         QVERIFY(w.errors.empty());
         QCOMPARE(w.Fields(), QStringList({"0,1", "1,3", "0", "0", "0,1", "2,5", "2"}));
         QCOMPARE(w.form->RadioGroup1->ItemIndex(), 1);

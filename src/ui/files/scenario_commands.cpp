@@ -199,14 +199,8 @@ void ScenarioCommands::Load(const QString& fileName) {
     form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);
 }
 
-void OpenScenarioArgument(MainWindow& form, const QStringList& arguments) {
-    // Options the program does not know were always ignored; "./-a.zevlon" names such a file.
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i).startsWith(QLatin1Char('-'))) continue;
-        const QString fileName = arguments.at(i);
-        form.Commands().Run([&form, &fileName] { form.Scenarios().Load(fileName); });
-        return;
-    }
+void OpenScenarioArgument(MainWindow& form, const std::optional<QString>& fileName) {
+    if (fileName) form.Commands().Run([&form, &fileName] { form.Scenarios().Load(*fileName); });
 }
 
 }  // namespace zevlon

@@ -6,8 +6,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "inputs/scenario.h"
@@ -53,9 +53,9 @@ private:
     std::unique_ptr<ScenarioPrompts> prompts_;
 };
 
-// The program's arguments after Qt has taken its own: the first that is not
-// an option ("-...") is a scenario file to load (a failure shows in the error
-// box); without one nothing happens.
-void OpenScenarioArgument(MainWindow& form, const QStringList& arguments);
+// The scenario file the command line names (ui/app/command_line.h) is loaded
+// into the fields, a failure shown in the error box; without one nothing
+// happens.
+void OpenScenarioArgument(MainWindow& form, const std::optional<QString>& fileName);
 
 }  // namespace zevlon

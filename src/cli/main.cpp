@@ -1,12 +1,14 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/checked_output.h"

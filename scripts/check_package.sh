@@ -131,7 +131,7 @@ apt_get install -y --no-install-recommends "$work/deb/$(basename "$deb")" >/dev/
 installed_by_us=true
 
 [ "$(command -v zevlon-run)" = /usr/bin/zevlon-run ] || fail "zevlon-run on PATH is $(command -v zevlon-run)"
-[ "$(zevlon-run --version)" = "zevlon-run $version" ] || fail "zevlon-run --version prints $(zevlon-run --version)"
+[ "$(zevlon-run --version | head -n 1)" = "zevlon-run $version" ] || fail "zevlon-run --version prints $(zevlon-run --version)"
 [ "$(zevlon-run)" = "$(printf 'steps 1280\nstep 0.0078125\nend_z 0.9406062733120893\nend_v -0.09466792564896019')" ] \
   || fail "the installed zevlon-run does not print the defaults' result"
 [ "$(man -w zevlon-run)" = /usr/share/man/man1/zevlon-run.1.gz ] || fail "man does not find zevlon-run(1)"

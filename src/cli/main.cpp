@@ -1,15 +1,18 @@
 // zevlon-run: one simulation without the window, for scripts and checks.
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/checked_output.h"
+#include "cli/json_report.h"
 #include "cli/options.h"
 #include "cli/points_destination.h"
 #include "cli/study_output.h"
@@ -25,27 +28,42 @@
 namespace zevlon::cli {
 namespace {
 
-// Prints "pass N end_z err" as each pass ends, when asked to, and keeps the
-// terminal's progress line.
+// After the version line, which scripts read, the licence as GNU tools give
+// theirs (LICENSE).
+constexpr char kLicenceLines[] =
+    "Copyright (c) 2026 the zevlon authors\n"
+    "License: MIT <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Prints "pass N end_z err" as each pass ends, when asked to (or keeps it
+// for the JSON document), and keeps the terminal's progress line.
 class RunReporter : public RunObserver {
 public:
-    RunReporter(bool printPasses, StudyOutput* study) : printPasses_(printPasses), study_(study) {}
+    RunReporter(bool reportPasses, const ResultStream& out, JsonReport* json, StudyOutput* study)
+        : reportPasses_(reportPasses), out_(out), json_(json), study_(study) {}
     void OnProgress(const RunProgress& progress) override { progress_.Update(progress); }
     void OnPassFinished(const PassReport& report) override {
         if (study_) study_->Record(report);
-        if (!printPasses_) return;
+        if (!reportPasses_) return;
+        if (json_) {
+            json_->AddPass(report);
+            return;
+        }
         progress_.Clear();
         const std::string error = report.Error ? ShortestText(*report.Error) : "-";
         // A faulted opening pass shows its message in place of its numbers.
         const std::string result = report.Failure ? EscapeControls(MessageWithPeriod(*report.Failure))
                                                   : ShortestText(report.End.Z) + " " + error;
-        WriteText(stdout, "pass " + std::to_string(report.StepCount) + " " + result + "\n", kStandardOutput);
-        FlushText(stdout, kStandardOutput);
+        out_.Write("pass " + std::to_string(report.StepCount) + " " + result + "\n");
+        out_.Flush();
     }
     void Finish() { progress_.Clear(); }
 
 private:
-    bool printPasses_;
+    bool reportPasses_;
+    ResultStream out_;
+    JsonReport* json_;
     StudyOutput* study_;
     TerminalProgress progress_;
 };
@@ -71,37 +89,63 @@ RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunRep
 }
 
 // A run that fails prints the study's table up to its failure before the
-// failure reaches the user.
+// failure reaches the user (or gives it to the JSON document).
 RefinementResult RunStudied(const Options& options, PointRoute& route, RunReporter& reporter,
-                            std::optional<StudyOutput>& study) {
+                            std::optional<StudyOutput>& study, JsonReport* json) {
     try {
         return RunOnTheRoute(options, route, reporter);
     } catch (const Error& failure) {
         reporter.Finish();
-        if (study) study->WriteAfterFailure(MessageWithPeriod(failure.what()));
+        if (study && json) study->AddJson(*json, std::nullopt, true);
+        if (study && !json) study->WriteAfterFailure(MessageWithPeriod(failure.what()));
         throw;
     }
 }
 
-int Run(const Options& options) {
+void WriteResultLines(const RefinementResult& result, const ResultStream& out) {
+    out.Write("steps " + std::to_string(result.StepCount) + "\nstep " + FloatToText(result.Step, '.') + "\nend_z " +
+              ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n");
+    out.Flush();
+}
+
+// `json`, when not null, gathers the result for --json.
+int Run(const Options& options, const ResultStream& out, JsonReport* json) {
     // Opened first, so that a path that cannot be written fails before the run.
     std::optional<PointsDestination> points;
     if (options.PointsPath) points.emplace(*options.PointsPath, ColumnsOf(options));
     PointRoute route(points ? &*points : nullptr);
     std::optional<StudyOutput> study;
-    if (options.Reference || options.Study) study.emplace(options);
-    RunReporter reporter(options.ReportPasses, study ? &*study : nullptr);
-    const RefinementResult result = RunStudied(options, route, reporter, study);
+    if (options.Reference || options.Study) study.emplace(options, out);
+    if (json && options.ReportPasses) json->ListPasses();
+    RunReporter reporter(options.ReportPasses, out, json, study ? &*study : nullptr);
+    const RefinementResult result = RunStudied(options, route, reporter, study, json);
     reporter.Finish();
-    WriteText(stdout,
-              "steps " + std::to_string(result.StepCount) + "\nstep " + FloatToText(result.Step, '.') + "\nend_z " +
-                  ShortestText(result.End.Z) + "\nend_v " + ShortestText(result.End.V) + "\n",
-              kStandardOutput);
-    FlushText(stdout, kStandardOutput);
-    if (study) study->WriteAfterResult(options.FixedSteps ? std::nullopt : std::optional(result.StepCount));
+    const std::optional<std::int32_t> accepted = options.FixedSteps ? std::nullopt : std::optional(result.StepCount);
+    if (json) {
+        if (study) study->AddJson(*json, accepted, false);
+        json->Write(result, out);
+    } else {
+        WriteResultLines(result, out);
+        if (study) study->WriteAfterResult(accepted);
+    }
     if (points) PointsDestination::Commit(route.TakePoints());
     CloseStandardOutput();
     return 0;
+}
+
+// Where the result goes; with --points-only standard output holds the points.
+ResultStream ResultStreamFor(bool pointsOnly) {
+    return pointsOnly ? ResultStream{stderr, kStandardError} : ResultStream{stdout, kStandardOutput};
+}
+
+// How a failure is told: its message on standard error as ever, and with
+// --json also as {"error": ...} where the result would have gone; once the
+// document goes to standard error itself, the line is left out.
+int TellFailure(std::string_view message, std::string_view shownMessage, JsonReport* json, const ResultStream& out) {
+    std::fflush(stdout);
+    const bool written = json && json->WriteFailure(message, out);
+    if (!written || out.File != stderr) std::fprintf(stderr, "%.*s\n", int(shownMessage.size()), shownMessage.data());
+    return 1;
 }
 
 }  // namespace
@@ -113,6 +157,11 @@ int main(int argc, char** argv) {
     // too large", reported as any failed write, not a kill.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Known before the options are read, so that a value that does not read
+    // is told as they ask.
+    std::optional<cli::JsonReport> json;
+    if (cli::AsksFor(args, "--json")) json.emplace();
+    const cli::ResultStream out = cli::ResultStreamFor(cli::AsksFor(args, "--points-only"));
     try {
         const cli::Options options = cli::ParseOptions(args);
         if (options.Help) {
@@ -121,7 +170,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (options.Version) {
-            cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n", cli::kStandardOutput);
+            cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n" + cli::kLicenceLines,
+                           cli::kStandardOutput);
             cli::CloseStandardOutput();
             return 0;
         }
@@ -130,22 +180,20 @@ int main(int argc, char** argv) {
             cli::CloseStandardOutput();
             return status;
         }
-        return cli::Run(options);
+        return cli::Run(options, out, json ? &*json : nullptr);
     } catch (const cli::UsageError& error) {
-        std::fprintf(stderr, "zevlon-run: %s\n%s", cli::EscapeControls(error.what()).c_str(), cli::UsageText());
+        std::fprintf(stderr, "zevlon-run: %s\nTry 'zevlon-run --help' for more information.\n",
+                     cli::EscapeControls(error.what()).c_str());
         return 2;
     } catch (const Error& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", cli::EscapeControls(MessageWithPeriod(error.what())).c_str());
-        return 1;
+        return cli::TellFailure(MessageWithPeriod(error.Message()),
+                                cli::EscapeControls(MessageWithPeriod(error.what())), json ? &*json : nullptr, out);
     } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zevlon-run: not enough memory\n");
-        return 1;
+        return cli::TellFailure("zevlon-run: not enough memory", "zevlon-run: not enough memory",
+                                json ? &*json : nullptr, out);
     } catch (const std::exception& error) {
         // Not even the calling thread could go on.
-        std::fflush(stdout);
-        std::fprintf(stderr, "zevlon-run: %s\n", error.what());
-        return 1;
+        const std::string message = std::string("zevlon-run: ") + error.what();
+        return cli::TellFailure(message, message, json ? &*json : nullptr, out);
     }
 }

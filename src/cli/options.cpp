@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "inputs/input_lines.h"
 #include "inputs/run_inputs.h"
 #include "inputs/scenario.h"
 #include "numeric/number_text.h"
@@ -64,10 +65,20 @@ bool IsInputFileOption(std::string_view name) {
     return name == "--scenario" || name == "--variants" || name == "--output";
 }
 
+bool ReadsStandardInput(std::string_view name, std::string_view value) {
+    return value == "-" && (name == "--scenario" || name == "--variants");
+}
+
+RunInputs ReadScenarioOnto(const std::string& path, const RunInputs& start) {
+    if (path != "-") return ReadScenarioFile(path, start);
+    InputLines lines = InputLines::StandardInput();
+    return ReadScenario(lines, start);
+}
+
 // --scenario is read where it stands, so the options after it override it.
 void ParseInputFileOption(Options& options, std::string_view name, const std::string& value) {
     if (name == "--scenario") {
-        const RunInputs inputs = ReadScenarioFile(value, {options.Params, options.Settings});
+        const RunInputs inputs = ReadScenarioOnto(value, {options.Params, options.Settings});
         options.Params = inputs.Params;
         options.Settings = inputs.Settings;
         return;
@@ -81,6 +92,7 @@ void CheckVariantOptions(const Options& options) {
     if (options.OutputPath && !options.VariantsPath) throw UsageError("--output goes with --variants");
     if (!options.VariantsPath) return;
     if (options.PointsPath) throw UsageError("--points does not go with --variants");
+    if (options.Json) throw UsageError("--json does not go with --variants");
     // The passes go to a file beside the results, named after it: "-", a
     // device, a FIFO or standard output under another name has no such place.
     if (options.ReportPasses &&
@@ -91,8 +103,10 @@ void CheckVariantOptions(const Options& options) {
 
 bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
 bool IsStudyFlag(std::string_view name) { return name == "--reference" || name == "--study"; }
+bool IsOutputFlag(std::string_view name) { return name == "--json" || name == "--points-only"; }
 bool IsFlag(std::string_view name) {
-    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name) || IsStudyFlag(name);
+    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name) || IsStudyFlag(name) ||
+           IsOutputFlag(name);
 }
 
 bool TakesValue(std::string_view name) {
@@ -105,23 +119,30 @@ bool TakesValue(std::string_view name) {
     return false;
 }
 
-bool AsksForHelp(const std::vector<std::string>& args) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (IsHelp(args[i])) return true;
+constexpr std::string_view kEndOfOptions = "--";
+
+}  // namespace
+
+bool AsksFor(const std::vector<std::string>& args, std::string_view name) {
+    for (std::size_t i = 0; i < args.size() && args[i] != kEndOfOptions; ++i) {
+        if (args[i] == name) return true;
         if (TakesValue(args[i])) ++i;  // "--points --help" names a file
     }
     return false;
 }
 
-}  // namespace
-
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options = Defaults();
-    if (AsksForHelp(args)) {
+    if (AsksFor(args, "--help") || AsksFor(args, "-h")) {
         options.Help = true;
         return options;
     }
+    bool standardInputTaken = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == kEndOfOptions) {
+            if (i + 1 < args.size()) throw UsageError("extra operand " + QuotedValue(args[i + 1]));
+            break;
+        }
         std::string_view name = args[i];
         std::string value;
         bool hasValue = false;
@@ -138,6 +159,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             throw UsageError(std::string(name) + " takes no value");
         }
 
+        if (ReadsStandardInput(name, value)) {
+            if (standardInputTaken) throw UsageError("only one of --scenario and --variants can read standard input");
+            standardInputTaken = true;
+        }
         if (double* target = NumberTarget(options, name)) {
             *target = TextToFloat(value, kSeparator);
         } else if (name == "--method") {
@@ -159,6 +184,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.Reference = true;
         } else if (name == "--study") {
             options.Study = true;
+        } else if (name == "--json") {
+            options.Json = true;
+        } else if (name == "--points-only") {
+            options.PointsOnly = true;
         } else if (name == "--version") {
             options.Version = true;
         } else {
@@ -166,6 +195,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (options.Energy && !options.PointsPath) throw UsageError("--energy needs --points");
+    if (options.PointsOnly && options.PointsPath != "-") throw UsageError("--points-only goes with --points -");
     CheckVariantOptions(options);
     return options;
 }
@@ -187,9 +217,13 @@ const char* UsageText() {
            "  --points FILE     write every point of the pass as CSV t,z,v (- for standard output)\n"
            "  --energy          add the mechanical energy E = v^2/2 + g z + rho g h e^(-z/h) to\n"
            "                    the points as a fourth column (t,z,v,E)\n"
+           "  --points-only     with --points -: standard output holds the CSV alone and\n"
+           "                    the result goes to standard error\n"
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --reference       also print the reference solution's end: reference_z, reference_v\n"
            "  --study           also print the pass table with the true errors, tab-separated\n"
+           "  --json            print the result (and the passes, the reference, the study)\n"
+           "                    as one JSON document\n"
            "  --scenario FILE   take the inputs from a scenario file (key = value lines);\n"
            "                    options after it override its values\n"
            "  --variants SHEET  run every row of a CSV sheet of inputs side by side and\n"
@@ -199,6 +233,7 @@ const char* UsageText() {
            "                    for NAME.csv\n"
            "  --help            print this text\n"
            "  --version         print the version\n"
+           "  --                end the options\n"
            "Numbers use \".\" as the decimal separator.\n";
 }
 

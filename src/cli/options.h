@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simulation/model.h"
@@ -22,13 +23,16 @@ struct Options {
     bool ReportPasses = false;                  // --passes
     bool Reference = false;                     // --reference: the reference solution's end
     bool Study = false;                         // --study: the pass table with the true errors
+    bool Json = false;                          // --json: the result as one JSON document
+    bool PointsOnly = false;                    // --points-only: standard output holds the points alone
     std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
     std::optional<std::string> OutputPath;      // --output: where a sheet's results go
     bool Help = false;
     bool Version = false;  // --version
 };
 
-// A command line that cannot be understood; the tool prints the usage text.
+// A command line that cannot be understood; the tool says so and where the
+// usage text is.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -41,7 +45,15 @@ public:
 // does not read throws InputFileError); options after it override them.
 // --passes with --variants needs an --output that names a file: "-", a
 // device, a FIFO or standard output under another name is a usage error.
+// "--" ends the options; an argument after it is a usage error, as the tool
+// takes none. "-" is standard input for --scenario and --variants (one of
+// them) and standard output for --points and --output.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// Whether the flag `name` stands among the options on its own, not as
+// another option's value nor after "--": read before the options are, so
+// that a failure while reading them is told as --json and --points-only ask.
+bool AsksFor(const std::vector<std::string>& args, std::string_view name);
 
 const char* UsageText();
 

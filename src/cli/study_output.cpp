@@ -9,9 +9,15 @@
 #include "study/study_rows.h"
 
 namespace zevlon::cli {
+namespace {
 
-StudyOutput::StudyOutput(const Options& options)
-    : printReference_(options.Reference),
+void TellUnavailable(const std::string& reason) { std::fprintf(stderr, "reference unavailable: %s\n", reason.c_str()); }
+
+}  // namespace
+
+StudyOutput::StudyOutput(const Options& options, const ResultStream& out)
+    : out_(out),
+      printReference_(options.Reference),
       printTable_(options.Study),
       passes_(options.Settings),
       reference_(options.Params, options.Settings) {}
@@ -20,12 +26,10 @@ void StudyOutput::WriteAfterResult(std::optional<std::int32_t> accepted) {
     if (printReference_) {
         try {
             const study::ReferenceEnd& end = reference_.Get();
-            WriteText(stdout, "reference_z " + ShortestText(end.Z) + "\nreference_v " + ShortestText(end.V) + "\n",
-                      kStandardOutput);
+            out_.Write("reference_z " + ShortestText(end.Z) + "\nreference_v " + ShortestText(end.V) + "\n");
         } catch (const study::ReferenceUnavailable& unavailable) {
-            FlushText(stdout, kStandardOutput);
-            std::fprintf(stderr, "reference unavailable: %s\n",
-                         study::ReferenceFailureReason(unavailable.Failure()).c_str());
+            out_.Flush();
+            TellUnavailable(study::ReferenceFailureReason(unavailable.Failure()));
         }
     }
     WriteTable(accepted, "");
@@ -49,8 +53,24 @@ void StudyOutput::WriteTable(std::optional<std::int32_t> accepted, const std::st
                                                            .Accepted = accepted,
                                                            .EndMessage = EscapeControls(endMessage),
                                                            .ReferenceLine = referenceLine});
-    WriteText(stdout, text, kStandardOutput);
-    FlushText(stdout, kStandardOutput);
+    out_.Write(text);
+    out_.Flush();
+}
+
+void StudyOutput::AddJson(JsonReport& report, std::optional<std::int32_t> accepted, bool failed) {
+    if (!printTable_ && (failed || !printReference_)) return;
+    JsonObject& members = report.Study();
+    std::vector<study::StudyRow> study;
+    try {
+        const study::ReferenceEnd& end = reference_.Get();
+        members.Add("reference_z", JsonNumber(end.Z)).Add("reference_v", JsonNumber(end.V));
+        study = study::StudyRows(passes_.Rows(), end.Z);
+    } catch (const study::ReferenceUnavailable& unavailable) {
+        const std::string reason = study::ReferenceFailureReason(unavailable.Failure());
+        members.Add("reference_unavailable", JsonString(reason));
+        if (printReference_ && !failed && out_.File != stderr) TellUnavailable(reason);
+    }
+    if (printTable_) members.Add("study", JsonStudyRows(passes_.Rows(), study, accepted));
 }
 
 }  // namespace zevlon::cli

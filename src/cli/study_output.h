@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/checked_output.h"
+#include "cli/json_report.h"
 #include "cli/options.h"
 #include "simulation/pass_table.h"
 #include "study/reference_task.h"
@@ -16,7 +18,9 @@ namespace zevlon::cli {
 
 class StudyOutput {
 public:
-    explicit StudyOutput(const Options& options);
+    // The text goes to `out` (standard output, or standard error beside
+    // --points-only).
+    StudyOutput(const Options& options, const ResultStream& out);
 
     void Record(const PassReport& report) { passes_.Add(report); }
     // After the result lines: "reference_z Z" and "reference_v V", or
@@ -24,10 +28,17 @@ public:
     void WriteAfterResult(std::optional<std::int32_t> accepted);
     // A run that failed prints the table with its last line saying why.
     void WriteAfterFailure(const std::string& message);
+    // The same as the JSON document's members: "reference_z" and
+    // "reference_v" or "reference_unavailable" (the English reason), with
+    // --reference or --study, and "study" with --study; after a failure only
+    // what the table gives. The unavailable reference of --reference is
+    // still told on standard error unless the document goes there itself.
+    void AddJson(JsonReport& report, std::optional<std::int32_t> accepted, bool failed);
 
 private:
     void WriteTable(std::optional<std::int32_t> accepted, const std::string& endMessage);
 
+    ResultStream out_;
     bool printReference_;
     bool printTable_;
     PassTable passes_;

@@ -7,11 +7,12 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t SequenceLength(std::string_view text) {
+// The length of the valid UTF-8 sequence at the start of `text`, or 0, and
+// its code point in `code`.
+std::size_t SequenceLength(std::string_view text, std::uint32_t& code) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
-    std::uint32_t code = 0;
+    code = lead;
     if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
@@ -61,19 +62,31 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-std::string EscapeControls(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void SplitText(std::string_view text,
+               const std::function<void(std::string_view bytes, TextPiece piece, std::uint32_t code)>& take) {
     while (!text.empty()) {
-        const std::size_t length = SequenceLength(text);
+        std::uint32_t code = 0;
+        const std::size_t length = SequenceLength(text, code);
         const std::string_view sequence = text.substr(0, length == 0 ? 1 : length);
-        if (length == 0 || IsControl(sequence)) {
-            AppendEscaped(out, sequence);
+        if (length == 0) {
+            take(sequence, TextPiece::Invalid, static_cast<unsigned char>(sequence[0]));
         } else {
-            out += sequence;
+            take(sequence, IsControl(sequence) ? TextPiece::Control : TextPiece::Shown, code);
         }
         text.remove_prefix(sequence.size());
     }
+}
+
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    SplitText(text, [&out](std::string_view bytes, TextPiece piece, std::uint32_t) {
+        if (piece == TextPiece::Shown) {
+            out += bytes;
+        } else {
+            AppendEscaped(out, bytes);
+        }
+    });
     return out;
 }
 

@@ -558,12 +558,19 @@ TEST(BatchTool, FailuresPrintTheBoxTextAndExitOne) {
     }
 }
 
+// A usage error is told in two lines, the second where help is.
+std::string UsageError(const std::string& message) {
+    return "zevlon-run: " + message + "\nTry 'zevlon-run --help' for more information.\n";
+}
+
 TEST(BatchTool, UsageErrorsExitTwo) {
     for (const char* arguments : {"--bogus", "--method midpoint", "--steps 0", "--steps x", "--drag", "--passes=1",
                                   "--max-steps 10", "--max-steps 41", "--max-steps 2684354560", "--max-steps 20x"}) {
         const Outcome run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
-        EXPECT_NE(run.err.find("usage: zevlon-run"), std::string::npos) << arguments;
+        EXPECT_TRUE(run.err.starts_with("zevlon-run: ")) << arguments;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'zevlon-run --help' for more information.\n")) << arguments;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << arguments;
     }
     // --help wins over anything else on the line, but is a file name after --points.
     for (const char* arguments : {"--help", "--help --drag abc", "--bogus -h", "--steps 0 --help"}) {
@@ -574,15 +581,131 @@ TEST(BatchTool, UsageErrorsExitTwo) {
     }
     EXPECT_EQ(RunTool("--points --help --bogus").exitCode, 2);
     const Outcome escaped = RunTool("--method '\x1b[31m'");
-    EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n')),
-              "zevlon-run: --method takes euler or rk4, not '\\x1b[31m'");
+    EXPECT_EQ(escaped.err, UsageError("--method takes euler or rk4, not '\\x1b[31m'"));
 }
 
 TEST(BatchTool, VersionIsTheRelease) {
     const Outcome run = RunTool("--method rk4 --version");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "zevlon-run " ZEVLON_RELEASE "\n");
+    EXPECT_TRUE(run.out.starts_with("zevlon-run " ZEVLON_RELEASE "\n")) << run.out;
+    EXPECT_NE(run.out.find("\nLicense: MIT <https://opensource.org/licenses/MIT>\n"), std::string::npos) << run.out;
     EXPECT_EQ(RunTool("--version=1").exitCode, 2);
+}
+
+// "--" ends the options, "-" is standard input for a scenario as for a
+// sheet, and a bad command line is two lines and exit 2.
+TEST(BatchTool, CommandLinesAsUnixToolsTakeThem) {
+    struct Case {
+        std::string input;  // what is piped to the tool, if anything
+        std::string arguments;
+        int exitCode;
+        std::string firstLine;  // of standard output
+        std::string err;
+    };
+    const Case cases[] = {
+        {"", "--", 0, "steps 1280", ""},
+        {"", "--method rk4 --", 0, "steps 20", ""},
+        {"", "-- x", 2, "", UsageError("extra operand 'x'")},
+        {"", "-- --help", 2, "", UsageError("extra operand '--help'")},
+        {"", "--help -- x", 0, "usage: zevlon-run [options]", ""},
+        {"method = rk4\n", "--scenario -", 0, "steps 20", ""},
+        {"method = rk4\n", "--scenario - --method euler", 0, "steps 1280", ""},
+        {"drag = x\n", "--scenario -", 1, "", "standard input:1: 'x' is not a valid floating point value.\n"},
+        {"", "--scenario - --variants -", 2, "",
+         UsageError("only one of --scenario and --variants can read "
+                    "standard input")},
+        {"", "--bogus", 2, "", UsageError("unknown option '--bogus'")},
+        {"", "--steps x", 2, "", UsageError("--steps takes a whole number from 1 to 2147483647, not 'x'")},
+        {"", "--drag x", 1, "", "'x' is not a valid floating point value.\n"},
+        {"", "--method RK4", 2, "", UsageError("--method takes euler or rk4, not 'RK4'")},
+        {"", "--points-only", 2, "", UsageError("--points-only goes with --points -")},
+        {"", "--points p.csv --points-only", 2, "", UsageError("--points-only goes with --points -")},
+        {"", "--json --variants -", 2, "", UsageError("--json does not go with --variants")},
+        {"", "--help", 0, "usage: zevlon-run [options]", ""},
+        {"", "--version", 0, "zevlon-run " ZEVLON_RELEASE, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix = c.input.empty() ? "" : "printf '" + c.input + "' | ";
+        const Outcome run = RunToolWith(prefix, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.firstLine) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+}
+
+// One JSON document in place of the lines, numbers as the lines write them
+// (the step too as shortest text); a failure is the message as a document
+// on standard output and as ever on standard error, with the same status.
+TEST(BatchTool, JsonInPlaceOfTheLines) {
+    const Outcome success = RunTool("--json");
+    EXPECT_EQ(success.exitCode, 0);
+    EXPECT_EQ(success.out,
+              "{\"steps\": 1280, \"step\": 0.0078125, \"end_z\": 0.9406062733120893, "
+              "\"end_v\": -0.09466792564896019}\n");
+    EXPECT_TRUE(RunTool("--json --steps 3").out.starts_with("{\"steps\": 3, \"step\": 3.3333333333333335, "));
+
+    const Outcome passes = RunTool("--json --drag 2.5 --passes");
+    EXPECT_NE(passes.out.find("\"passes\": [{\"steps\": 10, \"end_z\": null, \"err\": null, "
+                              "\"error\": \"Floating point overflow.\"}, {\"steps\": 20, "
+                              "\"end_z\": 0.8133386451230413, \"err\": null, \"error\": null}, "),
+              std::string::npos)
+        << passes.out;
+
+    struct Failure {
+        std::string arguments;
+        std::string document;
+        std::string err;
+    };
+    const Failure failures[] = {
+        {"--tolerance 0", "{\"error\": \"Tolerance must be greater than 0.\"}\n",
+         "Tolerance must be greater than 0.\n"},
+        // Told before the value that did not read: --json is known first.
+        {"--drag abc", "{\"error\": \"'abc' is not a valid floating point value.\"}\n",
+         "'abc' is not a valid floating point value.\n"},
+        // Control characters escaped, a byte that is not UTF-8 replaced.
+        {"--drag '\"\x1b[2J\xff'", "{\"error\": \"'\\\"\\u001b[2J\\ufffd' is not a valid floating point value.\"}\n",
+         "'\"\\x1b[2J\\xff' is not a valid floating point value.\n"},
+    };
+    for (const Failure& f : failures) {
+        const Outcome run = RunTool(f.arguments + " --json");
+        EXPECT_EQ(run.exitCode, 1) << f.arguments;
+        EXPECT_EQ(run.out, f.document) << f.arguments;
+        EXPECT_EQ(run.err, f.err) << f.arguments;
+    }
+    // The study: the reference beside the result and a row a pass, the
+    // accepted one marked.
+    const Outcome study = RunTool("--json --method rk4 --study --passes --reference");
+    EXPECT_EQ(study.exitCode, 0);
+    EXPECT_TRUE(
+        study.out.starts_with("{\"steps\": 20, \"step\": 0.5, \"end_z\": 0.8004063309566287, "
+                              "\"end_v\": 0.0384884889381506, \"passes\": [{"))
+        << study.out;
+    EXPECT_NE(study.out.find("\"reference_z\": 0.866007804021754, \"reference_v\": -0.0802521923264399, "
+                             "\"study\": [{\"pass\": 0, \"steps\": 10, \"step\": 1, "),
+              std::string::npos)
+        << study.out;
+    EXPECT_TRUE(study.out.ends_with("\"accepted\": true, \"error\": null}]}\n")) << study.out;
+    EXPECT_EQ(std::count(study.out.begin(), study.out.end(), '\n'), 1);
+}
+
+// With --points - --points-only standard output holds the CSV alone and the
+// result goes to standard error, as lines or as the JSON document.
+TEST(BatchTool, PointsOnlyKeepStandardOutputForTheCsv) {
+    const Outcome lines = RunTool("--steps 3 --duration 10 --points - --points-only");
+    EXPECT_EQ(lines.exitCode, 0);
+    EXPECT_EQ(lines.out, kThreeStepsCsv);
+    EXPECT_EQ(lines.err, "steps 3\nstep 3.33333333333333\nend_z 87.20000000000002\nend_v -21.799996628863592\n");
+    const Outcome json = RunTool("--points - --points-only --json --passes");
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.starts_with("t,z,v\n0.0078125,")) << json.out.substr(0, 100);
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1281);
+    EXPECT_TRUE(json.err.starts_with("{\"steps\": 1280, ")) << json.err;
+    EXPECT_EQ(std::count(json.err.begin(), json.err.end(), '\n'), 1);
+    // A failure leaves standard output empty and standard error one document.
+    const Outcome failure = RunTool("--points - --points-only --json --tolerance 0");
+    EXPECT_EQ(failure.exitCode, 1);
+    EXPECT_EQ(failure.out, "");
+    EXPECT_EQ(failure.err, "{\"error\": \"Tolerance must be greater than 0.\"}\n");
 }
 
 // A refinement whose passes are long enough to go to threads of their own.

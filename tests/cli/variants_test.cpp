@@ -194,7 +194,7 @@ TEST(Variants, UsageErrorsExitTwo) {
     for (const std::string& arguments : usageErrors) {
         const Outcome run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
-        EXPECT_NE(run.err.find("usage: zevlon-run"), std::string::npos) << arguments;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'zevlon-run --help' for more information.\n")) << arguments;
     }
     const Outcome header = RunTool("--variants " + folder + "/s.csv --drag");
     EXPECT_EQ(header.exitCode, 2);
@@ -215,8 +215,10 @@ TEST(Variants, PassesNeedAnOutputFile) {
     for (const std::string output : {"-", "/dev/null", "/dev/stdout", "fifo"}) {
         const Outcome run = RunTool("--variants s.csv --passes --output " + output, "cd " + folder + " && ");
         EXPECT_EQ(run.exitCode, 2) << output;
-        EXPECT_TRUE(run.err.starts_with("zevlon-run: --passes with --variants needs --output FILE\nusage: "))
-            << output << ": " << run.err;
+        EXPECT_EQ(run.err,
+                  "zevlon-run: --passes with --variants needs --output FILE\n"
+                  "Try 'zevlon-run --help' for more information.\n")
+            << output;
         EXPECT_EQ(run.out, "") << output;
         EXPECT_FALSE(std::filesystem::exists(output.starts_with("/") ? output + ".passes.csv"
                                                                      : folder + "/" + output + ".passes.csv"))

@@ -36,6 +36,13 @@ void CheckPrintable(const std::string& message) {
 
 }  // namespace
 
+// "--scenario -" reads standard input: an empty one, never a terminal that
+// would wait for the fuzzer's user.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Check(std::freopen("/dev/null", "r", stdin) != nullptr, "standard input opens on /dev/null");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);
     for (std::size_t i = 0; i < size; ++i) {

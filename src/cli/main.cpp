@@ -28,14 +28,6 @@
 namespace zevlon::cli {
 namespace {
 
-// After the version line, which scripts read, the licence as GNU tools give
-// theirs (LICENSE).
-constexpr char kLicenceLines[] =
-    "Copyright (c) 2026 the zevlon authors\n"
-    "License: MIT <https://opensource.org/licenses/MIT>\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
-
 // Prints "pass N end_z err" as each pass ends, when asked to (or keeps it
 // for the JSON document), and keeps the terminal's progress line.
 class RunReporter : public RunObserver {
@@ -170,8 +162,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (options.Version) {
-            cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n" + cli::kLicenceLines,
-                           cli::kStandardOutput);
+            cli::WriteText(stdout, std::string("zevlon-run ") + kVersion + "\n" + kLicenceLines, cli::kStandardOutput);
             cli::CloseStandardOutput();
             return 0;
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/app/command_line.h"
+#include "zevlon_version.h"
 
 namespace zevlon {
 namespace {
@@ -96,7 +97,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 TEST(WindowProgram, HelpAndVersionNeedNoDisplay) {
     const Outcome version = RunWindowProgram("--version");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "zevlon " ZEVLON_RELEASE "\nLicense MIT: <https://opensource.org/licenses/MIT>.\n");
+    EXPECT_EQ(version.out, "zevlon " ZEVLON_RELEASE "\n" + std::string(kLicenceLines));
     EXPECT_EQ(version.err, "");
     for (const char* asked : {"--help", "-platform offscreen scenario.zevlon -h"}) {
         const Outcome help = RunWindowProgram(asked);

@@ -81,6 +81,6 @@ const char* WindowUsageText() {
            "The manual: man zevlon\n";
 }
 
-std::string WindowVersionText() { return std::string("zevlon ") + kVersion + "\n" + kLicenseLine + "\n"; }
+std::string WindowVersionText() { return std::string("zevlon ") + kVersion + "\n" + kLicenceLines; }
 
 }  // namespace zevlon

@@ -6,7 +6,8 @@
 // whichever is shorter, plain on a tie) wherever TextToFloat reads that back,
 // and for the one double in about 10^4 where it does not, the nearest of the
 // fewest digits that both read back (read_back_digits.h), by the same rule.
-// In about two thirds of its time. For files of many numbers.
+// In about half of std::to_chars's time (docs/performance.md). For files of
+// many numbers.
 #pragma once
 
 #include <cstddef>

@@ -17,11 +17,16 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
     recordLine_ = lines_.LineNumber();
     fields.clear();
     fields.emplace_back();
+    const bool deciding = separator_ == kUndecided;
+    const char separator = Separator();
     bool quoted = false;
     std::size_t recordBytes = 0;  // of the record's lines before the current one
     for (std::size_t i = 0;; ++i) {
         if (i == line_.size()) {
-            if (!quoted) return true;
+            if (!quoted) {
+                if (deciding) DecideSeparator(fields);
+                return true;
+            }
             // A quoted field goes on over the line break, but a record is
             // held whole, so it has the bound of a line: a quote left open
             // early in a long sheet would otherwise gather all the rest.
@@ -45,7 +50,10 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
             } else {
                 quoted = false;
             }
-        } else if (c == ',') {
+        } else if (c == separator) {
+            fields.emplace_back();
+        } else if (deciding && c == ';') {
+            semicolonFields_.push_back(fields.size());
             fields.emplace_back();
         } else if (c == '"') {
             quoted = true;
@@ -53,6 +61,21 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
             fields.back() += c;
         }
     }
+}
+
+// The first record was split at both ',' and ';'. Quotes open and close
+// across a split as within a field, so joining a ';' split back gives the
+// fields as a ','-only split would have.
+void CsvRecords::DecideSeparator(std::vector<std::string>& fields) {
+    const bool commas = fields.size() - 1 > semicolonFields_.size();
+    separator_ = !semicolonFields_.empty() && !commas ? ';' : ',';
+    if (separator_ == ',') {
+        for (auto at = semicolonFields_.rbegin(); at != semicolonFields_.rend(); ++at) {
+            fields[*at - 1].append(";").append(fields[*at]);
+            fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(*at));
+        }
+    }
+    semicolonFields_ = {};
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

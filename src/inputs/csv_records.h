@@ -1,5 +1,6 @@
-// Records of a CSV file, read one at a time: fields separated by ",", a
-// field in double quotes may hold commas, line breaks and doubled quotes.
+// Records of a CSV file, read one at a time: fields separated by "," or, as
+// spreadsheets write CSV where the decimal separator is a comma, by ";"; a
+// field in double quotes may hold separators, line breaks and doubled quotes.
 // Lines may end in "\n" or "\r\n". Nothing is kept beyond the current record,
 // which has the bound of a line (kMaxInputLineBytes) however many it spans.
 #pragma once
@@ -24,13 +25,21 @@ public:
     bool Next(std::vector<std::string>& fields);
     // The line the last record began on (1 for the file's first line).
     std::int64_t Line() const { return recordLine_; }
+    // The first record decides the file's separator: ';' when it holds a ';'
+    // and no ',' outside quotes, else ','. Until it is read, ','.
+    char Separator() const { return separator_ == kUndecided ? ',' : separator_; }
 
 private:
+    static constexpr char kUndecided = '\0';
+
     bool ReadLine();
+    void DecideSeparator(std::vector<std::string>& fields);
 
     InputLines& lines_;
     std::string line_;
     std::int64_t recordLine_ = 0;
+    char separator_ = kUndecided;
+    std::vector<std::size_t> semicolonFields_;  // of the first record: the fields that follow a ';'
 };
 
 // The field as a CSV cell: in double quotes (the quotes in it doubled) when it

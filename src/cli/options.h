@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inputs/csv_records.h"
 #include "simulation/model.h"
 #include "simulation/run.h"
 
@@ -24,6 +25,7 @@ struct Options {
     bool Study = false;                         // --study: the pass table with the true errors
     std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
     std::optional<std::string> OutputPath;      // --output: where a sheet's results go
+    CsvStyle ResultStyle = CsvStyle::Plain;     // --csv-style: how a sheet's results are written
     bool Help = false;
     bool Version = false;  // --version
 };

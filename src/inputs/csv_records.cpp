@@ -78,8 +78,12 @@ void CsvRecords::DecideSeparator(std::vector<std::string>& fields) {
     semicolonFields_ = {};
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
-    const bool plain = field.find_first_of(",\"\r\n") == std::string_view::npos &&
+char FieldSeparator(CsvStyle style) { return style == CsvStyle::ExcelRu ? ';' : ','; }
+char DecimalSeparator(CsvStyle style) { return style == CsvStyle::ExcelRu ? ',' : '.'; }
+
+void AppendCsvField(std::string& out, std::string_view field, CsvStyle style) {
+    const char special[] = {FieldSeparator(style), '"', '\r', '\n'};
+    const bool plain = field.find_first_of({special, sizeof special}) == std::string_view::npos &&
                        (field.empty() || (field.front() != ' ' && field.back() != ' '));
     if (plain) {
         out += field;
@@ -91,6 +95,14 @@ void AppendCsvField(std::string& out, std::string_view field) {
         out += c;
     }
     out += '"';
+}
+
+void AppendCsvNumber(std::string& out, std::string_view text, CsvStyle style) {
+    const std::size_t start = out.size();
+    out += text;
+    if (style == CsvStyle::Plain) return;
+    const std::size_t point = out.find('.', start);
+    if (point != std::string::npos) out[point] = DecimalSeparator(style);
 }
 
 }  // namespace zevlon

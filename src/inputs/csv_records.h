@@ -42,8 +42,21 @@ private:
     std::vector<std::size_t> semicolonFields_;  // of the first record: the fields that follow a ';'
 };
 
+// How a CSV is written: Plain with "," between the fields and "." in the
+// numbers; ExcelRu with ";" and ",", as a spreadsheet under a locale whose
+// decimal separator is a comma (Russian) reads and writes CSV, so that it
+// takes the numbers for numbers.
+enum class CsvStyle { Plain, ExcelRu };
+char FieldSeparator(CsvStyle style);
+char DecimalSeparator(CsvStyle style);
+
 // The field as a CSV cell: in double quotes (the quotes in it doubled) when it
-// holds a comma, a quote or a line break, or starts or ends with a space.
-void AppendCsvField(std::string& out, std::string_view field);
+// holds the style's field separator, a quote or a line break, or starts or
+// ends with a space.
+void AppendCsvField(std::string& out, std::string_view field, CsvStyle style = CsvStyle::Plain);
+
+// Appends a number's text written with ".", the style's decimal separator in
+// the point's place.
+void AppendCsvNumber(std::string& out, std::string_view text, CsvStyle style);
 
 }  // namespace zevlon

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "inputs/csv_records.h"
 #include "inputs/input_file_error.h"
 #include "inputs/variant_results.h"
 #include "inputs/variant_sheet.h"
@@ -222,6 +224,73 @@ TEST(VariantResults, RowsQuoteWhatNeedsItAndLeaveFailuresEmpty) {
     std::string passes = VariantPassHeader();
     AppendVariantPasses(passes, row, outcome);
     EXPECT_EQ(passes, "id,steps,end_z,err,error\np1,10,,,Floating point overflow.\np1,20,0.5,-1,\n");
+}
+
+std::vector<std::vector<std::string>> Records(const std::string& text, char separator) {
+    InputLines lines(text, "results.csv");
+    CsvRecords records(lines);
+    std::vector<std::vector<std::string>> all;
+    for (std::vector<std::string> fields; records.Next(fields);) all.push_back(fields);
+    EXPECT_EQ(records.Separator(), separator) << text;
+    return all;
+}
+
+// The style for a spreadsheet whose decimal separator is a comma: ";"
+// between the fields, quotes where a ";" needs them, and every number with
+// a comma, read back by the sheets' reader to the plain file's doubles.
+TEST(VariantResults, ExcelRuWritesSemicolonsAndDecimalCommas) {
+    VariantRow row;
+    row.Id = "a;\"b\"";
+    row.Inputs = DefaultInputs();
+    row.Inputs->Settings.InitialZ = -1e5;
+    row.Inputs->Settings.Tolerance = 1.5e-5;
+    VariantOutcome outcome;
+    outcome.Result = RefinementResult{
+        .StepCount = 1280, .Step = 0.0078125, .End = {.Z = 0.9406062733120893, .V = -0.09466792564896019}};
+    outcome.Passes = {
+        {.Pass = 0, .StepCount = 10, .End = {}, .Error = std::nullopt, .Failure = "Floating point overflow"},
+        {.Pass = 1, .StepCount = 20, .End = {.Z = 0.5}, .Error = -1.25e-7, .Failure = std::nullopt}};
+    VariantRow unread;
+    unread.Id = "Иванов, И.";
+    unread.ReadError = "s.csv:3: '1.5,2' is not a valid floating point value";
+    std::string text[2];
+    const CsvStyle styles[] = {CsvStyle::Plain, CsvStyle::ExcelRu};
+    for (int i = 0; i < 2; ++i) {
+        text[i] = VariantResultHeader(styles[i]);
+        AppendVariantResult(text[i], row, outcome, styles[i]);
+        AppendVariantResult(text[i], unread, {}, styles[i]);
+        text[i] += VariantPassHeader(styles[i]);
+        AppendVariantPasses(text[i], row, outcome, styles[i]);
+    }
+    EXPECT_EQ(text[1],
+              "id;drag;density;z0;v0;tolerance;duration;scale-height;method;steps;step;end_z;end_v;error\n"
+              "\"a;\"\"b\"\"\";0,1;1,3;-1e+05;0;1,5e-05;10;2;euler;1280;0,0078125;0,9406062733120893;"
+              "-0,09466792564896019;\n"
+              "Иванов, И.;;;;;;;;;;;;;s.csv:3: '1.5,2' is not a valid floating point value.\n"
+              "id;steps;end_z;err;error\n"
+              "\"a;\"\"b\"\"\";10;;;Floating point overflow.\n"
+              "\"a;\"\"b\"\"\";20;0,5;-1,25e-07;\n");
+
+    const auto plain = Records(text[0], ','), excel = Records(text[1], ';');
+    ASSERT_EQ(excel.size(), plain.size());
+    int numbers = 0;
+    for (std::size_t r = 0; r < plain.size(); ++r) {
+        ASSERT_EQ(excel[r].size(), plain[r].size()) << r;
+        for (std::size_t c = 0; c < plain[r].size(); ++c) {
+            const std::string& cell = plain[r][c];
+            const bool header = plain[r][0] == "id";
+            if (header || c == 0 || cell.empty() || !std::isdigit(static_cast<unsigned char>(cell.back()))) {
+                EXPECT_EQ(excel[r][c], cell) << r << ":" << c;
+                continue;
+            }
+            ++numbers;
+            EXPECT_EQ(excel[r][c].find('.'), std::string::npos) << excel[r][c];
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(TextToFloat(excel[r][c], ',')),
+                      std::bit_cast<std::uint64_t>(TextToFloat(cell, '.')))
+                << excel[r][c] << " against " << cell;
+        }
+    }
+    EXPECT_EQ(numbers, 15);
 }
 
 }  // namespace

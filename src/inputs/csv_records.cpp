@@ -17,14 +17,31 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
     recordLine_ = lines_.LineNumber();
     fields.clear();
     fields.emplace_back();
-    const bool deciding = separator_ == kUndecided;
+    // The rows' loop is kept free of the first record's work: it runs for
+    // every byte of a sheet.
+    if (separator_ == kUndecided) return SplitRecord<true>(fields);
+    return SplitRecord<false>(fields);
+}
+
+template <bool kDeciding>
+bool CsvRecords::SplitRecord(std::vector<std::string>& fields) {
     const char separator = Separator();
+    // Bytes that stay in the field go in a run at a time: a byte at a time,
+    // the appends were most of a sheet's splitting. Returns the run's last index.
+    const auto appendRun = [&](std::size_t i, auto staysInField) {
+        std::size_t end = i + 1;
+        while (end < line_.size() && staysInField(line_[end])) ++end;
+        fields.back().append(line_, i, end - i);
+        return end - 1;
+    };
+    const auto inQuotes = [](char c) { return c != '"'; };
+    const auto outsideQuotes = [separator](char c) { return c != separator && c != '"' && !(kDeciding && c == ';'); };
     bool quoted = false;
     std::size_t recordBytes = 0;  // of the record's lines before the current one
     for (std::size_t i = 0;; ++i) {
         if (i == line_.size()) {
             if (!quoted) {
-                if (deciding) DecideSeparator(fields);
+                if constexpr (kDeciding) DecideSeparator(fields);
                 return true;
             }
             // A quoted field goes on over the line break, but a record is
@@ -43,7 +60,7 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
         const char c = line_[i];
         if (quoted) {
             if (c != '"') {
-                fields.back() += c;
+                i = appendRun(i, inQuotes);
             } else if (i + 1 < line_.size() && line_[i + 1] == '"') {
                 fields.back() += '"';
                 ++i;
@@ -52,13 +69,13 @@ bool CsvRecords::Next(std::vector<std::string>& fields) {
             }
         } else if (c == separator) {
             fields.emplace_back();
-        } else if (deciding && c == ';') {
+        } else if (kDeciding && c == ';') {
             semicolonFields_.push_back(fields.size());
             fields.emplace_back();
         } else if (c == '"') {
             quoted = true;
         } else {
-            fields.back() += c;
+            i = appendRun(i, outsideQuotes);
         }
     }
 }

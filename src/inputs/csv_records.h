@@ -33,6 +33,10 @@ private:
     static constexpr char kUndecided = '\0';
 
     bool ReadLine();
+    // The fields of the record that begins in line_; the first record is
+    // split at ',' and ';' both until DecideSeparator has chosen.
+    template <bool kDeciding>
+    bool SplitRecord(std::vector<std::string>& fields);
     void DecideSeparator(std::vector<std::string>& fields);
 
     InputLines& lines_;

@@ -61,6 +61,12 @@ std::int32_t ParseMaxStepCount(std::string_view text) {
     return value;
 }
 
+CsvStyle ParseCsvStyle(std::string_view text) {
+    if (text == "plain") return CsvStyle::Plain;
+    if (text == "excel-ru") return CsvStyle::ExcelRu;
+    throw UsageError("--csv-style takes plain or excel-ru, not " + QuotedValue(text));
+}
+
 bool IsInputFileOption(std::string_view name) {
     return name == "--scenario" || name == "--variants" || name == "--output";
 }
@@ -90,6 +96,9 @@ void ParseInputFileOption(Options& options, std::string_view name, const std::st
 // What goes with a sheet and what does not.
 void CheckVariantOptions(const Options& options) {
     if (options.OutputPath && !options.VariantsPath) throw UsageError("--output goes with --variants");
+    if (options.ResultStyle != CsvStyle::Plain && !options.VariantsPath) {
+        throw UsageError("--csv-style goes with --variants");
+    }
     if (!options.VariantsPath) return;
     if (options.PointsPath) throw UsageError("--points does not go with --variants");
     if (options.Json) throw UsageError("--json does not go with --variants");
@@ -111,8 +120,8 @@ bool IsFlag(std::string_view name) {
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
-        "--drag",   "--density", "--scale-height", "--z0",     "--v0",       "--tolerance", "--duration",
-        "--method", "--steps",   "--max-steps",    "--points", "--scenario", "--variants",  "--output"};
+        "--drag",  "--density",   "--scale-height", "--z0",       "--v0",       "--tolerance", "--duration", "--method",
+        "--steps", "--max-steps", "--points",       "--scenario", "--variants", "--output",    "--csv-style"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
     }
@@ -174,6 +183,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (name == "--points") {
             if (value.empty()) throw UsageError("--points needs a file name or -");
             options.PointsPath = value;
+        } else if (name == "--csv-style") {
+            options.ResultStyle = ParseCsvStyle(value);
         } else if (IsInputFileOption(name)) {
             ParseInputFileOption(options, name, value);
         } else if (name == "--passes") {
@@ -231,6 +242,9 @@ const char* UsageText() {
            "  --output FILE     where --variants writes (default standard output); with\n"
            "                    --passes every pass goes to a second file, NAME.passes.csv\n"
            "                    for NAME.csv\n"
+           "  --csv-style S     how --variants writes: plain (\",\" and \".\", the default) or\n"
+           "                    excel-ru (\";\" and decimal commas, for a spreadsheet under a\n"
+           "                    Russian locale)\n"
            "  --help            print this text\n"
            "  --version         print the version\n"
            "  --                end the options\n"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inputs/csv_records.h"
 #include "simulation/model.h"
 #include "simulation/run.h"
 
@@ -27,6 +28,7 @@ struct Options {
     bool PointsOnly = false;                    // --points-only: standard output holds the points alone
     std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
     std::optional<std::string> OutputPath;      // --output: where a sheet's results go
+    CsvStyle ResultStyle = CsvStyle::Plain;     // --csv-style: how a sheet's results are written
     bool Help = false;
     bool Version = false;  // --version
 };

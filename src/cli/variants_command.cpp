@@ -97,8 +97,8 @@ int RunVariants(const Options& options) {
     std::unique_ptr<Output> passes;
     if (options.ReportPasses) passes = std::make_unique<Output>(PassesPathFor(*options.OutputPath));
 
-    results.Append(VariantResultHeader());
-    if (passes) passes->Append(VariantPassHeader());
+    results.Append(VariantResultHeader(options.ResultStyle));
+    if (passes) passes->Append(VariantPassHeader(options.ResultStyle));
     VariantProgress progress(RowsForProgress(sheetPath));
     bool everyRowRead = true;
     std::string text;
@@ -121,11 +121,11 @@ int RunVariants(const Options& options) {
             std::fprintf(stderr, "%s\n", EscapeControls(MessageWithPeriod(row.ReadError)).c_str());
         }
         text.clear();
-        AppendVariantResult(text, row, outcome);
+        AppendVariantResult(text, row, outcome, options.ResultStyle);
         results.Append(text);
         if (passes) {
             text.clear();
-            AppendVariantPasses(text, row, outcome);
+            AppendVariantPasses(text, row, outcome, options.ResultStyle);
             passes->Append(text);
         }
         progress.Update(row.Number);

@@ -90,9 +90,11 @@ double* NumberInput(RunInputs& inputs, InputKey key) {
     return const_cast<double*>(NumberInput(static_cast<const RunInputs&>(inputs), key));
 }
 
-void SetInput(RunInputs& inputs, InputKey key, std::string_view text) {
+void SetInput(RunInputs& inputs, InputKey key, std::string_view text) { SetInput(inputs, key, text, kFileSeparator); }
+
+void SetInput(RunInputs& inputs, InputKey key, std::string_view text, char separator) {
     if (double* target = NumberInput(inputs, key)) {
-        *target = TextToFloat(text, kFileSeparator);
+        *target = TextToFloat(text, separator);
         return;
     }
     const std::optional<IntegrationMethod> method = MethodNamed(text);

@@ -42,6 +42,8 @@ double* NumberInput(RunInputs& inputs, InputKey key);
 // with "." (NumberTextError, OverflowError), the method by its name
 // (InputValueError "method takes euler or rk4, not '<text>'").
 void SetInput(RunInputs& inputs, InputKey key, std::string_view text);
+// The same with `separator` as a number's decimal separator.
+void SetInput(RunInputs& inputs, InputKey key, std::string_view text, char separator);
 
 // The value as files write it: the shortest text that reads back to the same
 // double, or the method's name.

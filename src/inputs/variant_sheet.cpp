@@ -12,6 +12,25 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A column's name as the keys are written: spreadsheets and their users
+// capitalise headers ("Drag", "ID").
+std::string LowerCase(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// A ";" sheet comes from a spreadsheet whose decimal separator is a comma,
+// and may hold numbers typed or pasted with a point: a cell reads with the
+// comma when it holds one, else with ".". Only the separator differs, so a
+// cell reads to the same double as its twin with "." (and a cell with both
+// fails, quoted as written).
+char DecimalSeparatorOf(std::string_view cell, char fieldSeparator) {
+    return fieldSeparator == ';' && cell.find(',') != std::string_view::npos ? ',' : '.';
+}
+
 }  // namespace
 
 VariantSheet::VariantSheet(InputLines& lines, const RunInputs& base)
@@ -24,19 +43,20 @@ VariantSheet::VariantSheet(InputLines& lines, const RunInputs& base)
     std::vector<bool> named(kInputKeys.size());
     for (std::size_t column = 0; column < fields_.size(); ++column) {
         const std::string name(Trimmed(fields_[column]));
-        if (name == "id") {
-            if (idColumn_) throw InputFileError(fileName_, records_.Line(), "column 'id' given twice");
-            idColumn_ = column;
-            columns_.emplace_back();
-            continue;
+        const std::string lowerName = LowerCase(name);
+        const std::optional<InputKey> input = InputKeyNamed(lowerName);
+        if (!input && lowerName != "id") {
+            throw InputFileError(fileName_, records_.Line(), "unknown column " + QuotedValue(name));
         }
-        const std::optional<InputKey> key = InputKeyNamed(name);
-        if (!key) throw InputFileError(fileName_, records_.Line(), "unknown column " + QuotedValue(name));
-        if (named[static_cast<std::size_t>(*key)]) {
+        if (input ? named[static_cast<std::size_t>(*input)] : idColumn_.has_value()) {
             throw InputFileError(fileName_, records_.Line(), "column '" + name + "' given twice");
         }
-        named[static_cast<std::size_t>(*key)] = true;
-        columns_.push_back(key);
+        if (input) {
+            named[static_cast<std::size_t>(*input)] = true;
+        } else {
+            idColumn_ = column;
+        }
+        columns_.push_back(input);
     }
 }
 
@@ -72,8 +92,13 @@ void VariantSheet::ReadRow(VariantRow& row) {
     for (std::size_t column = 0; column < columns_.size(); ++column) {
         if (!columns_[column]) continue;
         const InputKey key = *columns_[column];
+        const std::string_view cell = fields_[column];
         // A number keeps its spaces: the window's rule reads them as a field's.
-        SetInput(inputs, key, key == InputKey::Method ? Trimmed(fields_[column]) : fields_[column]);
+        if (key == InputKey::Method) {
+            SetInput(inputs, key, Trimmed(cell));
+        } else {
+            SetInput(inputs, key, cell, DecimalSeparatorOf(cell, records_.Separator()));
+        }
     }
     row.Inputs = inputs;
 }

@@ -1,8 +1,11 @@
 // A variant sheet: a CSV whose header names any of the input keys and an
-// optional "id", one run a row. A column the sheet leaves out takes the
-// value of the inputs the sheet is read onto (the defaults, or the batch
-// tool's other options). Rows are read one at a time, so a sheet of any
-// length takes the memory of one row.
+// optional "id", in any case, one run a row. A sheet whose header is
+// ";"-separated (csv_records.h), as a spreadsheet writes one where the
+// decimal separator is a comma, takes a decimal comma or a point in its
+// numbers; a ","-separated one the point alone. A column the sheet leaves
+// out takes the value of the inputs the sheet is read onto (the defaults, or
+// the batch tool's other options). Rows are read one at a time, so a sheet
+// of any length takes the memory of one row.
 #pragma once
 
 #include <cstdint>

@@ -204,6 +204,92 @@ TEST(Variants, UsageErrorsExitTwo) {
     EXPECT_EQ(unknown.err, folder + "/h.csv:1: unknown column 'mass'\n");
 }
 
+std::vector<std::string> Split(const std::string& line, char separator) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == separator) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// A sheet as a spreadsheet under a Russian locale saves it (";", decimal
+// commas, capitalised names, CRLF) answers byte for byte as its twin with
+// "," and "."; with --csv-style excel-ru the answers come back the same way,
+// every number the plain answer's text with a comma for its point.
+TEST(Variants, ASpreadsheetsSemicolonSheetAnswersAsItsCommaTwin) {
+    const std::string plainFolder = Folder(), ruFolder = Folder();
+    WriteFile(plainFolder + "/sheet.csv",
+              "id,method,tolerance,drag,z0\na,euler,1e-3,0.1,0\nb,rk4,1.5e-6,0.3,1.5\nc,euler,abc,0.1,0\n"
+              "d,rk4,0.001,0.25,-2.5\n");
+    WriteFile(ruFolder + "/sheet.csv",
+              "ID;Method;Tolerance;Drag;Z0\r\na;euler;1e-3;0,1;0\r\nb;rk4;1,5e-6;0,3;1,5\r\nc;euler;abc;0,1;0\r\n"
+              "d;rk4;0.001;0,25;-2,5\r\n");
+    const std::string arguments = "--duration 5 --variants sheet.csv --output out.csv --passes";
+    const Outcome plain = RunTool(arguments, "cd " + plainFolder + " && ");
+    const Outcome ru = RunTool(arguments, "cd " + ruFolder + " && ");
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_EQ(ru.exitCode, 1);
+    EXPECT_EQ(ru.err, "sheet.csv:4: 'abc' is not a valid floating point value.\n");
+    EXPECT_EQ(ru.err, plain.err);
+    const std::string plainResults = ReadFile(plainFolder + "/out.csv");
+    const std::string plainPasses = ReadFile(plainFolder + "/out.passes.csv");
+    EXPECT_EQ(ReadFile(ruFolder + "/out.csv"), plainResults);
+    EXPECT_EQ(ReadFile(ruFolder + "/out.passes.csv"), plainPasses);
+
+    const Outcome excel = RunTool(arguments + " --csv-style excel-ru", "cd " + ruFolder + " && ");
+    EXPECT_EQ(excel.exitCode, 1);
+    EXPECT_EQ(excel.err, plain.err);
+    int numbers = 0;
+    for (const auto& [plainText, excelText] : {std::pair{plainResults, ReadFile(ruFolder + "/out.csv")},
+                                               std::pair{plainPasses, ReadFile(ruFolder + "/out.passes.csv")}}) {
+        std::istringstream plainLines(plainText), excelLines(excelText);
+        std::string plainLine, excelLine;
+        while (std::getline(plainLines, plainLine)) {
+            ASSERT_TRUE(std::getline(excelLines, excelLine)) << plainLine;
+            const std::vector<std::string> plainCells = Split(plainLine, ','), excelCells = Split(excelLine, ';');
+            ASSERT_EQ(excelCells.size(), plainCells.size()) << excelLine;
+            for (std::size_t c = 0; c < plainCells.size(); ++c) {
+                std::string cell = excelCells[c];
+                const bool number = c > 0 && c + 1 < plainCells.size() && !plainCells[c].empty() &&
+                                    plainCells[c].find_first_not_of("0123456789.e+-") == std::string::npos;
+                if (number) {
+                    ++numbers;
+                    EXPECT_EQ(cell.find('.'), std::string::npos) << excelLine;
+                    std::replace(cell.begin(), cell.end(), ',', '.');
+                }
+                EXPECT_EQ(cell, plainCells[c]) << excelLine;
+            }
+        }
+        EXPECT_FALSE(std::getline(excelLines, excelLine)) << excelLine;
+    }
+    EXPECT_GT(numbers, 40);
+    EXPECT_TRUE(excel.out.empty());
+}
+
+TEST(Variants, ACsvStyleIsPlainOrExcelRuAndGoesWithASheet) {
+    const std::string folder = Folder();
+    WriteFile(folder + "/s.csv", "z0\n1\n");
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
+        {"--variants " + folder + "/s.csv --csv-style excel", "--csv-style takes plain or excel-ru, not 'excel'"},
+        {"--variants " + folder + "/s.csv --csv-style=", "--csv-style takes plain or excel-ru, not ''"},
+        {"--csv-style excel-ru", "--csv-style goes with --variants"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_TRUE(run.err.starts_with("zevlon-run: " + c.message + "\n")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const Outcome plain = RunTool("--variants " + folder + "/s.csv");
+    EXPECT_EQ(RunTool("--variants " + folder + "/s.csv --csv-style plain").out, plain.out);
+}
+
 // The passes go to a file beside the results, named after it: an output
 // that is no file of its own ("-", a device, standard output under another
 // name, here a file, and a FIFO, which must not be opened to be told) is a

@@ -33,6 +33,14 @@ def test_each_row_of_a_sheet_computes_the_batch_tools_row(batch_tool, tmp_path):
             (expected[name]["steps"], float(expected[name]["end_z"]), float(expected[name]["end_v"]))
 
 
+def test_a_spreadsheets_semicolon_sheet_reads_as_its_comma_twin(tmp_path):
+    semicolon, comma = tmp_path / "ru.csv", tmp_path / "plain.csv"
+    semicolon.write_text("ID;Drag;Scale-Height;Tolerance\r\nанна;0,25;2,5;1e-4\r\nboris;0.5;3;1,5E-3\r\n",
+                         encoding="utf-8")
+    comma.write_text("id,drag,scale-height,tolerance\nанна,0.25,2.5,1e-4\nboris,0.5,3,1.5E-3\n", encoding="utf-8")
+    assert zevlon.read_sheet(str(semicolon)) == zevlon.read_sheet(str(comma))
+
+
 @pytest.mark.parametrize("read, text, error, message", [
     (zevlon.read_scenario, "drag = 0,5\n", ValueError, "{}:1: '0,5' is not a valid floating point value"),
     (zevlon.read_scenario, "# fine\nspeed = 1\n", ValueError, "{}:2: unknown key 'speed'"),

@@ -4,6 +4,9 @@
 
 namespace zevlon {
 
+Error::Error(const std::string& message) : std::runtime_error(message), size_(message.size()) {}
+Error::Error(const char* message) : Error(std::string(message)) {}
+
 void RaiseZeroDivide() { throw DivisionByZeroError(); }
 void RaiseOverflow() { throw OverflowError(); }
 void RaiseInvalidOp() { throw InvalidOperationError(); }

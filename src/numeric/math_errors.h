@@ -12,8 +12,11 @@ namespace zevlon {
 // Base of every failure that reaches the user.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message), size_(message.size()) {}
-    explicit Error(const char* message) : Error(std::string(message)) {}
+    // Out of line: failures are made on the refinement's worker threads too,
+    // and an inline copy compiled into a fuzz target would carry its
+    // coverage counters, which those threads bump without synchronisation.
+    explicit Error(const std::string& message);
+    explicit Error(const char* message);
 
     // The whole message: what() ends at the first NUL byte, which a quoted
     // value may hold.

@@ -17,9 +17,9 @@ offered() {
     COMP_WORDS=("$@")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$*" COMP_POINT=${#COMP_LINE}
-    local spec function
-    spec=$(complete -p "$1" 2>/dev/null) || { echo "(no completion for $1)"; return; }
-    function=${spec#*-F }
+    local registration function
+    registration=$(complete -p "$1" 2>/dev/null) || { echo "(no completion for $1)"; return; }
+    function=${registration#*-F }
     function=${function%% *}
     COMPREPLY=()
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"

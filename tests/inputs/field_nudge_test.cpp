@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "inputs/field_nudge.h"
 
@@ -24,8 +25,13 @@ constexpr auto kUnit = NudgeSize::Unit;
 constexpr auto kCoarse = NudgeSize::Coarse;
 constexpr auto kFine = NudgeSize::Fine;
 
+void ExpectNudges(const std::vector<NudgeCase>& cases) {
+    for (const NudgeCase& c : cases)
+        EXPECT_EQ(NudgedFieldText(c.text, c.separator, c.direction, c.size), c.expected) << c.text;
+}
+
 TEST(FieldNudge, StepsTheLastTypedDigit) {
-    const NudgeCase cases[] = {
+    const std::vector<NudgeCase> cases = {
         {"0,1", kUp, kUnit, "0,2"},
         {"0,9", kUp, kUnit, "1,0"},
         {"1,0", kDown, kUnit, "0,9"},
@@ -41,12 +47,11 @@ TEST(FieldNudge, StepsTheLastTypedDigit) {
         {"  0,1 ", kUp, kUnit, "  0,2 "},
         {"+0,1", kUp, kUnit, "+0,2"},
     };
-    for (const NudgeCase& c : cases)
-        EXPECT_EQ(NudgedFieldText(c.text, c.separator, c.direction, c.size), c.expected) << c.text;
+    ExpectNudges(cases);
 }
 
 TEST(FieldNudge, ShiftAndCtrlScaleTheStep) {
-    const NudgeCase cases[] = {
+    const std::vector<NudgeCase> cases = {
         {"0,1", kUp, kCoarse, "1,1"},
         {"0,1", kUp, kFine, "0,11"},
         {"0,1", kDown, kFine, "0,09"},
@@ -55,24 +60,22 @@ TEST(FieldNudge, ShiftAndCtrlScaleTheStep) {
         {"1E-6", kUp, kFine, "1,1E-6"},
         {"5", kDown, kCoarse, "-5"},
     };
-    for (const NudgeCase& c : cases)
-        EXPECT_EQ(NudgedFieldText(c.text, c.separator, c.direction, c.size), c.expected) << c.text;
+    ExpectNudges(cases);
 }
 
 TEST(FieldNudge, KeepsTheExponentAsTyped) {
-    const NudgeCase cases[] = {
+    const std::vector<NudgeCase> cases = {
         {"1E-6", kUp, kUnit, "2E-6"},
         {"1e-6", kDown, kUnit, "0e-6"},
         {"9,9e3", kUp, kUnit, "10,0e3"},
         {"1E", kUp, kUnit, "2E"},
         {"-1,5E+2", kUp, kUnit, "-1,4E+2"},
     };
-    for (const NudgeCase& c : cases)
-        EXPECT_EQ(NudgedFieldText(c.text, c.separator, c.direction, c.size), c.expected) << c.text;
+    ExpectNudges(cases);
 }
 
 TEST(FieldNudge, CrossesZeroThroughAnUnsignedZero) {
-    const NudgeCase cases[] = {
+    const std::vector<NudgeCase> cases = {
         {"-0,05", kUp, kUnit, "-0,04"},
         {"-0,01", kUp, kUnit, "0,00"},
         {"0,01", kDown, kUnit, "0,00"},
@@ -82,12 +85,11 @@ TEST(FieldNudge, CrossesZeroThroughAnUnsignedZero) {
         {"+1", kDown, kUnit, "+0"},
         {"+0", kDown, kUnit, "-1"},
     };
-    for (const NudgeCase& c : cases)
-        EXPECT_EQ(NudgedFieldText(c.text, c.separator, c.direction, c.size), c.expected) << c.text;
+    ExpectNudges(cases);
 }
 
 TEST(FieldNudge, LeavesATextThatDoesNotReadUnchanged) {
-    const NudgeCase cases[] = {
+    const std::vector<NudgeCase> cases = {
         {"", kUp, kUnit, std::nullopt},
         {"   ", kUp, kUnit, std::nullopt},
         {"abc", kUp, kUnit, std::nullopt},
@@ -97,8 +99,7 @@ TEST(FieldNudge, LeavesATextThatDoesNotReadUnchanged) {
         {"1E99999", kUp, kUnit, std::nullopt},
         {"1,7976931348623157E308", kUp, kCoarse, std::nullopt},  // the step would overflow
     };
-    for (const NudgeCase& c : cases)
-        EXPECT_EQ(NudgedFieldText(c.text, c.separator, c.direction, c.size), c.expected) << c.text;
+    ExpectNudges(cases);
 }
 
 }  // namespace

@@ -35,9 +35,10 @@ public:
     // The run `ticket` has ended. Call Fate before anything of the result is
     // shown; a waiting request is started after it (by the runner's StartRun).
     Fate Finished(RunTicket ticket);
-    // A newer request than `ticket` has been made: its failure or cancellation
-    // is no news to the user.
-    bool Superseded(RunTicket ticket) const { return ticket < newest_; }
+    // A newer request than `ticket` has been made, or it was abandoned: its
+    // failure or cancellation is no news to the user, and a run not yet
+    // begun need not begin.
+    bool Superseded(RunTicket ticket) const { return ticket < newest_ || ticket <= abandonedUpTo_; }
     // Forgets the waiting request and cancels the run under way (NEW, an
     // explicit START, the window closing); its result will be discarded.
     void Abandon();

@@ -62,6 +62,7 @@ TEST(LatestRunPolicy, AbandonForgetsTheWaitingRequestAndDiscardsTheRunUnderWay) 
     policy.Request();  // 2 waits
     policy.Abandon();
     EXPECT_EQ(runner.cancels, 2);
+    EXPECT_TRUE(policy.Superseded(1));
     EXPECT_EQ(policy.Finished(1), Fate::Discard);
     EXPECT_EQ(runner.started, (std::vector<RunTicket>{1})) << "the waiting request was forgotten";
 

@@ -11,6 +11,7 @@
 #include "numeric/number_text.h"
 #include "simulation/run.h"
 #include "ui/charts/plane_aids.h"
+#include "ui/explore/exploration.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/accessible_names.h"
 #include "ui/form/field_tooltips.h"
@@ -50,6 +51,8 @@ void ShowStep(QLineEdit& output, double step, std::string_view separator) {
 }
 
 void MainWindow::Button2Click() {
+    // An explored run gives way to the START, which reads the same fields.
+    exploration_->StopForStart();
     // One run at a time; a click that arrives while one runs is not a START.
     if (run_.Running()) return;
     // The phase portrait joins its points in time order, whatever their X.
@@ -71,6 +74,10 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     results_->RunEnded(outcome.Accepted, outcome.Failure);
     EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
+    ShowAcceptedRun(std::move(outcome));
+}
+
+void MainWindow::ShowAcceptedRun(RunOutcome outcome) {
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
@@ -82,6 +89,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 }
 
 void MainWindow::Button3Click() {
+    exploration_->Abandon();
     ClearSeries(*Series1, *Series2);
     ClearDetailSources();
     aids_->Cleared();

@@ -110,6 +110,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
         {.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] { ShowHelp(); }});
     aids_ = new PlaneAids(*this);
     CreateDetailReplays();
+    CreateExploration();
 }
 
 void MainWindow::ShowHelp() { help_->ShowAndRaise(FieldsOnScreen()); }

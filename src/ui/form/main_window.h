@@ -36,6 +36,7 @@ class ScenarioCommands;
 class RunProgressDialog;
 class MethodSelector;
 class PlaneAids;
+class Exploration;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -95,6 +96,12 @@ public:
 
     // What the window shows while a run (a START or a replay) goes on: START
     // disabled, the focus kept off the fields, the progress dialog.
+    // A run the wheel, the keys or a slider asked for (ui/explore/): read
+    // and begun as START's, with its progress but START left enabled, the
+    // read's failure thrown; ended with its curves shown or not.
+    void StartExploredRun(BackgroundRun::FinishedHandler finished);
+    void EndExploredRun(RunOutcome outcome, bool show);
+    Exploration& Explorer() { return *exploration_; }
     void BeginRunDisplay(const RunSettings& settings);
     void EndRunDisplay();
 
@@ -138,7 +145,9 @@ private:
     // The end of a START: the accepted pass's points go to the charts and its
     // step to Edit9; a failure goes to the error box, a cancel shows nothing.
     void FinishStart(RunOutcome outcome);
+    void ShowAcceptedRun(RunOutcome outcome);
     void CreateDetailReplays();
+    void CreateExploration();
     // A START drops the replays in flight and holds new ones until it ends;
     // an accepted one gives the charts a new pass to replay.
     void HoldDetailReplays();
@@ -159,6 +168,7 @@ private:
     DetailReplay* timeDetail_;
     DetailReplay* phaseDetail_;
     PlaneAids* aids_;
+    Exploration* exploration_;
     bool startHadFocus_ = false;
 };
 

@@ -156,6 +156,7 @@ void BackgroundRun::Deliver(RunOutcome outcome) {
     FinishedHandler finished = std::move(finished_);
     finished_ = nullptr;
     if (finished) finished(std::move(outcome));
+    emit Ended();
 }
 
 void BackgroundRun::Join() {

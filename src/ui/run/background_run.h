@@ -66,6 +66,9 @@ signals:
     // Each pass of the running START as it is decided, in pass order, on
     // this object's thread; queued, so the run never waits for the window.
     void PassFinished(const zevlon::PassReport& report);
+    // A run has ended and its finished handler returned (not after
+    // CancelAndWait): the run is free for another.
+    void Ended();
 
 private:
     class Observer;

@@ -1,0 +1,140 @@
+// Parameters under the hand: the wheel and Up/Down over the fields change the
+// text as typing would and re-run at once, the newest value winning, with
+// START, NEW and the error box as they are.
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "chart/line_series.h"
+#include "ui/explore/exploration.h"
+#include "ui/files/result_commands.h"
+#include "ui/study/pass_table_window.h"
+#include "window_fixture.h"
+
+namespace zevlon::test {
+namespace {
+
+void Wheel(QWidget& widget, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent event(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+class ExploringWindow : public ShownWindow {
+public:
+    void WaitForExploration() {
+        (void)QTest::qWaitFor([this] { return !form || (!form->Explorer().Busy() && !form->RunInProgress()); },
+                              60000);
+    }
+    // What START shows for the fields as they are.
+    QString StepAfterStart() {
+        Start();
+        return form->Edit9->text();
+    }
+};
+
+}  // namespace
+
+class ExploreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wheelOverAFieldRunsWithoutStart() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        f.Results().ShowPassTable();
+        Wheel(*f.Edit1, 1);
+        QCOMPARE(f.Edit1->text(), QStringLiteral("0,2"));
+        w.WaitForExploration();
+        QCOMPARE(f.Params().Drag, 0.2);
+        QVERIFY(f.Series1->Count() > 0 && f.Series2->Count() > 0);
+        const QString step = f.Edit9->text();
+        const int passes = f.Results().PassTable().Table().rowCount();
+        QVERIFY(!step.isEmpty());
+        QVERIFY(passes > 0);
+        // The same as START for the same text: step, pass table, curves.
+        const std::int64_t points = f.Series1->Count();
+        QCOMPARE(w.StepAfterStart(), step);
+        QCOMPARE(f.Results().PassTable().Table().rowCount(), passes);
+        QCOMPARE(f.Series1->Count(), points);
+        QVERIFY(w.errors.empty());
+    }
+
+    void keysAndModifiersStepAsTyped() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        QTest::keyClick(f.Edit1, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f.Edit1->text(), QStringLiteral("0,11"));
+        QTest::keyClick(f.Edit7, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(f.Edit7->text(), QStringLiteral("0"));
+        Wheel(*f.Edit3, -1);
+        QCOMPARE(f.Edit3->text(), QStringLiteral("-1"));
+        // Typed, so undone as typing is.
+        QTest::keyClick(f.Edit3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.Edit3->text(), QStringLiteral("0"));
+        // The output field is not an input.
+        f.Edit9->setText(QStringLiteral("5"));
+        Wheel(*f.Edit9, 1);
+        QCOMPARE(f.Edit9->text(), QStringLiteral("5"));
+        w.WaitForExploration();
+    }
+
+    void aBurstOfNotchesShowsTheNewestValue() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        for (int notch = 0; notch < 20; ++notch) Wheel(*f.Edit1, 1);
+        QCOMPARE(f.Edit1->text(), QStringLiteral("2,1"));
+        w.WaitForExploration();
+        QCOMPARE(f.Params().Drag, 2.1);
+        const QString step = f.Edit9->text();
+        QCOMPARE(w.StepAfterStart(), step);
+    }
+
+    void aFieldThatDoesNotReadShowsNoBox() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        w.Start();
+        const std::int64_t points = f.Series1->Count();
+        const QString step = f.Edit9->text();
+        f.Edit2->setText(QStringLiteral("abc"));
+        Wheel(*f.Edit1, 1);
+        w.WaitForExploration();
+        QVERIFY(w.errors.empty());
+        QCOMPARE(f.Explorer().Message(), QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(f.Series1->Count(), points);  // the last curves stay
+        QCOMPARE(f.Edit9->text(), step);
+        // START still says it in its box.
+        w.Start();
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(w.errors[0].Text, QStringLiteral("'abc' is not a valid floating point value."));
+        // A run shown clears the message.
+        f.Edit2->setText(QStringLiteral("1,3"));
+        Wheel(*f.Edit1, 1);
+        w.WaitForExploration();
+        QVERIFY(f.Explorer().Message().isEmpty());
+    }
+
+    void newAndStartWinOverAnExploredRun() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        Wheel(*f.Edit1, 1);
+        w.Click(f.Button3);  // NEW before the run could be shown
+        w.WaitForExploration();
+        QCOMPARE(f.Series1->Count(), std::int64_t{0});
+        QVERIFY(f.Edit9->text().isEmpty());
+
+        Wheel(*f.Edit1, 1);
+        w.Start();  // START while the explored run may be under way
+        QVERIFY(w.errors.empty());
+        QCOMPARE(f.Params().Drag, 0.3);
+        QVERIFY(f.Series1->Count() > 0);
+        w.WaitForExploration();
+        QVERIFY(f.Series1->Count() > 0);
+    }
+};
+
+}  // namespace zevlon::test
+
+QTEST_MAIN(zevlon::test::ExploreTest)
+#include "explore_test.moc"

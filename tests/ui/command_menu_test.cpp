@@ -40,6 +40,7 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сходимость", "Ctrl+G"},
                                 {"Открыть сценарий…", "Ctrl+O"},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
+                                {"Исследование", ""},
                                 {"Справка", "F1"}};
 
 QMenu* MenuAfter(ShownWindow& w, const std::function<void()>& click) {

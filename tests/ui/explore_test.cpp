@@ -1,12 +1,17 @@
 // Parameters under the hand: the wheel and Up/Down over the fields change the
 // text as typing would and re-run at once, the newest value winning, with
 // START, NEW and the error box as they are.
+#include <QScreen>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "chart/line_series.h"
 #include "ui/explore/exploration.h"
+#include "ui/explore/explore_window.h"
+#include "ui/form/command_registry.h"
+#include "ui/form/form_fields.h"
 #include "ui/files/result_commands.h"
 #include "ui/study/pass_table_window.h"
 #include "window_fixture.h"
@@ -131,6 +136,43 @@ private slots:
         QVERIFY(f.Series1->Count() > 0);
         w.WaitForExploration();
         QVERIFY(f.Series1->Count() > 0);
+    }
+
+    void slidersWriteTheirFieldsAsTypedAndRun() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        for (const FormCommand& command : f.Registry().Commands())
+            if (command.Text == QStringLiteral("Исследование")) command.Run();
+        auto* sliders = f.findChild<ExploreWindow*>(QStringLiteral("ExploreWindow"));
+        QVERIFY(sliders && sliders->isVisible());
+        QCOMPARE(sliders->accessibleName(), QStringLiteral("Исследование"));
+        QVERIFY(f.screen()->availableGeometry().contains(sliders->geometry()));
+        const auto& rows = sliders->Rows();
+        QCOMPARE(rows.size(), std::size_t{6});
+        QCOMPARE(&FieldIn(f, *rows[0].Field), f.Edit1);
+        QCOMPARE(rows[0].Slider->value(), 100);  // k = 0,1 of 0 to 1
+
+        rows[0].Slider->setValue(300);
+        QCOMPARE(f.Edit1->text(), QStringLiteral("0,3"));
+        w.WaitForExploration();
+        QCOMPARE(f.Params().Drag, 0.3);
+        QVERIFY(f.Series1->Count() > 0);
+        QVERIFY(w.errors.empty());
+
+        // The slider follows the field, typed or wheeled, and its own range.
+        QTest::keyClicks(f.Edit2, QStringLiteral("\b\b\b2,5"));
+        QCOMPARE(f.Edit2->text(), QStringLiteral("2,5"));
+        QCOMPARE(rows[1].Slider->value(), 500);
+        rows[1].High->setText(QStringLiteral("10"));
+        QCOMPARE(rows[1].Slider->value(), 250);
+        rows[1].High->setText(QStringLiteral("0"));
+        QVERIFY(!rows[1].Slider->isEnabled());
+        rows[1].High->setText(QStringLiteral("abc"));
+        QVERIFY(!rows[1].Slider->isEnabled());
+        QCOMPARE(rows[1].High->toolTip(), QStringLiteral("'abc' is not a valid floating point value."));
+        rows[1].High->setText(QStringLiteral("5"));
+        QVERIFY(rows[1].Slider->isEnabled());
+        w.WaitForExploration();
     }
 };
 

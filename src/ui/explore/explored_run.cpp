@@ -3,13 +3,15 @@
 #include <QLineEdit>
 
 #include "chart/line_series.h"
+#include "ui/charts/plane_aids.h"
+#include "ui/explore/exploration.h"
+#include "ui/explore/explore_window.h"
+#include "ui/explore/field_wheel.h"
 #include "ui/files/result_commands.h"
+#include "ui/form/command_registry.h"
 #include "ui/form/commands.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/main_window.h"
-#include "ui/charts/plane_aids.h"
-#include "ui/explore/exploration.h"
-#include "ui/explore/field_wheel.h"
 #include "ui/run/run_progress_dialog.h"
 
 namespace zevlon {
@@ -20,6 +22,11 @@ void MainWindow::CreateExploration() {
         this, [this] { return std::string(DecimalSeparator()); },
         [this](QLineEdit& field) { exploration_->Request(field); });
     for (const FormField* row : InputFields()) wheel->Watch(FieldIn(*this, *row));
+    auto* sliders = new ExploreWindow(*this);
+    registry_->Add({.Text = QStringLiteral("Исследование"),
+                    .Run = [sliders] { sliders->ShowBeside(); },
+                    .Help = QStringLiteral("ползунки k, ρ, z(0), v(0), h и T в границах, которые вы задаёте; "
+                                           "кривые следуют сразу, как и при колёсике над полем")});
 }
 
 void MainWindow::StartExploredRun(BackgroundRun::FinishedHandler finished) {

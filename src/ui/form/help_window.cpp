@@ -1,8 +1,6 @@
 #include "ui/form/help_window.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -34,15 +32,7 @@ QString HelpWindow::Text() const { return browser_->toPlainText(); }
 void HelpWindow::ShowAndRaise(const QRect& keepClear) {
     if (!placed_) {
         placed_ = true;
-        const QWidget& window = *parentWidget();
-        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-        const QSize frame(8, 32);  // known only once shown; a usual one stands for it
-        if (screen) {
-            const QRect place =
-                PlaceBeside(size() + frame, screen->availableGeometry(), window.frameGeometry(), keepClear);
-            resize(place.size() - frame);
-            move(place.topLeft());
-        }
+        MoveBeside(*this, size(), *parentWidget(), keepClear);
     }
     show();
     raise();

@@ -106,11 +106,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     results_ = new ResultCommands(*this);
     scenarios_ = new ScenarioCommands(*this);
     help_ = new HelpWindow(*registry_, this);
+    CreateExploration();
     registry_->Add(
         {.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] { ShowHelp(); }});
     aids_ = new PlaneAids(*this);
     CreateDetailReplays();
-    CreateExploration();
 }
 
 void MainWindow::ShowHelp() { help_->ShowAndRaise(FieldsOnScreen()); }

@@ -1,5 +1,8 @@
 #include "ui/run/dialog_placement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 
@@ -60,6 +63,15 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
     // over the main window, where it can be moved.
     if (clear.width() * 2 < w || clear.height() * 2 < h) return QRect(QPoint(left, top), size);
     return clear;
+}
+
+void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect& fields) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize frame(8, 32);  // known only once shown; a usual one stands for it
+    const QRect place = PlaceBeside(wanted + frame, screen->availableGeometry(), window.frameGeometry(), fields);
+    tool.resize(place.size() - frame);
+    tool.move(place.topLeft());
 }
 
 }  // namespace zevlon

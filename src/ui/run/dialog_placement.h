@@ -11,6 +11,8 @@
 #include <optional>
 #include <span>
 
+class QWidget;
+
 namespace zevlon {
 
 // All rectangles in screen coordinates; `size` is the dialog's with its
@@ -26,5 +28,10 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
 // screen, and covers `fields` only when what those places would show of it
 // is less than half its width or height: then it goes over the window.
 QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields);
+
+// Moves and sizes `tool`, a window of its own not yet shown, to
+// PlaceBeside's place for `wanted` (its inside) beside `window` on the
+// screen `window` is on; left where it is when there is no screen.
+void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect& fields);
 
 }  // namespace zevlon

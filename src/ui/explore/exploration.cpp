@@ -18,7 +18,7 @@ Exploration::Exploration(MainWindow& form) : QObject(&form), form_(form) {
         if (!waitingForRun_ || form_.Background().Running()) return;
         const RunTicket ticket = *waitingForRun_;
         waitingForRun_.reset();
-        Launch(ticket);
+        form_.Commands().Run([this, ticket] { Launch(ticket); });
     });
 }
 
@@ -31,7 +31,8 @@ void Exploration::Request(QWidget& origin) {
 // whose display must be ended first; and requests of one burst of events
 // then cancel a run before it has begun.
 void Exploration::StartRun(RunTicket ticket) {
-    QMetaObject::invokeMethod(this, [this, ticket] { Launch(ticket); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, ticket] { form_.Commands().Run([this, ticket] { Launch(ticket); }); }, Qt::QueuedConnection);
 }
 
 void Exploration::CancelRun() {
@@ -48,7 +49,11 @@ void Exploration::Launch(RunTicket ticket) {
         return;
     }
     try {
-        form_.StartExploredRun([this, ticket](RunOutcome outcome) { Finish(ticket, std::move(outcome)); });
+        // What escapes the end of a run is no failure of the run: the
+        // dispatcher shows it, as it would a START's.
+        form_.StartExploredRun([this, ticket](RunOutcome outcome) {
+            form_.Commands().Run([this, ticket, &outcome] { Finish(ticket, std::move(outcome)); });
+        });
     } catch (const Error&) {
         // A field that does not read: said where the user looks, and the
         // curves of the last run shown stay.

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(w.StepAfterStart(), step);
     }
 
-    void aFieldThatDoesNotReadShowsNoBox() {
+    void aFailureWhileExploringShowsNoBox() {
         ExploringWindow w;
         MainWindow& f = *w.form;
         w.Start();
@@ -113,8 +113,16 @@ private slots:
         w.Start();
         QCOMPARE(w.errors.size(), std::size_t{1});
         QCOMPARE(w.errors[0].Text, QStringLiteral("'abc' is not a valid floating point value."));
-        // A run shown clears the message.
+        // A run that fails once begun says so the same way.
         f.Edit2->setText(QStringLiteral("1,3"));
+        f.Edit6->setText(QStringLiteral("0"));
+        Wheel(*f.Edit1, 1);
+        w.WaitForExploration();
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(f.Explorer().Message(), QStringLiteral("Tolerance must be greater than 0."));
+        QCOMPARE(f.Series1->Count(), points);
+        // A run shown clears the message.
+        f.Edit6->setText(QStringLiteral("0,1"));
         Wheel(*f.Edit1, 1);
         w.WaitForExploration();
         QVERIFY(f.Explorer().Message().isEmpty());

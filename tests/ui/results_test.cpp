@@ -479,7 +479,9 @@ private slots:
     }
 
     // A right click opens the chart's menu; its pictures are the chart as
-    // drawn (PNG) and a vector drawing of it (SVG); Ctrl+S saves the window.
+    // drawn (PNG) and a vector drawing of it (SVG), each with the axes'
+    // titles around the panel: a band left of it and one below; Ctrl+S
+    // saves the window.
     void picturesAreWhatTheWindowShows() {
         QTemporaryDir folder;
         ResultsWindow w;
@@ -499,21 +501,26 @@ private slots:
         // A menu's items run once its own event handling is over.
         items[0]->trigger();
         QCoreApplication::processEvents();
-        QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
+        const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        const int band = copied.width() - chart.width();
+        QVERIFY(band > 0 && copied.height() > chart.height());
+        const QRect panel(QPoint(band, 0), chart.size());
+        QCOMPARE(copied.copy(panel), drawn);
         w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
         items[1]->trigger();
         items[1]->trigger();
         QCoreApplication::processEvents();
         menu.hide();
         QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
-        QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);
+        QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), copied);
         QSvgRenderer svg(folder.filePath("chart.svg"));
         QVERIFY(svg.isValid());
-        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), chart.size()));
-        QImage vector(chart.size(), QImage::Format_RGB32);
-        QPainter painter(&vector);
+        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), copied.size()));
+        QImage whole(copied.size(), QImage::Format_RGB32);
+        QPainter painter(&whole);
         svg.render(&painter);
         painter.end();
+        const QImage vector = whole.copy(panel);
         // Drawn alike, but for the smoothing of lines and text, which a
         // view from further away evens out.
         const QSize far = chart.size() / 4;

@@ -237,6 +237,27 @@ private slots:
     }
 
     // Every pass RefineStepCount makes, in order, the accepted one marked;
+    // Over T = 100 Runge's rule accepts N = 160 though its true error is
+    // ten times the tolerance: the line under the table says so, and goes
+    // with the next START, whose estimate is honest.
+    void fooledEstimateIsSaidUnderTheTable() {
+        ResultsWindow w;
+        Enter(*w.form, {.Duration = "100", .Tolerance = "0,0001", .RungeKutta = true});
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        const QTableWidget& table = w.Table().Table();
+        const QStringList accepted = TableRow(table, table.rowCount() - 1);
+        QCOMPARE(accepted[1], QStringLiteral("160"));
+        QCOMPARE(accepted[11], QStringLiteral("принят"));
+        QCOMPARE(w.Table().FooledWarning(),
+                 QStringLiteral("Принят проход N = 160, но истинная погрешность 5,7E-4 больше допуска 1E-4: "
+                                "оценка Рунге обманулась"));
+        Enter(*w.form, kEuler);
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        QCOMPARE(w.Table().FooledWarning(), QString());
+    }
+
     // Euler's observed order tends to 1 and Runge-Kutta's to 4, in the
     // differences and in the true errors against the reference.
     void tableRowsFollowTheRefinement_data() {

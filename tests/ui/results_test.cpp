@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -179,6 +180,22 @@ int BluePixels(const QImage& image) {
     return count;
 }
 
+int PixelsOtherThan(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != colour;
+    return count;
+}
+
+// What a poppler tool prints to standard output; empty when it fails.
+QString Poppler(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QStringLiteral("failed: ") + program;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 const Inputs kEuler{.Duration = "10", .Tolerance = "0,1", .RungeKutta = false};
 const Inputs kRungeKuttaBackwards{.Duration = "-10", .Tolerance = "0,000001", .RungeKutta = true};
 
@@ -256,6 +273,56 @@ private slots:
         w.Start();
         QVERIFY(w.WaitForReference());
         QCOMPARE(w.Table().FooledWarning(), QString());
+    }
+
+    // Ctrl+R writes one PDF: its text (as pdftotext reads it) holds the
+    // inputs, the reference, every pass and the fooled estimate's warning,
+    // its fonts are embedded, and its pages render to something.
+    void reportHoldsTheRunAndItsPictures() {
+        QTemporaryDir folder;
+        ResultsWindow w;
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        const QString report = folder.filePath("report.pdf");
+        w.names = {report};
+        w.Key(Qt::Key_R);
+        QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280.pdf"));
+        QVERIFY(w.messages.empty());
+        const QString text = Poppler("pdftotext", {"-layout", report, "-"});
+        for (const char* line : {"Сопротивление k: 0,1", "Относительная плотность ρ: 1,3", "Точность ε, м: 0,1",
+                                 "Время моделирования T, с: 10", "Метод: Эйлера", "Эталон z(T) = 0,866007804021754",
+                                 "Принятый шаг 0,0078125 с, N = 1280"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        const std::vector<PassReport> passes = ReportedPasses(*w.form);
+        PassTable table(w.form->Settings());
+        for (const PassReport& pass : passes) {
+            const PassTableRow& row = table.Add(pass);
+            const QString endZ = QString::fromStdString(ShortestText(row.EndZ)).replace('.', ',');
+            const QRegularExpression line(
+                QStringLiteral("^ *%1 +%2 .*%3").arg(row.Pass).arg(row.StepCount).arg(QRegularExpression::escape(endZ)),
+                QRegularExpression::MultilineOption);
+            QVERIFY2(line.match(text).hasMatch(), qPrintable(endZ));
+        }
+        QVERIFY(!text.contains(QStringLiteral("обманулась")));
+        QVERIFY(
+            !Poppler("pdffonts", {report}).contains(QRegularExpression(QStringLiteral(" no +(yes|no) +(yes|no) "))));
+        QVERIFY(Poppler("pdftoppm", {"-r", "20", "-png", report, folder.filePath("page")}).isEmpty());
+        const QStringList pages = QDir(folder.path()).entryList({"page*.png"});
+        QCOMPARE(pages.size(), 3);  // the text, the two charts, the convergence chart
+        for (const QString& page : pages) {
+            const QImage image(folder.filePath(page));
+            QVERIFY2(!image.isNull() && PixelsOtherThan(image, qRgb(255, 255, 255)) > 100, qPrintable(page));
+        }
+
+        Enter(*w.form, {.Duration = "100", .Tolerance = "0,0001", .RungeKutta = true});
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        w.names = {report};
+        w.Key(Qt::Key_R);
+        QVERIFY(Poppler("pdftotext", {report, "-"})
+                    .simplified()
+                    .contains(QStringLiteral("Принят проход N = 160, но истинная погрешность 5,7E-4 больше допуска "
+                                             "1E-4: оценка Рунге обманулась")));
     }
 
     // Euler's observed order tends to 1 and Runge-Kutta's to 4, in the

@@ -66,6 +66,12 @@ public:
     // RunWhenChosen (popup_menu.h), as every menu's do.
     void AddMenuItem(QAction* item);
     QMenu& Menu() const { return *menu_; }  // for tests
+    // What the table holds, for the report: the passes of the last START, the
+    // accepted N, the reference's z(T) and how a run without one ended.
+    std::span<const PassTableRow> Passes() const { return passes_.Rows(); }
+    std::optional<std::int32_t> Accepted() const { return accepted_; }
+    std::optional<double> ReferenceZ() const { return referenceZ_; }
+    QString EndMessage() const { return endMessage_; }
     // The line above the table: the reference z(T), or why there is none.
     QString ReferenceCaption() const;
     // The line under it where the accepted pass's true error is above the

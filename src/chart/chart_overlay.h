@@ -28,12 +28,17 @@ struct OverlayArrow {
     OverlayPoint tail, head;
 };
 
+// The outline of a marked point: series of marks differ by shape as well as
+// colour, so a picture printed in grey still tells them apart.
+enum class MarkerShape { Circle, Square, Triangle, Diamond };
+
 // A marked point: a small ring; while the pointer is on it, the readout shows
 // `readout` in place of the coordinates.
 struct OverlayMarker {
     OverlayPoint at;
     QColor colour;
     QString readout;
+    MarkerShape shape = MarkerShape::Circle;
 };
 
 struct ChartOverlay {

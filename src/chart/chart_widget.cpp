@@ -532,7 +532,8 @@ void ChartWidget::PaintPointerReadout(QPainter& painter) const {
     if (text.isEmpty()) return;
     const QFontMetrics metrics(labelFont_);
     const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
-    const QRect box = PointerReadoutBox(CurrentLayout().wall, textSize, pointer_->toPoint());
+    const Layout& layout = CurrentLayout();
+    const QRect box = PointerReadoutBox(layout.wall, textSize, pointer_->toPoint(), MarkerCentres(layout));
     zevlon::PaintPointerReadout(painter, box, text, labelFont_);
 }
 

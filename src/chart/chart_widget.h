@@ -21,6 +21,7 @@
 #include "chart/chart_overlay.h"
 #include "chart/earlier_curves.h"
 #include "chart/line_series.h"
+#include "chart/picture_notes.h"
 #include "chart/plot_mapping.h"
 #include "chart/series_painter.h"
 #include "chart/tick_labels.h"
@@ -58,6 +59,11 @@ public:
     // Data the automatic ranges take in besides the series' (an overlay's,
     // on a chart whose series is empty); none until set.
     void SetExtraExtent(std::optional<Extent> extent);
+
+    // What a picture of the chart says around its panel, asked when one is
+    // made; none until set.
+    void SetPictureNotes(PictureNotesProvider provider) { notes_ = std::move(provider); }
+    PictureNotes Notes() const { return notes_ ? notes_() : PictureNotes{}; }
 
     // The ranges and labels at the widget's current size.
     AxisRange Range(Axis axis) const;
@@ -200,6 +206,8 @@ private:
     void PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout,
                        Curves curves = Curves::AsOnScreen) const;
     const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
+    // Where the overlay's marked points are drawn, which the readout keeps clear of.
+    std::vector<QPointF> MarkerCentres(const Layout& layout) const;
 
     // The pointer readout: follows the pointer while no button is held.
     void TrackPointer(QPointF position);
@@ -233,6 +241,7 @@ private:
     ZoomDetail detail_;
     bool detailCheckQueued_ = false;
 
+    PictureNotesProvider notes_;
     OverlayProvider overlayProvider_;
     mutable std::optional<OverlayView> overlayView_;
     mutable ChartOverlay overlay_;

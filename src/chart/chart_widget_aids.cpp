@@ -93,6 +93,13 @@ void ChartWidget::PaintOverlayOver(QPainter& painter, const Layout& layout, Curv
     painter.restore();
 }
 
+std::vector<QPointF> ChartWidget::MarkerCentres(const Layout& layout) const {
+    const OverlayMapping mapping = MappingOf(layout.wall, layout.x, layout.y);
+    std::vector<QPointF> centres;
+    for (const OverlayMarker& marker : CurrentOverlay(layout).markers) centres.push_back(mapping.ToPoint(marker.at));
+    return centres;
+}
+
 const OverlayMarker* ChartWidget::MarkerUnderPointer(const Layout& layout) const {
     if (!pointer_) return nullptr;
     return MarkerAt(MappingOf(layout.wall, layout.x, layout.y), CurrentOverlay(layout), *pointer_);

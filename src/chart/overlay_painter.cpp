@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -100,18 +101,47 @@ void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const
         painter.setPen(CosmeticPen(Qt::black));
         painter.setBrush(marker.colour);
         const QPointF corner(kMarkerRadius, kMarkerRadius);
-        if (!cut || cut->contains(QRectF(centre - corner, centre + corner))) {
+        const bool inside = !cut || cut->contains(QRectF(centre - corner, centre + corner));
+        if (inside && marker.shape == MarkerShape::Circle) {
             painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
             continue;
         }
-        QPainterPath ring;
-        ring.addEllipse(centre, kMarkerRadius, kMarkerRadius);
+        const QPainterPath ring = MarkerOutline(marker.shape, centre, kMarkerRadius);
+        if (inside) {
+            painter.drawPath(ring);
+            continue;
+        }
         FillInside(painter, ring, *cut);
         painter.setBrush(Qt::NoBrush);
         StrokeInside(painter, ring, *cut);
     }
     painter.restore();
 }
+
+QPainterPath MarkerOutline(MarkerShape shape, QPointF centre, double radius) {
+    QPainterPath path;
+    const double x = centre.x(), y = centre.y(), r = radius;
+    switch (shape) {
+        case MarkerShape::Circle:
+            path.addEllipse(centre, r, r);
+            break;
+        case MarkerShape::Square:
+            // Of the circle's area, so no series looks heavier than another.
+            path.addRect(QRectF(x - 0.89 * r, y - 0.89 * r, 1.78 * r, 1.78 * r));
+            break;
+        case MarkerShape::Triangle:
+            path.addPolygon(QPolygonF({{x, y - 1.2 * r}, {x + 1.1 * r, y + 0.7 * r}, {x - 1.1 * r, y + 0.7 * r}}));
+            path.closeSubpath();
+            break;
+        case MarkerShape::Diamond:
+            path.addPolygon(QPolygonF({{x, y - 1.25 * r}, {x + 1.25 * r, y}, {x, y + 1.25 * r}, {x - 1.25 * r, y}}));
+            path.closeSubpath();
+            break;
+    }
+    return path;
+}
+
+double MarkerRadius() { return kMarkerRadius; }
 
 const OverlayMarker* MarkerAt(const OverlayMapping& mapping, const ChartOverlay& overlay, QPointF pointer) {
     for (const OverlayMarker& marker : overlay.markers) {

@@ -11,6 +11,7 @@
 #include "chart/chart_overlay.h"
 
 class QPainter;
+class QPainterPath;
 
 namespace zevlon {
 
@@ -32,6 +33,12 @@ void PaintOverlayUnder(QPainter& painter, const OverlayMapping& mapping, const C
 // The marked points, over the series, the same way.
 void PaintOverlayMarkers(QPainter& painter, const OverlayMapping& mapping, const ChartOverlay& overlay,
                          const std::optional<QRectF>& cut = std::nullopt);
+// A marker's outline of `radius` around `centre`, as the plot and a picture's
+// legend draw it.
+QPainterPath MarkerOutline(MarkerShape shape, QPointF centre, double radius);
+// The radius the plot draws a marker at.
+double MarkerRadius();
+
 // The marker the pointer at `pointer` is on, if any.
 const OverlayMarker* MarkerAt(const OverlayMapping& mapping, const ChartOverlay& overlay, QPointF pointer);
 

@@ -1,6 +1,7 @@
 #include "chart/pointer_readout.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace zevlon {
 
@@ -8,6 +9,8 @@ namespace {
 
 constexpr int kPadding = 3;
 constexpr int kInset = 4;
+// A marked point's reach beyond its centre: its radius and its outline.
+constexpr double kMarkRoom = 5;
 
 }  // namespace
 
@@ -15,12 +18,28 @@ QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, c
     return QStringLiteral("x = %1; y = %2").arg(xFormat(x), yFormat(y));
 }
 
-QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer) {
+QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer, std::span<const QPointF> keepClear) {
     const QSize size = textSize + QSize(2 * kPadding, 2 * kPadding);
-    QRect box(QPoint(wall.right() - kInset - size.width() + 1, wall.top() + kInset), size);
-    if (box.adjusted(-kInset, -kInset, kInset, kInset).contains(pointer))
-        box.moveBottomLeft(QPoint(wall.left() + kInset, wall.bottom() - kInset));
-    return box;
+    const int left = wall.left() + kInset, right = wall.right() - kInset - size.width() + 1;
+    const int top = wall.top() + kInset, bottom = wall.bottom() - kInset - size.height() + 1;
+    const QPoint corners[] = {{right, top}, {left, bottom}, {left, top}, {right, bottom}};
+    QRect best;
+    int fewest = -1;
+    for (const QPoint corner : corners) {
+        const QRect box(corner, size);
+        const QRect reach = box.adjusted(-kInset, -kInset, kInset, kInset);
+        if (reach.contains(pointer)) continue;
+        const QRectF marks = QRectF(reach).adjusted(-kMarkRoom, -kMarkRoom, kMarkRoom, kMarkRoom);
+        const int covered = static_cast<int>(
+            std::count_if(keepClear.begin(), keepClear.end(), [&](QPointF p) { return marks.contains(p); }));
+        if (covered == 0) return box;
+        if (fewest < 0 || covered < fewest) {
+            best = box;
+            fewest = covered;
+        }
+    }
+    // A plot too small for the box anywhere but under the pointer.
+    return fewest < 0 ? QRect(corners[1], size) : best;
 }
 
 void PaintPointerReadout(QPainter& painter, const QRect& box, const QString& text, const QFont& font) {

@@ -5,8 +5,10 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
+#include <span>
 
 #include "chart/tick_labels.h"
 
@@ -20,8 +22,10 @@ QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, c
 
 // The box for a text of `textSize`: at the plot's top right corner, or at
 // its bottom left when the pointer is in that corner, so it never hides
-// what is pointed at.
-QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer);
+// what is pointed at; where marked points lie there (`keepClear`, their
+// centres), the first corner of top right, bottom left, top left and bottom
+// right that covers none of them, or else the one that covers fewest.
+QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer, std::span<const QPointF> keepClear = {});
 
 void PaintPointerReadout(QPainter& painter, const QRect& box, const QString& text, const QFont& font);
 

@@ -5,6 +5,7 @@
 #include "cli/checked_output.h"
 #include "cli/terminal_text.h"
 #include "numeric/number_text.h"
+#include "study/fooled_estimate.h"
 #include "study/pass_table_text.h"
 #include "study/study_rows.h"
 
@@ -19,6 +20,7 @@ StudyOutput::StudyOutput(const Options& options, const ResultStream& out)
     : out_(out),
       printReference_(options.Reference),
       printTable_(options.Study),
+      tolerance_(options.Settings.Tolerance),
       passes_(options.Settings),
       reference_(options.Params, options.Settings) {}
 
@@ -54,6 +56,9 @@ void StudyOutput::WriteTable(std::optional<std::int32_t> accepted, const std::st
                                                            .EndMessage = EscapeControls(endMessage),
                                                            .ReferenceLine = referenceLine});
     out_.Write(text);
+    // What was accepted stands; the line says the estimate was fooled.
+    if (const auto fooled = study::FindFooledEstimate(passes_.Rows(), study, accepted, tolerance_))
+        out_.Write(study::FooledWarningLine(*fooled) + "\n");
     out_.Flush();
 }
 

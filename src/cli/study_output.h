@@ -24,7 +24,9 @@ public:
 
     void Record(const PassReport& report) { passes_.Add(report); }
     // After the result lines: "reference_z Z" and "reference_v V", or
-    // "reference unavailable: REASON" on standard error; then the table.
+    // "reference unavailable: REASON" on standard error; then the table,
+    // and last a warning line where the accepted pass's true error is above
+    // the tolerance.
     void WriteAfterResult(std::optional<std::int32_t> accepted);
     // A run that failed prints the table with its last line saying why.
     void WriteAfterFailure(const std::string& message);
@@ -41,6 +43,7 @@ private:
     ResultStream out_;
     bool printReference_;
     bool printTable_;
+    double tolerance_;
     PassTable passes_;
     study::ReferenceTask reference_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/chart_widget.h"
+#include "chart/pointer_readout.h"
 #include "pixel_counts.h"
 
 namespace zevlon {
@@ -85,6 +86,37 @@ private slots:
         QTest::mouseMove(&chart, marker + QPoint(12, 0));
         QVERIFY(chart.PointerReadout().startsWith(QStringLiteral("x = ")));
         QVERIFY(PixelsOfColour(chart.RenderToImage(1), QColor(Qt::yellow).rgb()) > 10);
+    }
+
+    // The readout's box takes the first corner (top right, bottom left, top
+    // left, bottom right) that holds neither the pointer nor a marked point,
+    // or else the one that covers fewest.
+    void readoutBoxKeepsClearOfMarks_data() {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QList<QPointF>>("marks");
+        QTest::addColumn<QPoint>("corner");
+        const QPoint topRight(302, 10), bottomLeft(10, 176), topLeft(10, 10), bottomRight(302, 176);
+        const QPoint middle(200, 100);
+        QTest::newRow("nothing in the way") << middle << QList<QPointF>{} << topRight;
+        QTest::newRow("pointer top right") << QPoint(380, 12) << QList<QPointF>{} << bottomLeft;
+        QTest::newRow("marks top right") << middle << QList<QPointF>{{360, 20}, {340, 25}} << bottomLeft;
+        QTest::newRow("marks along the top, pointer bottom left")
+            << QPoint(20, 185) << QList<QPointF>{{30, 15}, {360, 15}} << bottomRight;
+        QTest::newRow("a mark just outside the box's reach") << middle << QList<QPointF>{{290, 40}} << topRight;
+        QTest::newRow("every corner taken: the fewest")
+            << middle << QList<QPointF>{{360, 15}, {350, 20}, {20, 185}, {30, 180}, {20, 15}, {360, 185}, {350, 180}}
+            << topLeft;
+    }
+
+    void readoutBoxKeepsClearOfMarks() {
+        QFETCH(QPoint, pointer);
+        QFETCH(QList<QPointF>, marks);
+        QFETCH(QPoint, corner);
+        const QRect wall(QPoint(6, 6), QPoint(395, 199));  // 390 x 194
+        const std::vector<QPointF> keepClear(marks.begin(), marks.end());
+        const QRect box = PointerReadoutBox(wall, QSize(84, 14), pointer, keepClear);
+        QCOMPARE(box.size(), QSize(90, 20));
+        QCOMPARE(box.topLeft(), corner);
     }
 
     void earlierCurvesAreLighterAndSpannedByTheAxes() {

@@ -812,11 +812,15 @@ TEST(BatchToolStudy, StudyTableShowsTheTrueErrors) {
     struct Case {
         const char* arguments;
         std::vector<std::pair<int, double>> effectivity;  // steps, about
+        std::vector<std::string> after;
     };
+    const std::string reference = "Эталон z(T)\t0.866007804021754";
     const Case cases[] = {
-        {"--study", {{320, 2.32}, {640, 1.52}, {1280, 1.23}}},
+        {"--study", {{320, 2.32}, {640, 1.52}, {1280, 1.23}}, {reference}},
+        // An estimate honest within 10 % still misses 1E-9 by a hair.
         {"--study --method rk4 --tolerance 1e-9",
-         {{20, 0.28}, {40, 2.35}, {80, 5.77}, {160, -0.93}, {320, 0.50}, {1280, 0.91}}},
+         {{20, 0.28}, {40, 2.35}, {80, 5.77}, {160, -0.93}, {320, 0.50}, {1280, 0.91}},
+         {reference, "warning: accepted N = 1280 with true error 1.0014444828954083e-09 above the tolerance 1e-09"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -826,7 +830,7 @@ TEST(BatchToolStudy, StudyTableShowsTheTrueErrors) {
         ASSERT_GE(table.rows.size(), 3u);
         EXPECT_EQ(table.rows[0][8], "Истинная погрешность");
         EXPECT_EQ(table.rows[0][11], "Итог");
-        EXPECT_EQ(table.after, std::vector<std::string>{"Эталон z(T)\t0.866007804021754"});
+        EXPECT_EQ(table.after, c.after);
         EXPECT_EQ(table.rows.back()[11], "принят");
         const double reference = 0.866007804021754;
         for (std::size_t i = 1; i < table.rows.size(); ++i) {
@@ -850,6 +854,22 @@ TEST(BatchToolStudy, StudyTableShowsTheTrueErrors) {
     // Euler's accepted pass errs by nearly the whole tolerance.
     const StudyTable euler = ParseStudy(RunTool("--study").out);
     EXPECT_NEAR(std::stod(euler.rows.back()[8]), -0.0746, 1e-4);
+}
+
+// Over T = 100 Runge-Kutta's passes of 80 and 160 steps end close together
+// by chance, ten times further from the reference than the tolerance: N =
+// 160 is still accepted, and the table's last line says it was fooled.
+TEST(BatchToolStudy, FooledEstimateEndsTheTableWithAWarning) {
+    const Outcome run = RunTool("--method rk4 --duration 100 --tolerance 1E-4 --study");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "steps 160");
+    const StudyTable table = ParseStudy(run.out);
+    EXPECT_EQ(table.rows.back()[11], "принят");
+    EXPECT_EQ(table.after,
+              (std::vector<std::string>{
+                  "Эталон z(T)\t0.5241657001837047",
+                  "warning: accepted N = 160 with true error 0.0005675715249591207 above the tolerance 1e-04"}));
+    EXPECT_EQ(run.err, "");
 }
 
 // A run that fails prints the table up to its failure; a run whose

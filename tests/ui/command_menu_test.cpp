@@ -37,6 +37,7 @@ QList<Item> Items(const QMenu& menu) {
 const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сохранить точки…", "Ctrl+E"},
                                 {"Сохранить изображение окна…", "Ctrl+S"},
+                                {"Отчёт…", "Ctrl+R"},
                                 {"Сходимость", "Ctrl+G"},
                                 {"Открыть сценарий…", "Ctrl+O"},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},

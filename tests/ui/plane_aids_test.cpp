@@ -10,6 +10,7 @@
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
+#include "svg_text.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/pictures.h"
 #include "ui/files/result_commands.h"
@@ -104,7 +105,18 @@ private slots:
             aided = f.Chart2->RenderToImage(1);
             QVERIFY(aided != plain);
             // The drawing has the arrows as vectors, three strokes each.
-            QVERIFY(ChartSvg(*f.Chart2, QString()).count("<polyline") > plainSvg.count("<polyline") + 3 * 250);
+            const QByteArray aidedSvg = ChartSvg(*f.Chart2, QString());
+            QVERIFY(aidedSvg.count("<polyline") > plainSvg.count("<polyline") + 3 * 250);
+            // It names its axes, and with aids drawn it has their legend;
+            // the curve alone needs none.
+            const QString plainWords = SvgText(plainSvg), aidedWords = SvgText(aidedSvg);
+            for (const QString text : {QStringLiteral("z, м"), QStringLiteral("v, м/с")}) {
+                QVERIFY2(plainWords.contains(text), qPrintable(text));
+                QVERIFY2(aidedWords.contains(text), qPrintable(text));
+            }
+            QVERIFY(!plainWords.contains(QStringLiteral("траектория")));
+            for (const char* text : {"траектория v(z)", "поле направлений", "dz/dt = 0", "dv/dt = 0", "равновесие"})
+                QVERIFY2(aidedWords.contains(QString::fromUtf8(text)), text);
             // The default run's spiral closes on the marked point.
             QTest::mouseMove(f.Chart2, PixelOf(*f.Chart2, 0.5247, 0));
             QCOMPARE(f.Chart2->PointerReadout(), QStringLiteral("Равновесие (устойчивый фокус): z = 0,5247; v = 0"));

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -179,6 +180,22 @@ int BluePixels(const QImage& image) {
     return count;
 }
 
+int PixelsOtherThan(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != colour;
+    return count;
+}
+
+// What a poppler tool prints to standard output; empty when it fails.
+QString Poppler(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QStringLiteral("failed: ") + program;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 const Inputs kEuler{.Duration = "10", .Tolerance = "0,1", .RungeKutta = false};
 const Inputs kRungeKuttaBackwards{.Duration = "-10", .Tolerance = "0,000001", .RungeKutta = true};
 
@@ -237,6 +254,77 @@ private slots:
     }
 
     // Every pass RefineStepCount makes, in order, the accepted one marked;
+    // Over T = 100 Runge's rule accepts N = 160 though its true error is
+    // ten times the tolerance: the line under the table says so, and goes
+    // with the next START, whose estimate is honest.
+    void fooledEstimateIsSaidUnderTheTable() {
+        ResultsWindow w;
+        Enter(*w.form, {.Duration = "100", .Tolerance = "0,0001", .RungeKutta = true});
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        const QTableWidget& table = w.Table().Table();
+        const QStringList accepted = TableRow(table, table.rowCount() - 1);
+        QCOMPARE(accepted[1], QStringLiteral("160"));
+        QCOMPARE(accepted[11], QStringLiteral("принят"));
+        QCOMPARE(w.Table().FooledWarning(),
+                 QStringLiteral("Принят проход N = 160, но истинная погрешность 5,7E-4 больше допуска 1E-4: "
+                                "оценка Рунге обманулась"));
+        Enter(*w.form, kEuler);
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        QCOMPARE(w.Table().FooledWarning(), QString());
+    }
+
+    // Ctrl+R writes one PDF: its text (as pdftotext reads it) holds the
+    // inputs, the reference, every pass and the fooled estimate's warning,
+    // its fonts are embedded, and its pages render to something.
+    void reportHoldsTheRunAndItsPictures() {
+        QTemporaryDir folder;
+        ResultsWindow w;
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        const QString report = folder.filePath("report.pdf");
+        w.names = {report};
+        w.Key(Qt::Key_R);
+        QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280.pdf"));
+        QVERIFY(w.messages.empty());
+        const QString text = Poppler("pdftotext", {"-layout", report, "-"});
+        for (const char* line : {"Сопротивление k: 0,1", "Относительная плотность ρ: 1,3", "Точность ε, м: 0,1",
+                                 "Время моделирования T, с: 10", "Метод: Эйлера", "Эталон z(T) = 0,866007804021754",
+                                 "Принятый шаг 0,0078125 с, N = 1280"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        const std::vector<PassReport> passes = ReportedPasses(*w.form);
+        PassTable table(w.form->Settings());
+        for (const PassReport& pass : passes) {
+            const PassTableRow& row = table.Add(pass);
+            const QString endZ = QString::fromStdString(ShortestText(row.EndZ)).replace('.', ',');
+            const QRegularExpression line(
+                QStringLiteral("^ *%1 +%2 .*%3").arg(row.Pass).arg(row.StepCount).arg(QRegularExpression::escape(endZ)),
+                QRegularExpression::MultilineOption);
+            QVERIFY2(line.match(text).hasMatch(), qPrintable(endZ));
+        }
+        QVERIFY(!text.contains(QStringLiteral("обманулась")));
+        QVERIFY(
+            !Poppler("pdffonts", {report}).contains(QRegularExpression(QStringLiteral(" no +(yes|no) +(yes|no) "))));
+        QVERIFY(Poppler("pdftoppm", {"-r", "20", "-png", report, folder.filePath("page")}).isEmpty());
+        const QStringList pages = QDir(folder.path()).entryList({"page*.png"});
+        QCOMPARE(pages.size(), 3);  // the text, the two charts, the convergence chart
+        for (const QString& page : pages) {
+            const QImage image(folder.filePath(page));
+            QVERIFY2(!image.isNull() && PixelsOtherThan(image, qRgb(255, 255, 255)) > 100, qPrintable(page));
+        }
+
+        Enter(*w.form, {.Duration = "100", .Tolerance = "0,0001", .RungeKutta = true});
+        w.Start();
+        QVERIFY(w.WaitForReference());
+        w.names = {report};
+        w.Key(Qt::Key_R);
+        QVERIFY(Poppler("pdftotext", {report, "-"})
+                    .simplified()
+                    .contains(QStringLiteral("Принят проход N = 160, но истинная погрешность 5,7E-4 больше допуска "
+                                             "1E-4: оценка Рунге обманулась")));
+    }
+
     // Euler's observed order tends to 1 and Runge-Kutta's to 4, in the
     // differences and in the true errors against the reference.
     void tableRowsFollowTheRefinement_data() {
@@ -479,7 +567,9 @@ private slots:
     }
 
     // A right click opens the chart's menu; its pictures are the chart as
-    // drawn (PNG) and a vector drawing of it (SVG); Ctrl+S saves the window.
+    // drawn (PNG) and a vector drawing of it (SVG), each with the axes'
+    // titles around the panel: a band left of it and one below; Ctrl+S
+    // saves the window.
     void picturesAreWhatTheWindowShows() {
         QTemporaryDir folder;
         ResultsWindow w;
@@ -499,21 +589,26 @@ private slots:
         // A menu's items run once its own event handling is over.
         items[0]->trigger();
         QCoreApplication::processEvents();
-        QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
+        const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        const int band = copied.width() - chart.width();
+        QVERIFY(band > 0 && copied.height() > chart.height());
+        const QRect panel(QPoint(band, 0), chart.size());
+        QCOMPARE(copied.copy(panel), drawn);
         w.names = {folder.filePath("chart.png"), folder.filePath("chart.svg")};
         items[1]->trigger();
         items[1]->trigger();
         QCoreApplication::processEvents();
         menu.hide();
         QCOMPARE(w.defaultNames.value(0), QStringLiteral("zevlon-euler-1280-phase.png"));
-        QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), drawn);
+        QCOMPARE(QImage(folder.filePath("chart.png")).convertToFormat(QImage::Format_RGB32), copied);
         QSvgRenderer svg(folder.filePath("chart.svg"));
         QVERIFY(svg.isValid());
-        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), chart.size()));
-        QImage vector(chart.size(), QImage::Format_RGB32);
-        QPainter painter(&vector);
+        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), copied.size()));
+        QImage whole(copied.size(), QImage::Format_RGB32);
+        QPainter painter(&whole);
         svg.render(&painter);
         painter.end();
+        const QImage vector = whole.copy(panel);
         // Drawn alike, but for the smoothing of lines and text, which a
         // view from further away evens out.
         const QSize far = chart.size() / 4;

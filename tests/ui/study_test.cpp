@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "chart/chart_widget.h"
+#include "svg_text.h"
+#include "ui/files/pictures.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/method_selector.h"
@@ -68,6 +70,25 @@ private slots:
         const AxisRange y = window.Chart().Range(ChartWidget::Axis::Left);
         QVERIFY(y.lo < -1.1 && y.hi > 6.7);  // |e| from 0.0746 to 6e6
         QVERIFY(window.Chart().AxisTicks(ChartWidget::Axis::Bottom).front().label.startsWith("1E-"));
+        // Its picture explains itself: the axes and every line and mark named.
+        const QString words = SvgText(ChartSvg(window.Chart(), window.Chart().Title()));
+        for (const char* text :
+             {"h, с", "|e|, м", "|e| Эйлер", "|оценка Рунге|", "наклоны 1 и 4", "точность", "принятый проход"})
+            QVERIFY2(words.contains(QString::fromUtf8(text)), text);
+        // Pointed at, a mark names its pass.
+        window.resize(720, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect wall = window.Chart().PlotRect();
+        const auto pixel = [&](double log10h, double log10e) {
+            const AxisRange xr = window.Chart().Range(ChartWidget::Axis::Bottom);
+            const AxisRange yr = window.Chart().Range(ChartWidget::Axis::Left);
+            return QPoint(int(std::lround(wall.left() + (log10h - xr.lo) / (xr.hi - xr.lo) * (wall.width() - 1))),
+                          int(std::lround(wall.bottom() - (log10e - yr.lo) / (yr.hi - yr.lo) * (wall.height() - 1))));
+        };
+        QTest::mouseMove(&window.Chart(),
+                         pixel(std::log10(0.0078125), std::log10(0.9406062733120893 - 0.866007804021754)));
+        QVERIFY2(window.Chart().PointerReadout().startsWith(QStringLiteral("проход 7 (Эйлер): N = 1280")),
+                 qPrintable(window.Chart().PointerReadout()));
 
         // The next START starts the chart again.
         w.form->Edit7->setText(QStringLiteral("5"));

@@ -10,6 +10,7 @@
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
 #include "ui/run/background_run.h"
+#include "ui/run/chart_store_sink.h"
 
 namespace zevlon {
 
@@ -29,19 +30,41 @@ QString FieldText(double value, std::string_view separator) {
     return QString::fromStdString(FloatToText(value == 0 ? 0.0 : value, separator));
 }
 
-}  // namespace
+// The time chart's title, its axis's title with the unit and the curve's
+// name in a picture's legend.
+struct QuantityNames {
+    QString Title, Axis, Curve;
+};
 
-QString TimeChartTitle(TimeQuantity quantity) {
+QuantityNames NamesOf(TimeQuantity quantity) {
     switch (quantity) {
         case TimeQuantity::Velocity:
-            return QStringLiteral("v(t)");
+            return {QStringLiteral("v(t)"), QStringLiteral("v, м/с"), QStringLiteral("v(t)")};
         case TimeQuantity::Energy:
-            return QStringLiteral("E(t)");
+            return {QStringLiteral("E(t)"), QStringLiteral("E, Дж/кг"), QStringLiteral("E(t)")};
         case TimeQuantity::Position:
             break;
     }
-    return QStringLiteral("X(t)");
+    return {QStringLiteral("X(t)"), QStringLiteral("z, м"), QStringLiteral("z(t)")};
 }
+
+// The curve, the earlier runs' and the step dots where shown, then the
+// chart's own aids; a picture of the curve alone needs no legend.
+PictureNotes ChartNotes(const ChartWidget& chart, QString xTitle, QString yTitle, const QString& curve,
+                        std::uint32_t rgb, bool stepDots, std::vector<LegendEntry> aids) {
+    PictureNotes notes{.XTitle = std::move(xTitle), .YTitle = std::move(yTitle), .Legend = {}};
+    notes.Legend.push_back(LegendLine(curve, QColor::fromRgb(rgb)));
+    if (!chart.Earlier().Empty())
+        notes.Legend.push_back(LegendLine(QStringLiteral("прежние прогоны"), QColor::fromRgb(Lightened(rgb))));
+    if (stepDots) notes.Legend.push_back(LegendDots(QStringLiteral("шаги"), QColor::fromRgb(rgb)));
+    notes.Legend.insert(notes.Legend.end(), aids.begin(), aids.end());
+    if (notes.Legend.size() == 1) notes.Legend.clear();
+    return notes;
+}
+
+}  // namespace
+
+QString TimeChartTitle(TimeQuantity quantity) { return NamesOf(quantity).Title; }
 
 PlaneAids::PlaneAids(MainWindow& form) : QObject(&form), form_(form) {
     QSettings settings = Settings();
@@ -50,6 +73,15 @@ PlaneAids::PlaneAids(MainWindow& form) : QObject(&form), form_(form) {
     quantity_ = stored >= 0 && stored <= 2 ? static_cast<TimeQuantity>(stored) : TimeQuantity::Position;
     AddCommands();
     form.Chart2->SetOverlayProvider([this](const OverlayView& view) { return Overlay(view); });
+    form.Chart1->SetPictureNotes([this] {
+        return ChartNotes(*form_.Chart1, QStringLiteral("t, с"), NamesOf(quantity_).Axis, NamesOf(quantity_).Curve,
+                          kTimePointRgb, IsOn(Aid::StepDots), {});
+    });
+    form.Chart2->SetPictureNotes([this] {
+        return ChartNotes(*form_.Chart2, QStringLiteral("z, м"), QStringLiteral("v, м/с"),
+                          QStringLiteral("траектория v(z)"), kPhasePointRgb, IsOn(Aid::StepDots),
+                          planeParams_ ? PlaneLegend(Shown()) : std::vector<LegendEntry>{});
+    });
     connect(form.Chart2, &ChartWidget::PlotDoubleClicked, this, &PlaneAids::StartFromPoint);
     form.Chart1->SetStepDots(IsOn(Aid::StepDots));
     form.Chart2->SetStepDots(IsOn(Aid::StepDots));
@@ -113,10 +145,14 @@ void PlaneAids::Switch(Aid aid, bool on) {
     }
 }
 
+PlaneAidsShown PlaneAids::Shown() const {
+    return {.Equilibrium = IsOn(Aid::Equilibrium),
+            .Nullclines = IsOn(Aid::Nullclines),
+            .DirectionField = IsOn(Aid::DirectionField)};
+}
+
 ChartOverlay PlaneAids::Overlay(const OverlayView& view) const {
-    const PlaneAidsShown shown{.Equilibrium = IsOn(Aid::Equilibrium),
-                               .Nullclines = IsOn(Aid::Nullclines),
-                               .DirectionField = IsOn(Aid::DirectionField)};
+    const PlaneAidsShown shown = Shown();
     if (!planeParams_ || !shown.Any()) return {};
     return PlaneOverlay(*planeParams_, shown, view, form_.DecimalSeparator());
 }

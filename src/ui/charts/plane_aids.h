@@ -69,6 +69,7 @@ private:
     void ApplyQuantity(TimeQuantity quantity);
     void StartFromPoint(double z, double v);
     ChartOverlay Overlay(const OverlayView& view) const;
+    PlaneAidsShown Shown() const;
 
     // Switching the quantity replays every run shown, oldest first, in the
     // background; the charts change once all are done.

@@ -49,6 +49,18 @@ QString EquilibriumReadout(const ModelParams& params, std::string_view decimalSe
         .arg(QString::fromUtf8(EquilibriumKindName(rest->Kind)), QString::fromStdString(z));
 }
 
+std::vector<LegendEntry> PlaneLegend(const PlaneAidsShown& shown) {
+    std::vector<LegendEntry> legend;
+    if (shown.DirectionField) legend.push_back(LegendLine(QStringLiteral("поле направлений"), kArrowColour));
+    if (shown.Nullclines) {
+        legend.push_back(LegendLine(QStringLiteral("dz/dt = 0"), kPositionNullclineColour, Qt::DashLine));
+        legend.push_back(LegendLine(QStringLiteral("dv/dt = 0"), kVelocityNullclineColour, Qt::DashLine));
+    }
+    if (shown.Equilibrium)
+        legend.push_back(LegendMarks(QStringLiteral("равновесие"), kEquilibriumColour, MarkerShape::Circle));
+    return legend;
+}
+
 ChartOverlay PlaneOverlay(const ModelParams& params, const PlaneAidsShown& shown, const OverlayView& view,
                           std::string_view decimalSeparator) {
     ChartOverlay overlay;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "chart/chart_overlay.h"
+#include "chart/picture_notes.h"
 #include "simulation/model.h"
 
 namespace zevlon {
@@ -20,6 +22,9 @@ struct PlaneAidsShown {
 
 ChartOverlay PlaneOverlay(const ModelParams& params, const PlaneAidsShown& shown, const OverlayView& view,
                           std::string_view decimalSeparator);
+
+// The legend of the aids `shown`, with their colours and lines.
+std::vector<LegendEntry> PlaneLegend(const PlaneAidsShown& shown);
 
 // "Равновесие (устойчивый фокус): z = 0,5247; v = 0", the position to four
 // significant digits by the window's number rule.

@@ -1,9 +1,10 @@
-// Pictures out of the window: a chart as drawn (to the clipboard, to PNG, or
-// to SVG painted by the chart's own painting code) and the whole window's
-// client area as PNG.
+// Pictures out of the window: a chart as drawn with its axes' titles and
+// legend (to the clipboard, to PNG, or to SVG painted by the chart's own
+// painting code) and the whole window's client area as PNG.
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 class QWidget;
@@ -12,7 +13,10 @@ namespace zevlon {
 
 class ChartWidget;
 
-// The chart as a vector drawing the size of the widget.
+// The chart as the window shows it with its notes around (chart_picture.h),
+// at the screen's device pixels.
+QImage ChartPicture(const ChartWidget& chart);
+// The same as a vector drawing.
 QByteArray ChartSvg(const ChartWidget& chart, const QString& title);
 // PNG, or SVG when the name ends in ".svg"; throws ESaveFailed.
 void SaveChartPicture(ChartWidget& chart, const QString& fileName);

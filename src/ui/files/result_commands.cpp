@@ -5,6 +5,7 @@
 #include "simulation/run_errors.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/pictures.h"
+#include "ui/files/report_command.h"
 #include "ui/files/saved_file.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
@@ -17,6 +18,7 @@ namespace {
 const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
 const QString kPictureFilter = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
 const QString kCsvFilter = QStringLiteral("Таблица CSV (*.csv)");
+const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 
 QString MethodName(IntegrationMethod method) {
     return method == IntegrationMethod::RungeKutta4 ? QStringLiteral("rk4") : QStringLiteral("euler");
@@ -49,6 +51,12 @@ void ResultCommands::AddCommands() {
     registry.Add({.Text = QStringLiteral("Сохранить изображение окна…"),
                   .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_S),
                   .Run = [this] { SaveWindowPicture(); }});
+    registry.Add({.Text = QStringLiteral("Отчёт…"),
+                  .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_R),
+                  .Run = [this] { SaveReport(); },
+                  .Enabled = [this] { return !form_.RunInProgress(); },
+                  .Help = QStringLiteral("PDF для сдачи: исходные данные, проходы с эталоном, оба графика и "
+                                         "сходимость с легендами, предупреждения")});
     AddChartCommands(*form_.Chart1);
     AddChartCommands(*form_.Chart2);
 }
@@ -128,6 +136,16 @@ void ResultCommands::SaveWindowPicture() {
     if (name.isEmpty()) return;
     try {
         zevlon::SaveWindowPicture(form_, name);
+    } catch (const ESaveFailed& failure) {
+        ShowFailure(failure);
+    }
+}
+
+void ResultCommands::SaveReport() {
+    const QString name = AskFileName(QStringLiteral("Сохранить отчёт"), DefaultBaseName() + ".pdf", kPdfFilter);
+    if (name.isEmpty()) return;
+    try {
+        SaveWholeFile(name, WindowReportPdf(form_));
     } catch (const ESaveFailed& failure) {
         ShowFailure(failure);
     }

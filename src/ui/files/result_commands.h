@@ -5,7 +5,8 @@
 //
 // The window's results out of it, commands of the form's command menu with
 // their shortcuts: the pass table (Ctrl+T), every point of the accepted pass
-// as CSV (Ctrl+E), a picture of the window (Ctrl+S), and on each chart its
+// as CSV (Ctrl+E), a picture of the window (Ctrl+S), the report as PDF
+// (Ctrl+R, report_command.h), and on each chart its
 // own items that copy (Ctrl+C) or save (Ctrl+Alt+S) its picture.
 #pragma once
 
@@ -46,6 +47,7 @@ public:
 
     void ShowPassTable();
     void SaveWindowPicture();
+    void SaveReport();
     void ExportPoints();
     void CopyChartPicture(ChartWidget& chart);
     void SaveChartPicture(ChartWidget& chart);

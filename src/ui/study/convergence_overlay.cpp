@@ -1,5 +1,6 @@
 #include "ui/study/convergence_overlay.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -34,11 +35,28 @@ ChartOverlay ConvergenceOverlay(const ConvergencePicture& picture, const Overlay
         for (std::size_t i = 0; i < line.Points.size(); ++i) {
             const OverlayPoint at{line.Points[i].x(), line.Points[i].y()};
             polyline.points.push_back(at);
-            overlay.markers.push_back({at, line.Colour, i < line.Readouts.size() ? line.Readouts[i] : QString()});
+            overlay.markers.push_back(
+                {at, line.Colour, i < line.Readouts.size() ? line.Readouts[i] : QString(), line.Shape});
         }
         overlay.polylines.push_back(std::move(polyline));
     }
     return overlay;
+}
+
+std::vector<LegendEntry> ConvergenceLegend(const ConvergencePicture& picture) {
+    std::vector<LegendEntry> legend;
+    for (const MarkedLine& line : picture.Lines) {
+        if (!line.Points.empty()) legend.push_back(LegendMarks(line.Name, line.Colour, line.Shape, Qt::SolidLine));
+    }
+    if (picture.SlopesThrough && !picture.Slopes.empty()) {
+        QStringList slopes;
+        for (int slope : picture.Slopes) slopes << QString::number(slope);
+        legend.push_back(
+            LegendLine(QStringLiteral("наклоны ") + slopes.join(QStringLiteral(" и ")), kSlopeColour, Qt::DashLine));
+    }
+    if (picture.Tolerance) legend.push_back(LegendLine(QStringLiteral("точность"), kToleranceColour, Qt::DashDotLine));
+    if (picture.AcceptedX) legend.push_back(LegendLine(QStringLiteral("принятый проход"), Qt::black, Qt::DotLine));
+    return legend;
 }
 
 std::optional<Extent> ConvergenceExtent(const ConvergencePicture& picture) {

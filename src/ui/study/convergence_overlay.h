@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart_overlay.h"
+#include "chart/picture_notes.h"
 #include "chart/point_store.h"
 
 namespace zevlon {
@@ -19,6 +20,8 @@ struct MarkedLine {
     std::vector<QPointF> Points;  // log10 x, log10 y
     QColor Colour;
     std::vector<QString> Readouts;  // one a point
+    QString Name;                   // in the picture's legend
+    MarkerShape Shape = MarkerShape::Circle;
 };
 
 struct ConvergencePicture {
@@ -31,6 +34,10 @@ struct ConvergencePicture {
 };
 
 ChartOverlay ConvergenceOverlay(const ConvergencePicture& picture, const OverlayView& view);
+
+// The legend of what the overlay draws for `picture`: the lines with points,
+// the slopes, the tolerance and the accepted pass, each only when drawn.
+std::vector<LegendEntry> ConvergenceLegend(const ConvergencePicture& picture);
 
 // What the axes must take in: every point and the tolerance, with room for
 // the marks; none without points.

@@ -36,6 +36,14 @@ QColor MethodColour(IntegrationMethod method) {
     return method == IntegrationMethod::RungeKutta4 ? kRungeKuttaColour : kEulerColour;
 }
 
+MarkerShape MethodMarker(IntegrationMethod method) {
+    return method == IntegrationMethod::RungeKutta4 ? MarkerShape::Square : MarkerShape::Circle;
+}
+
+QString MethodShortName(IntegrationMethod method) {
+    return method == IntegrationMethod::RungeKutta4 ? QStringLiteral("Рунге-Кутта") : QStringLiteral("Эйлер");
+}
+
 }  // namespace
 
 ConvergenceWindow::ConvergenceWindow(QWidget* parent)
@@ -54,13 +62,23 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     setFont(LayoutFont(kWindowFace, 11));
     CreateChart(chart_, QStringLiteral("|погрешность| от шага h"));
     CreateChart(costChart_, QStringLiteral("Цена точности: |погрешность| от числа вычислений"));
+    chart_->SetPictureNotes([this] {
+        return PictureNotes{.XTitle = QStringLiteral("h, с"),
+                            .YTitle = QStringLiteral("|e|, м"),
+                            .Legend = ConvergenceLegend(picture_)};
+    });
+    costChart_->SetPictureNotes([this] {
+        return PictureNotes{.XTitle = QStringLiteral("N, вычислений правой части"),
+                            .YTitle = QStringLiteral("|e|, м"),
+                            .Legend = ConvergenceLegend(costPicture_)};
+    });
     legend_->setText(QStringLiteral(
-        "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>●</span> Рунге-Кутта &nbsp; "
-        "<span style='color:#e68c00'>●</span> |оценка| &nbsp; - - наклоны 1 и 4 через последнюю точку &nbsp; "
+        "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>■</span> Рунге-Кутта &nbsp; "
+        "<span style='color:#e68c00'>▲</span> |оценка| &nbsp; - - наклоны 1 и 4 через последнюю точку &nbsp; "
         "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
     costLegend_->setText(
         QStringLiteral("<span style='color:#c80000'>●</span> Метод Эйлера &nbsp; "
-                       "<span style='color:#0000c8'>●</span> Метод Рунге-Кутта 4-го порядка &nbsp; "
+                       "<span style='color:#0000c8'>■</span> Метод Рунге-Кутта 4-го порядка &nbsp; "
                        "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
     costChart_->hide();
     costLegend_->hide();
@@ -163,12 +181,12 @@ QString ConvergenceWindow::Number(double value) const {
 
 // The pointer readout on a mark: its pass, what it cost and its errors.
 QString ConvergenceWindow::PointReadout(const study::ConvergencePoint& point, IntegrationMethod method) const {
-    QString text =
-        QStringLiteral("%1: N = %2, h = %3, вычислений %4")
-            .arg(method == IntegrationMethod::RungeKutta4 ? QStringLiteral("Рунге-Кутта") : QStringLiteral("Эйлер"))
-            .arg(point.StepCount)
-            .arg(Number(point.Step))
-            .arg(point.Evaluations);
+    QString text = QStringLiteral("проход %1 (%2): N = %3, h = %4, вычислений %5")
+                       .arg(point.Pass)
+                       .arg(MethodShortName(method))
+                       .arg(point.StepCount)
+                       .arg(Number(point.Step))
+                       .arg(point.Evaluations);
     if (point.TrueError) text += QStringLiteral(", e = ") + Number(*point.TrueError);
     if (point.Estimate) text += QStringLiteral(", оценка ") + Number(*point.Estimate);
     if (point.WallSeconds) text += QStringLiteral(", %1 мс").arg(*point.WallSeconds * 1000, 0, 'g', 3);
@@ -178,7 +196,11 @@ QString ConvergenceWindow::PointReadout(const study::ConvergencePoint& point, In
 
 // |e| of every pass against log10 h, or against log10 of its rate evaluations.
 MarkedLine ConvergenceWindow::ErrorLine(const study::MethodPasses& passes, bool againstEvaluations) const {
-    MarkedLine line{.Points = {}, .Colour = MethodColour(passes.Method), .Readouts = {}};
+    MarkedLine line{.Points = {},
+                    .Colour = MethodColour(passes.Method),
+                    .Readouts = {},
+                    .Name = QStringLiteral("|e| ") + MethodShortName(passes.Method),
+                    .Shape = MethodMarker(passes.Method)};
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
         const std::optional<double> y = study::Log10Magnitude(point.TrueError);
         if (!y) continue;
@@ -191,7 +213,11 @@ MarkedLine ConvergenceWindow::ErrorLine(const study::MethodPasses& passes, bool 
 }
 
 MarkedLine ConvergenceWindow::EstimateLine(const study::MethodPasses& passes) const {
-    MarkedLine line{.Points = {}, .Colour = kEstimateColour, .Readouts = {}};
+    MarkedLine line{.Points = {},
+                    .Colour = kEstimateColour,
+                    .Readouts = {},
+                    .Name = QStringLiteral("|оценка Рунге|"),
+                    .Shape = MarkerShape::Triangle};
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
         const std::optional<double> y = study::Log10Magnitude(point.Estimate);
         const double x = std::log10(point.Step);

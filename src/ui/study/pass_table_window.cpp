@@ -80,7 +80,11 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator) {
 }
 
 PassTableWindow::PassTableWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), caption_(new QLabel(this)), table_(new QTableWidget(this)), menu_(new QMenu(this)) {
+    : QWidget(parent, Qt::Tool),
+      caption_(new QLabel(this)),
+      table_(new QTableWidget(this)),
+      warning_(new QLabel(this)),
+      menu_(new QMenu(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
     table_->setHorizontalHeaderLabels(PassTableHeaders());
@@ -96,6 +100,19 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(caption_);
     layout->addWidget(table_);
+    // Under the table, where the accepted row ends up; shown only when the
+    // reference says Runge's estimate was fooled.
+    warning_->setContentsMargins(6, 4, 6, 4);
+    warning_->setWordWrap(true);
+    warning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette warningPalette = warning_->palette();
+    warningPalette.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    warning_->setPalette(warningPalette);
+    QFont warningFont = warning_->font();
+    warningFont.setBold(true);
+    warning_->setFont(warningFont);
+    warning_->hide();
+    layout->addWidget(warning_);
     resize(WidthForColumns(), 340);
 
     // The copy works from the keyboard (the filter below) and from the
@@ -142,8 +159,11 @@ bool PassTableWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PassTableWindow::Begin(const RunSettings& settings, std::string_view separator) {
     passes_ = PassTable(settings);
+    tolerance_ = settings.Tolerance;
     separator_ = separator;
     accepted_.reset();
+    warning_->clear();
+    warning_->hide();
     endMessage_.clear();
     followNewest_ = true;
     referenceZ_.reset();
@@ -187,7 +207,17 @@ void PassTableWindow::ShowStudyColumns() {
         }
     }
     FitWidthToColumns();
+    ShowFooledWarning(rows);
 }
+
+void PassTableWindow::ShowFooledWarning(std::span<const study::StudyRow> study) {
+    const std::optional<study::FooledEstimate> fooled =
+        study::FindFooledEstimate(passes_.Rows(), study, accepted_, tolerance_);
+    warning_->setText(fooled ? QString::fromStdString(study::FooledWarningText(*fooled, separator_)) : QString());
+    warning_->setVisible(fooled.has_value());
+}
+
+QString PassTableWindow::FooledWarning() const { return warning_->text(); }
 
 bool PassTableWindow::FollowingNewest() const {
     const QScrollBar* bar = table_->verticalScrollBar();
@@ -221,6 +251,7 @@ void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
         if (rows[i].StepCount != stepCount) continue;
         const int row = static_cast<int>(i);
         accepted_ = stepCount;
+        if (referenceZ_) ShowFooledWarning(study::StudyRows(passes_.Rows(), *referenceZ_));
         table_->setItem(row, kColumns - 1, new QTableWidgetItem(kAcceptedWord));
         for (int column = 0; column < kColumns; ++column) {
             QTableWidgetItem* item = table_->item(row, column);

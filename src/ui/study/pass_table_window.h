@@ -12,10 +12,12 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "simulation/pass_table.h"
+#include "study/fooled_estimate.h"
 #include "study/study_rows.h"
 
 class QAction;
@@ -64,8 +66,17 @@ public:
     // RunWhenChosen (popup_menu.h), as every menu's do.
     void AddMenuItem(QAction* item);
     QMenu& Menu() const { return *menu_; }  // for tests
+    // What the table holds, for the report: the passes of the last START, the
+    // accepted N, the reference's z(T) and how a run without one ended.
+    std::span<const PassTableRow> Passes() const { return passes_.Rows(); }
+    std::optional<std::int32_t> Accepted() const { return accepted_; }
+    std::optional<double> ReferenceZ() const { return referenceZ_; }
+    QString EndMessage() const { return endMessage_; }
     // The line above the table: the reference z(T), or why there is none.
     QString ReferenceCaption() const;
+    // The line under it where the accepted pass's true error is above the
+    // tolerance (study/fooled_estimate.h); empty otherwise.
+    QString FooledWarning() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,11 +91,14 @@ private:
     void FitWidthToColumns();
     bool FollowingNewest() const;
     void ShowStudyColumns();
+    void ShowFooledWarning(std::span<const study::StudyRow> study);
 
     QLabel* caption_;
     QTableWidget* table_;
+    QLabel* warning_;
     QMenu* menu_;
     PassTable passes_;
+    double tolerance_ = 0;
     std::optional<double> referenceZ_;
     std::string referenceLine_;
     std::string separator_ = ".";

@@ -47,6 +47,7 @@ class CMakeBuild(build_ext):
 # setuptools' own files go under the project's ignored build folders, never
 # beside the sources.
 build_base = os.environ.get("ZEVLON_PYTHON_BUILD_BASE", str(ROOT / "build-python"))
+os.makedirs(build_base, exist_ok=True)
 setup(
     version=project_version(),
     ext_modules=[Extension("zevlon", sources=[])],

@@ -23,6 +23,7 @@
 #include "python/points_array.h"
 #include "python/python_observer.h"
 #include "python/result.h"
+#include "python/text_signature.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
@@ -219,22 +220,10 @@ auto PointsKeywords() {
     return std::make_tuple(py::arg("every") = 1, py::arg("initial") = false, py::arg("progress") = py::none());
 }
 
-// The first line of a docstring in the form CPython reads as the function's
-// __text_signature__, so that inspect.signature() and help() show the
-// parameters and their defaults: "name(a, *, b=1)\n--\n\n".
-void AppendParameter(std::string& signature, const py::arg_v& parameter) {
-    signature.append(parameter.name).append("=").append(py::repr(parameter.value).cast<std::string>());
-}
-void AppendParameter(std::string& signature, const py::arg& parameter) { signature.append(parameter.name); }
-void AppendParameter(std::string& signature, const py::kw_only&) { signature.append("*"); }
-
 template <class Function, class... Parameters>
 void Define(py::module_& module, const char* name, Function function, const char* doc,
             const Parameters&... parameters) {
-    std::string text = std::string(name) + "(";
-    const char* separator = "";
-    ((text.append(separator), AppendParameter(text, parameters), separator = ", "), ...);
-    text.append(")\n--\n\n").append(doc);
+    const std::string text = TextSignature(name, "", doc, parameters...);
     py::options options;
     options.disable_function_signatures();
     module.def(name, function, text.c_str(), parameters...);

@@ -3,10 +3,12 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "numeric/number_text.h"
 #include "python/gil.h"
+#include "python/text_signature.h"
 #include "study/study_rows.h"
 
 namespace py = pybind11;
@@ -268,12 +270,21 @@ py::tuple PassTuples(const std::vector<PassTableRow>& rows) {
 }
 
 void DefineResult(py::module_& module) {
-    py::class_<Result>(module, "Result", kResultDoc)
-        .def(py::init(&Construct), py::kw_only(), py::arg("steps"), py::arg("step"), py::arg("end_z"),
-             py::arg("end_v"), py::arg("nfev") = 0, py::arg("message") = "", py::arg("pass_table") = py::tuple(),
-             py::arg("opening_fault") = py::none(), py::arg("reference_z") = py::none(),
-             py::arg("reference_v") = py::none(), py::arg("reference_unavailable") = py::none(),
-             py::arg("t") = py::none(), py::arg("y") = py::none())
+    const auto parameters = std::make_tuple(
+        py::kw_only(), py::arg("steps"), py::arg("step"), py::arg("end_z"), py::arg("end_v"), py::arg("nfev") = 0,
+        py::arg("message") = "", py::arg("pass_table") = py::tuple(), py::arg("opening_fault") = py::none(),
+        py::arg("reference_z") = py::none(), py::arg("reference_v") = py::none(),
+        py::arg("reference_unavailable") = py::none(), py::arg("t") = py::none(), py::arg("y") = py::none());
+    py::class_<Result> result(module, "Result", kResultDoc);
+    std::apply(
+        [&](const auto&... parameter) {
+            const std::string doc = TextSignature("__init__", "self", "A result of the given fields.", parameter...);
+            py::options options;
+            options.disable_function_signatures();
+            result.def(py::init(&Construct), doc.c_str(), parameter...);
+        },
+        parameters);
+    result
         .def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")
         .def_readonly("step", &Result::Step, "duration / steps (float).")
         .def_property_readonly(

@@ -18,7 +18,8 @@ def stubbed():
 def parameters(function):
     arguments = function.args
     positional = [(a.arg, None) for a in arguments.args if a.arg != "self"]
-    keywords = [(a.arg, ast.literal_eval(d)) for a, d in zip(arguments.kwonlyargs, arguments.kw_defaults)]
+    keywords = [(a.arg, inspect.Parameter.empty if d is None else ast.literal_eval(d))
+                for a, d in zip(arguments.kwonlyargs, arguments.kw_defaults)]
     return positional, keywords
 
 
@@ -38,3 +39,6 @@ def test_the_result_is_stubbed_with_every_attribute():
     members = {node.name for node in classes["Result"].body if isinstance(node, ast.FunctionDef)}
     public = {name for name in dir(zevlon.Result) if not name.startswith("__")}
     assert public - {"_pybind11_conduit_v1_"} == members - {"__init__"}
+    constructor = next(node for node in classes["Result"].body if getattr(node, "name", "") == "__init__")
+    signature = inspect.signature(zevlon.Result)
+    assert parameters(constructor) == ([], [(p.name, p.default) for p in signature.parameters.values()])

@@ -50,15 +50,19 @@ echo "== the package preset's build, cmake --install into a DESTDIR"
 cmake --preset package -S "$root" -B "$build" >/dev/null
 targets=(zevlon zevlon-run zevlon_data)
 python_module=""
+python_stubs=""
 if grep -qx 'ZEVLON_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then
   targets+=(zevlon_python)
   python_module="/usr/lib/python3/dist-packages/zevlon$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')"
+  python_stubs="/usr/lib/python3/dist-packages/zevlon-stubs/__init__.pyi
+/usr/lib/python3/dist-packages/zevlon-stubs/py.typed"
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 [ ! -e "$build/tests" ] && [ ! -e "$build/bench" ] || fail "the package's build has tests or benchmarks"
 DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >/dev/null
 expected="$(sort <<LIST | sed '/^$/d'
 $python_module
+$python_stubs
 /usr/bin/zevlon
 /usr/bin/zevlon-run
 /usr/share/applications/$id.desktop

@@ -10,6 +10,7 @@ packages=(
   fontconfig fonts-liberation fonts-dejavu-core
   qt6-translations-l10n
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+  python3-venv python3-setuptools python3-wheel python3-build python3-mypy python3-nbclient python3-nbformat python3-ipykernel python3-pandas python3-distributed
   bash-completion zsh
   poppler-utils
 )

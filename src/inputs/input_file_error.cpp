@@ -1,5 +1,7 @@
 #include "inputs/input_file_error.h"
 
+#include <cstring>
+
 namespace zevlon {
 namespace {
 
@@ -14,5 +16,11 @@ std::string Place(std::string_view fileName, std::int64_t line, std::string_view
 
 InputFileError::InputFileError(std::string_view fileName, std::int64_t line, std::string_view detail)
     : Error(Place(fileName, line, detail)), fileName_(fileName), line_(line), detail_(detail) {}
+
+InputFileError InputFileError::FromErrno(std::string_view fileName, int errorNumber) {
+    InputFileError error(fileName, 0, std::strerror(errorNumber));
+    error.errorNumber_ = errorNumber;
+    return error;
+}
 
 }  // namespace zevlon

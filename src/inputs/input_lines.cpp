@@ -20,7 +20,7 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 InputLines InputLines::File(const std::string& path) {
     // A folder opens too, and fails on its first read ("Is a directory").
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw InputFileError(path, 0, std::strerror(errno));
+    if (descriptor < 0) throw InputFileError::FromErrno(path, errno);
     try {
         return InputLines(descriptor, true, path);
     } catch (...) {
@@ -68,7 +68,7 @@ bool InputLines::Refill() {
             poll(&ready, 1, -1);
             continue;
         }
-        throw InputFileError(fileName_, 0, std::strerror(errno));
+        throw InputFileError::FromErrno(fileName_, errno);
     }
 }
 

@@ -46,22 +46,21 @@ ModelInputs ReadModelArguments(const ModelArguments& arguments) {
 
 std::int32_t ReadStepCount(std::int64_t steps) {
     if (steps < 1 || steps > std::numeric_limits<std::int32_t>::max()) {
-        throw ArgumentError("steps must be a whole number from 1 to 2147483647, not " + std::to_string(steps));
+        throw ArgumentError(std::string("steps must be ") + kStepCountRange + ", not " + std::to_string(steps));
     }
     return static_cast<std::int32_t>(steps);
 }
 
 std::int32_t ReadMaxStepCount(std::int64_t steps) {
     if (!IsComparedStepCount(steps)) {
-        throw ArgumentError("max_steps must be one of 20, 40, 80, ..., " + std::to_string(kMaxStepCount) + ", not " +
-                            std::to_string(steps));
+        throw ArgumentError(std::string("max_steps must be ") + kMaxStepCountRange + ", not " + std::to_string(steps));
     }
     return static_cast<std::int32_t>(steps);
 }
 
 std::int32_t ReadPointInterval(std::int64_t every) {
     if (every < 1 || every > std::numeric_limits<std::int32_t>::max()) {
-        throw ArgumentError("every must be a whole number from 1 to 2147483647, not " + std::to_string(every));
+        throw ArgumentError(std::string("every must be ") + kStepCountRange + ", not " + std::to_string(every));
     }
     return static_cast<std::int32_t>(every);
 }

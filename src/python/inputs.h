@@ -42,6 +42,10 @@ public:
 // NumberTextError for a text that is not a number.
 ModelInputs ReadModelArguments(const ModelArguments& arguments);
 
+// The values the counts take, as their messages say them.
+inline constexpr const char* kStepCountRange = "a whole number from 1 to 2147483647";
+inline constexpr const char* kMaxStepCountRange = "one of 20, 40, 80, ..., 1342177280";
+
 // A pass's step count, 1 to 2147483647.
 std::int32_t ReadStepCount(std::int64_t steps);
 // The last pass refinement may try: 20, 40, 80, ...

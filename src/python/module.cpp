@@ -15,6 +15,7 @@
 
 #include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
+#include "python/arguments.h"
 #include "python/floating_point_environment.h"
 #include "python/input_files.h"
 #include "python/inputs.h"
@@ -22,6 +23,7 @@
 #include "python/points_array.h"
 #include "python/python_observer.h"
 #include "python/result.h"
+#include "python/text_signature.h"
 #include "simulation/concurrent_refinement.h"
 #include "simulation/pass.h"
 #include "simulation/run.h"
@@ -34,58 +36,115 @@ namespace py = pybind11;
 namespace zevlon::python {
 namespace {
 
-ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
-                         NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight,
-                         std::string method) {
-    return {std::move(drag),      std::move(density),  std::move(z0),          std::move(v0),
-            std::move(tolerance), std::move(duration), std::move(scaleHeight), std::move(method)};
+// The type of zevlon.Error, set as the module is imported.
+py::handle modelErrorType;
+
+ModelInputs ReadInputs(const py::object& drag, const py::object& density, const py::object& z0, const py::object& v0,
+                       const py::object& tolerance, const py::object& duration, const py::object& scaleHeight,
+                       std::string method) {
+    return ReadModelArguments({NumberOf(drag, "drag"), NumberOf(density, "density"), NumberOf(z0, "z0"),
+                               NumberOf(v0, "v0"), NumberOf(tolerance, "tolerance"), NumberOf(duration, "duration"),
+                               NumberOf(scaleHeight, "scale_height"), std::move(method)});
 }
 
-Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
-              NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
-              std::int64_t maxSteps, bool withReference, py::object progress) {
+std::int32_t StepCountOf(const py::object& steps) {
+    return ReadStepCount(CountOf(steps, "steps", kStepCountRange));
+}
+
+py::object MessageText(std::string_view message);
+
+// zevlon.Error with the passes decided before the failure, which a caller
+// may want as much as a result's.
+[[noreturn]] void RaiseWithPasses(const Error& failure, const RunSettings& settings,
+                                  const std::vector<PassReport>& passes) {
+    const py::object error = modelErrorType(MessageText(failure.Message()));
+    error.attr("passes") = PassTuples(ResultOf({}, settings, passes, {}).Table);
+    PyErr_SetObject(modelErrorType.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+// The accepted pass run again into an array, the initial state its first
+// row: solve_ivp's t, shape (n,), and y, shape (2, n).
+std::pair<py::object, py::object> Trajectory(const ModelInputs& inputs, std::int32_t stepCount,
+                                             PythonRunObserver& observer) {
+    py::array_t<double> rows({std::int64_t{stepCount} + 1, std::int64_t{3}});
+    double* const first = rows.mutable_data();
+    first[0] = 0;
+    first[1] = inputs.Settings.InitialZ;
+    first[2] = inputs.Settings.InitialV;
+    PointRowSink sink(first + 3, stepCount, 1);
+    RunWithoutGil(observer, [&] {
+        return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer, .Sink = &sink});
+    });
+    const py::object columns = rows.attr("T");
+    const py::object t = columns[py::int_(0)].attr("copy")();
+    const py::object y = columns[py::slice(1, 3, 1)].attr("copy")();
+    return {t, y};
+}
+
+void AddTrajectory(Result& result, const ModelInputs& inputs, PythonRunObserver& observer) {
+    std::tie(result.T, result.Y) = Trajectory(inputs, result.Steps, observer);
+}
+
+Result Refine(py::object drag, py::object density, py::object z0, py::object v0, py::object tolerance,
+              py::object duration, py::object scaleHeight, std::string method, py::object maxSteps, bool withReference,
+              bool withTrajectory, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
-        ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
-    const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps)};
-    PythonRunObserver observer(std::move(progress));
+        ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
+    const std::int32_t lastCount = ReadMaxStepCount(CountOf(maxSteps, "max_steps", kMaxStepCountRange));
+    const ConcurrencyOptions options{.MaxStepCount = lastCount};
+    PythonRunObserver observer(std::move(progress), RefinementProgress(inputs.Settings, lastCount));
     // Computed on a thread of its own beside the run, as zevlon-run does.
     std::optional<study::ReferenceTask> reference;
     if (withReference) reference.emplace(inputs.Params, inputs.Settings);
-    const RefinementResult refined = RunWithoutGil(
-        observer, [&] { return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted; });
-    Result result = ResultOf({refined.StepCount, refined.Step, refined.End}, observer.Passes());
-    if (reference) AddReference(result, *reference, inputs.Settings, observer.Passes());
+    RefinementResult refined;
+    try {
+        refined = RunWithoutGil(observer, [&] {
+            return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted;
+        });
+    } catch (const ToleranceNotPositiveError&) {
+        throw;
+    } catch (const Error& failure) {
+        RaiseWithPasses(failure, inputs.Settings, observer.Passes());
+    }
+    Result result = ResultOf({refined.StepCount, refined.Step, refined.End}, inputs.Settings, observer.Passes(),
+                             "Точность достигнута: принят проход из " + std::to_string(refined.StepCount) +
+                                 " шагов");
+    if (reference) AddReference(result, *reference);
+    if (withTrajectory) AddTrajectory(result, inputs, observer);
     return result;
 }
 
-Result RunOnePass(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
-                  NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
-                  bool withReference, py::object progress) {
+Result RunOnePass(py::object steps, py::object drag, py::object density, py::object z0, py::object v0,
+                  py::object tolerance, py::object duration, py::object scaleHeight, std::string method,
+                  bool withReference, bool withTrajectory, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
-        ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
-    const std::int32_t stepCount = ReadStepCount(steps);
-    PythonRunObserver observer(std::move(progress));
+        ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
+    const std::int32_t stepCount = StepCountOf(steps);
+    PythonRunObserver observer(std::move(progress), FixedPassProgress());
     std::optional<study::ReferenceTask> reference;
     if (withReference) reference.emplace(inputs.Params, inputs.Settings);
     const PassResult pass = RunWithoutGil(
         observer, [&] { return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer}); });
     observer.OnPassFinished(
         {.Pass = 0, .StepCount = pass.StepCount, .End = pass.End, .Error = std::nullopt, .Failure = std::nullopt});
-    Result result = ResultOf({pass.StepCount, pass.Step, pass.End}, observer.Passes());
-    if (reference) AddReference(result, *reference, inputs.Settings, observer.Passes());
+    Result result = ResultOf({pass.StepCount, pass.Step, pass.End}, inputs.Settings, observer.Passes(),
+                             "Проход из " + std::to_string(pass.StepCount) + " шагов выполнен");
+    if (reference) AddReference(result, *reference);
+    if (withTrajectory) AddTrajectory(result, inputs, observer);
     return result;
 }
 
-py::dict ReadScenario(const std::string& path) {
+py::dict ReadScenario(const py::object& path) {
     const DefaultFloatingPointEnvironment modes;
-    return ReadScenarioKeywords(path);
+    return ReadScenarioKeywords(PathOf(path));
 }
 
-py::list ReadSheet(const std::string& path) {
+py::list ReadSheet(const py::object& path) {
     const DefaultFloatingPointEnvironment modes;
-    return ReadSheetKeywords(path);
+    return ReadSheetKeywords(PathOf(path));
 }
 
 // pybind11 looks NumPy's C API up once, in a function-local static whose
@@ -108,25 +167,32 @@ bool numpyLookedUp = false;
 // A smaller array is a few page faults, fewer than a thread's start costs.
 constexpr std::int64_t kPrefaultedRows = std::int64_t{1} << 16;
 
-py::array_t<double> Points(std::int64_t steps, NumberArgument drag, NumberArgument density, NumberArgument z0,
-                           NumberArgument v0, NumberArgument tolerance, NumberArgument duration,
-                           NumberArgument scaleHeight, std::string method, std::int64_t every, py::object progress) {
+py::array_t<double> Points(py::object steps, py::object drag, py::object density, py::object z0, py::object v0,
+                           py::object tolerance, py::object duration, py::object scaleHeight, std::string method,
+                           py::object every, bool withInitial, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
-        ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
-    const std::int32_t stepCount = ReadStepCount(steps);
-    const std::int32_t interval = ReadPointInterval(every);
-    const std::int64_t rows = RowsOf(stepCount, interval);
+        ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
+    const std::int32_t stepCount = StepCountOf(steps);
+    const std::int32_t interval = ReadPointInterval(CountOf(every, "every", kStepCountRange));
+    const std::int64_t initialRows = withInitial ? 1 : 0;
+    const std::int64_t rows = initialRows + RowsOf(stepCount, interval);
     // The import's ImportError, raised without the look-up's static, which a
     // thread waiting for it would block with the GIL.
     if (!numpyLookedUp) py::module_::import("numpy.core.multiarray");
     py::array_t<double> array({rows, std::int64_t{3}});
+    double* const first = array.mutable_data();
+    if (withInitial) {
+        first[0] = 0;
+        first[1] = inputs.Settings.InitialZ;
+        first[2] = inputs.Settings.InitialV;
+    }
     // The pass copies its batches into the rows itself; what would slow it
     // is the first write to each page, made ready on another core instead.
     std::optional<PagePrefaulter> prefaulter;
-    if (rows >= kPrefaultedRows) prefaulter.emplace(array.mutable_data(), static_cast<std::size_t>(array.nbytes()));
-    PointRowSink sink(array.mutable_data(), rows, interval);
-    PythonRunObserver observer(std::move(progress));
+    if (rows >= kPrefaultedRows) prefaulter.emplace(first, static_cast<std::size_t>(array.nbytes()));
+    PointRowSink sink(first + 3 * initialRows, rows - initialRows, interval);
+    PythonRunObserver observer(std::move(progress), FixedPassProgress());
     RunWithoutGil(observer, [&] {
         return RunPass(inputs.Params, inputs.Settings, stepCount, {.Observer = &observer, .Sink = &sink});
     });
@@ -140,10 +206,33 @@ auto ModelKeywords() {
                            py::arg("method") = "euler");
 }
 
+// Each function's parameters after the model's, in the order of its C++
+// parameters: a new keyword is one more entry here and one more parameter.
+auto RefineKeywords() {
+    return std::make_tuple(py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("reference") = false,
+                           py::arg("trajectory") = false, py::arg("progress") = py::none());
+}
+auto RunPassKeywords() {
+    return std::make_tuple(py::arg("reference") = false, py::arg("trajectory") = false,
+                           py::arg("progress") = py::none());
+}
+auto PointsKeywords() {
+    return std::make_tuple(py::arg("every") = 1, py::arg("initial") = false, py::arg("progress") = py::none());
+}
+
+template <class Function, class... Parameters>
+void Define(py::module_& module, const char* name, Function function, const char* doc,
+            const Parameters&... parameters) {
+    const std::string text = TextSignature(name, "", doc, parameters...);
+    py::options options;
+    options.disable_function_signatures();
+    module.def(name, function, text.c_str(), parameters...);
+}
+
 // The message as a str of all its bytes: a NUL byte a quoted value holds is
 // written \x00, as zevlon-run writes control characters, rather than ending
 // the message, and a byte that is not UTF-8 \xNN.
-void SetError(PyObject* type, std::string_view message) {
+py::object MessageText(std::string_view message) {
     std::string text;
     text.reserve(message.size());
     for (const char c : message) {
@@ -153,15 +242,30 @@ void SetError(PyObject* type, std::string_view message) {
             text += c;
         }
     }
-    const py::object str = py::reinterpret_steal<py::object>(
+    return py::reinterpret_steal<py::object>(
         PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace"));
+}
+
+void SetError(PyObject* type, std::string_view message) {
+    const py::object str = MessageText(message);
     if (str) PyErr_SetObject(type, str.ptr());
+}
+
+// A file that cannot be read as open() says it: the OSError subclass of its
+// errno (FileNotFoundError, PermissionError, IsADirectoryError, ...) with
+// errno, strerror and the file's name.
+void SetFileError(const InputFileError& error) {
+    const py::object fileName = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+        error.FileName().data(), static_cast<Py_ssize_t>(error.FileName().size())));
+    if (!fileName) return;
+    const py::object raised = py::reinterpret_steal<py::object>(PyObject_CallFunction(
+        PyExc_OSError, "isO", error.ErrorNumber(), error.Detail().c_str(), fileName.ptr()));
+    if (raised) PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
 }
 
 // A bad input is a ValueError; every other failure of the model is
 // zevlon.Error. Both carry the program's message.
-void TranslateFailures(const py::exception<Error>& modelError) {
-    static const py::handle errorType = modelError;
+void TranslateFailures() {
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure) std::rethrow_exception(failure);
@@ -172,12 +276,15 @@ void TranslateFailures(const py::exception<Error>& modelError) {
         } catch (const ArgumentError& error) {
             SetError(PyExc_ValueError, error.Message());
         } catch (const InputFileError& error) {
-            // Line 0: the file itself could not be read.
-            SetError(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.Message());
+            if (error.ErrorNumber() != 0) {
+                SetFileError(error);
+            } else {
+                SetError(error.Line() == 0 ? PyExc_OSError : PyExc_ValueError, error.Message());
+            }
         } catch (const InputValueError& error) {
             SetError(PyExc_ValueError, error.Message());
         } catch (const Error& error) {
-            SetError(errorType.ptr(), error.Message());
+            SetError(modelErrorType.ptr(), error.Message());
         }
     });
 }
@@ -202,74 +309,116 @@ with the program's message; a bad argument raises ValueError. The calls
 release the GIL, and Ctrl+C (KeyboardInterrupt) stops them within a tenth of
 a second.)";
 
-constexpr const char* kRefineDoc = R"(Refines the step count by step doubling until two passes agree.
+// The parameters every function shares, in numpydoc's form.
+#define ZEVLON_MODEL_PARAMETERS                                                                                  \
+    "drag, density, z0, v0, duration, scale_height : float or str\n"                                             \
+    "    The model's numbers (defaults 0.1, 1.3, 0, 0, 10, 2); text such as \"0.1\" is read as\n"                  \
+    "    zevlon-run reads it, to its bits. A bool is refused (TypeError).\n"                                      \
+    "tolerance : float or str\n"                                                                                 \
+    "    Two passes whose ends differ by less (divided by 15 for rk4) accept the second.\n"                        \
+    "method : {'euler', 'rk4'}\n"                                                                                \
+    "    The step.\n"
 
-Passes of 10, 20, 40, ... steps run from time 0 to `duration`; the first pass
-whose end position differs from the previous pass's by less than `tolerance`
-(divided by 15 for rk4) is accepted. Returns a Result: steps, step,
-step_text, end_z, end_v and passes, one (N, end_z, estimate) a pass.
+#define ZEVLON_PROGRESS_PARAMETER                                                                                \
+    "progress : callable or None\n"                                                                              \
+    "    Called about every 10 ms as progress(steps, done, total): the step count of the pass under way,\n"        \
+    "    the steps it has made, and the steps of the whole call expected so far (the passes decided, the\n"       \
+    "    one under way and those the error forecast expects up to the accepted one). A callable taking two\n"     \
+    "    arguments gets (steps, done). An exception it raises stops the call and comes out of it.\n"
 
-max_steps: the last pass to try (20, 40, 80, ..., 1342177280); when it is not
-accepted either, zevlon.Error "Tolerance not reached with N steps".
-reference: True also computes the reference solution (a Taylor series in
-quadruple precision, on a thread beside the run, a few hundred milliseconds at
-most) and gives reference_z, reference_v and each pass's true error, as
-zevlon-run --reference and --study do.
-progress: None, or a callable progress(steps, done) called about every 10 ms
-with the step count of the pass under way and the steps it has made; an
-exception it raises stops the refinement and comes out of refine().
+constexpr const char* kRefineDoc = "Refines the step count by step doubling until two passes agree.\n\n"
+    "Passes of 10, 20, 40, ... steps run from time 0 to `duration`; the first pass whose end position\n"
+    "differs from the previous pass's by less than `tolerance` (divided by 15 for rk4) is accepted.\n\n"
+    "Parameters\n----------\n" ZEVLON_MODEL_PARAMETERS
+    "max_steps : int\n"
+    "    The last pass to try: 20, 40, 80, ..., 1342177280.\n"
+    "reference : bool\n"
+    "    Also compute the reference solution (a Taylor series in quadruple precision, on a thread beside\n"
+    "    the run) and each pass's true error, as zevlon-run --reference and --study do.\n"
+    "trajectory : bool\n"
+    "    Also give the accepted pass's points as the result's t and y.\n" ZEVLON_PROGRESS_PARAMETER
+    "\nReturns\n-------\nResult\n    The accepted pass, every pass's row and what was asked for.\n\n"
+    "Raises\n------\nValueError\n    A tolerance <= 0 (\"Tolerance must be greater than 0\"), a text that is not a number, a\n"
+    "    number that is not finite, an unknown method, a max_steps not in the list.\n"
+    "TypeError, OverflowError\n    An argument of the wrong type (a bool for a number), an int no float or count holds.\n"
+    "zevlon.Error\n    A floating-point fault of the model, or \"Tolerance not reached with N steps\"; its\n"
+    "    passes attribute holds the passes decided before it.\n";
 
-Raises ValueError "Tolerance must be greater than 0" for a tolerance <= 0.)";
+constexpr const char* kRunPassDoc = "Runs one pass of `steps` equal steps from time 0.\n\n"
+    "What zevlon-run --steps N prints; `tolerance` is accepted, so that the same keywords serve every\n"
+    "function, and not used.\n\n"
+    "Parameters\n----------\nsteps : int\n    1 to 2147483647.\n" ZEVLON_MODEL_PARAMETERS
+    "reference, trajectory : bool\n    As for refine().\n" ZEVLON_PROGRESS_PARAMETER
+    "\nReturns\n-------\nResult\n    The pass alone (passes holds it, its estimate None).\n\n"
+    "Raises\n------\nValueError, TypeError, OverflowError\n    As for refine().\n"
+    "zevlon.Error\n    A floating-point fault of the model.\n";
 
-constexpr const char* kRunPassDoc = R"(Runs one pass of `steps` equal steps (1 to 2147483647) from time 0.
-
-Returns a Result as refine() does, for that pass alone (passes holds the one
-pass, its estimate None): what zevlon-run --steps N prints. `tolerance` is
-accepted, so that the same keywords serve every function, and not used.
-reference and progress: as for refine().)";
-
-constexpr const char* kPointsDoc = R"(The points of one pass of `steps` steps as an array of shape (rows, 3).
-
-Each row is (t, z, v) after a step, as float64: exactly the numbers of
-zevlon-run --steps N --points FILE. The state at time 0 is not a row; the
-first row is at t = step and time is summed step by step. every=k keeps
-points k, 2k, 3k, ... only (steps // k rows), to keep memory small; the
-array is allocated once and filled as the pass runs. `tolerance` is accepted
-and not used. progress: as for refine().)";
+constexpr const char* kPointsDoc = "The points of one pass of `steps` steps as an array of shape (rows, 3).\n\n"
+    "Each row is (t, z, v) after a step, as float64: exactly the numbers of zevlon-run --steps N\n"
+    "--points FILE, time summed step by step. The array is allocated once and filled as the pass runs.\n\n"
+    "Parameters\n----------\nsteps : int\n    1 to 2147483647.\n" ZEVLON_MODEL_PARAMETERS
+    "every : int\n    Keep points k, 2k, 3k, ... only, to keep memory small; the pass's end is the last row\n"
+    "    whatever k is.\n"
+    "initial : bool\n    Make the state at time 0 the first row.\n" ZEVLON_PROGRESS_PARAMETER
+    "\nReturns\n-------\nnumpy.ndarray\n    float64, shape (initial + ceil(steps / every), 3).\n\n"
+    "Raises\n------\nValueError, TypeError, OverflowError\n    As for refine().\n"
+    "zevlon.Error\n    A floating-point fault of the model.\n";
 
 constexpr const char* kReadScenarioDoc = R"(The inputs of a scenario file as the keyword arguments of refine().
 
 A scenario file holds "key = value" lines with zevlon-run's option names as
 keys ("scale-height" for scale_height), "#" starting a comment, numbers with
-".": the window's Ctrl+O and zevlon-run --scenario read the same files.
-Returns a dict of all eight keywords, the window's defaults for the keys the
-file leaves out, so that zevlon.refine(**zevlon.read_scenario(path)) computes
-what zevlon-run --scenario path does. OSError when the file cannot be read;
-ValueError naming the file and the line for one that does not read.)";
+".": the window's Ctrl+O and zevlon-run --scenario read the same files, so
+zevlon.refine(**zevlon.read_scenario(path)) computes what zevlon-run
+--scenario path does.
+
+Parameters
+----------
+path : str, bytes or os.PathLike
+    The file.
+
+Returns
+-------
+dict
+    All eight keywords, the window's defaults for the keys the file leaves out.
+
+Raises
+------
+OSError
+    The file cannot be read, as open() says it (FileNotFoundError, ...).
+ValueError
+    A line that does not read (the message names the file and the line), or
+    a path with a NUL byte.
+)";
 
 constexpr const char* kReadSheetDoc = R"(The rows of a variant sheet as (id, keywords) pairs, in order.
 
 A variant sheet is a CSV file whose header names input keys (as a scenario's)
 and optionally "id", one run a row, as zevlon-run --variants reads it; a
-column it leaves out takes the window's default. Each keywords dict is as
-read_scenario() returns; the id is the row's id, or its number without that
-column:
+column it leaves out takes the window's default:
 
     for id, inputs in zevlon.read_sheet("class.csv"):
         print(id, zevlon.refine(**inputs).steps)
 
-OSError when the file cannot be read; ValueError naming the file and the line
-for a header or a row that does not read.)";
+Parameters
+----------
+path : str, bytes or os.PathLike
+    The sheet.
 
-constexpr const char* kResultDoc = R"(The outcome of refine() or run_pass().
+Returns
+-------
+list of (str, dict)
+    The row's id (or its number without that column) and its keywords, as
+    read_scenario() returns them.
 
-steps: the accepted pass's step count; step: duration / steps; step_text:
-the step as the window shows it (15 significant digits, "." separator);
-end_z, end_v: the state at the end time; passes: (N, end_z, estimate) for
-every pass in order, the opening pass's estimate None; opening_fault: the
-message of the opening pass's fault, when its coarse step overflowed, or None.
-With reference=True: reference_z, reference_v, true_errors (one a pass), or
-reference_unavailable saying why there is none.)";
+Raises
+------
+OSError
+    The file cannot be read, as open() says it.
+ValueError
+    A header or a row that does not read (named by file and line), or a path
+    with a NUL byte.
+)";
 
 }  // namespace
 }  // namespace zevlon::python
@@ -280,46 +429,30 @@ PYBIND11_MODULE(zevlon, module) {
     module.attr("__version__") = zevlon::kVersion;
 
     static py::exception<zevlon::Error> modelError(module, "Error", PyExc_ArithmeticError);
-    modelError.doc() = "A floating-point fault of the model, or a refinement that reaches no accepted pass.";
-    TranslateFailures(modelError);
+    modelError.doc() =
+        "A floating-point fault of the model, or a refinement that reaches no accepted pass.\n\n"
+        "Attributes\n----------\npasses : tuple\n    (N, end_z, estimate) for every pass decided before the "
+        "failure, as Result.passes.";
+    modelError.attr("passes") = py::tuple();
+    modelErrorType = modelError;
+    TranslateFailures();
     numpyLookedUp = LookUpNumpy();
 
-    py::class_<Result>(module, "Result", kResultDoc)
-        .def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")
-        .def_readonly("step", &Result::Step, "duration / steps (float).")
-        .def_readonly("step_text", &Result::StepText,
-                      "The step as the window's output field shows it, with \".\" as the separator (str).")
-        .def_readonly("end_z", &Result::EndZ, "The position at the end time (float).")
-        .def_readonly("end_v", &Result::EndV, "The velocity at the end time (float).")
-        .def_readonly("passes", &Result::Passes,
-                      "(N, end_z, estimate) for every pass in order; the opening pass's estimate is None, and "
-                      "so is its end_z when it faulted.")
-        .def_readonly("opening_fault", &Result::OpeningFault,
-                      "The message of the opening pass's floating-point fault, or None. Its step was too coarse "
-                      "for the model: the first compared pass was run untested and the refinement went on.")
-        .def_readonly("reference_z", &Result::ReferenceZ,
-                      "With reference=True: z(T) of the reference solution (a Taylor series in quadruple "
-                      "precision, rounded once), as zevlon-run --reference prints it; else None.")
-        .def_readonly("reference_v", &Result::ReferenceV, "With reference=True: v(T) of the reference solution.")
-        .def_readonly("true_errors", &Result::TrueErrors,
-                      "With reference=True: reference_z - end_z for every pass in the order of passes (None for "
-                      "a faulted pass), signed as the estimates are; else None.")
-        .def_readonly("reference_unavailable", &Result::ReferenceUnavailable,
-                      "With reference=True and no reference to be had: why, as zevlon-run says it; else None.")
-        .def("__repr__", &ResultRepr);
+    DefineResult(module);
 
-    module.def("read_scenario", &ReadScenario, kReadScenarioDoc, py::arg("path"));
-    module.def("read_sheet", &ReadSheet, kReadSheetDoc, py::arg("path"));
+    Define(module, "read_scenario", &ReadScenario, kReadScenarioDoc, py::arg("path"));
+    Define(module, "read_sheet", &ReadSheet, kReadSheetDoc, py::arg("path"));
 
     std::apply(
-        [&](auto... keywords) {
-            module.def("refine", &Refine, kRefineDoc, py::kw_only(), keywords...,
-                       py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("reference") = false,
-                       py::arg("progress") = py::none());
-            module.def("run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), keywords...,
-                       py::arg("reference") = false, py::arg("progress") = py::none());
-            module.def("points", &Points, kPointsDoc, py::arg("steps"), py::kw_only(), keywords...,
-                       py::arg("every") = 1, py::arg("progress") = py::none());
+        [&](const auto&... model) {
+            std::apply([&](const auto&... own) { Define(module, "refine", &Refine, kRefineDoc, py::kw_only(), model..., own...); },
+                       RefineKeywords());
+            std::apply([&](const auto&... own) {
+                Define(module, "run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), model..., own...);
+            }, RunPassKeywords());
+            std::apply([&](const auto&... own) {
+                Define(module, "points", &Points, kPointsDoc, py::arg("steps"), py::kw_only(), model..., own...);
+            }, PointsKeywords());
         },
         ModelKeywords());
 }

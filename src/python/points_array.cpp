@@ -10,6 +10,13 @@ static_assert(sizeof(TrajectoryPoint) == 3 * sizeof(double), "a point is one row
 PointRowSink::PointRowSink(double* rows, std::int64_t rowCount, std::int32_t every)
     : rows_(rows), rowCount_(rowCount), every_(every), untilKept_(every) {}
 
+void PointRowSink::Write(std::int64_t row, const TrajectoryPoint& point) {
+    double* const values = rows_ + 3 * row;
+    values[0] = point.T;
+    values[1] = point.Z;
+    values[2] = point.V;
+}
+
 void PointRowSink::OnPoints(std::span<const TrajectoryPoint> points) {
     if (every_ == 1) {
         const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(points.size()), rowCount_ - written_);
@@ -18,13 +25,17 @@ void PointRowSink::OnPoints(std::span<const TrajectoryPoint> points) {
         return;
     }
     for (const TrajectoryPoint& point : points) {
+        // The last row takes every point after the others are written: the
+        // last of them, the pass's end, stays.
+        if (written_ + 1 >= rowCount_) {
+            if (rowCount_ == 0) return;
+            Write(rowCount_ - 1, point);
+            written_ = rowCount_;
+            continue;
+        }
         if (--untilKept_ > 0) continue;
         untilKept_ = every_;
-        if (written_ == rowCount_) return;
-        double* row = rows_ + 3 * written_++;
-        row[0] = point.T;
-        row[1] = point.Z;
-        row[2] = point.V;
+        Write(written_++, point);
     }
 }
 

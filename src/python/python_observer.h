@@ -12,16 +12,32 @@
 #include <vector>
 
 #include "python/gil.h"
+#include "simulation/model.h"
 #include "simulation/run_errors.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon::python {
 
+// How the steps a whole call is expected to make are told: a fixed pass's
+// are its own, a refinement's the passes up to the one the error forecast
+// expects to be accepted (the forecast the refinement schedules by).
+struct ExpectedWork {
+    bool Refining = false;
+    IntegrationMethod Method = IntegrationMethod::Euler;
+    double Tolerance = 0;
+    int LastPass = 0;
+};
+
+ExpectedWork RefinementProgress(const RunSettings& settings, std::int32_t maxStepCount);
+inline ExpectedWork FixedPassProgress() { return {}; }
+
 class PythonRunObserver : public RunObserver {
 public:
-    // `progress` is None or a callable taking (steps, done): the step count
-    // of the pass under way and the steps it has made.
-    explicit PythonRunObserver(pybind11::object progress);
+    // `progress` is None or a callable taking (steps, done, total): the step
+    // count of the pass under way, the steps it has made and the steps of
+    // the whole call expected so far; one taking two arguments gets (steps,
+    // done), as it always did.
+    PythonRunObserver(pybind11::object progress, const ExpectedWork& work);
 
     void OnProgress(const RunProgress& progress) override { latest_ = progress; }
     void OnPassFinished(const PassReport& report) override { passes_.push_back(report); }
@@ -35,8 +51,11 @@ public:
 private:
     // With the GIL: the signals' handlers, then the callback.
     bool PollInterpreter() const;
+    std::int64_t ExpectedSteps() const;
 
     pybind11::object progress_;
+    bool progressTakesTotal_ = true;
+    ExpectedWork work_;
     RunProgress latest_;
     std::vector<PassReport> passes_;
     mutable std::chrono::steady_clock::time_point nextPoll_{};

@@ -1,6 +1,9 @@
 // What refine() and run_pass() return, built from the run's outcome and its
 // pass reports, with the reference solution's end and the passes' true
-// errors when the caller asked for them.
+// errors when the caller asked for them, and the accepted pass's points when
+// asked for: the fields a solve_ivp user looks for beside the program's own.
+// The Python objects of the pass table are made when first read, so a call
+// that reads only the end pays for none of them.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "simulation/model.h"
+#include "simulation/pass_table.h"
 #include "simulation/run_observer.h"
 #include "study/reference_task.h"
 
@@ -19,19 +23,23 @@ namespace zevlon::python {
 struct Result {
     std::int32_t Steps = 0;
     double Step = 0;
-    std::string StepText;
     double EndZ = 0;
     double EndV = 0;
-    pybind11::tuple Passes;
-    // The message of a floating-point fault of the opening pass, whose step
-    // was too coarse: the refinement went on without it.
-    std::optional<std::string> OpeningFault;
+    // Evaluations of the right-hand side by every pass run.
+    std::int64_t Evaluations = 0;
+    std::string Message;
+    // The pass table's rows in pass order; the opening pass's Failure is the
+    // fault of its too coarse step, after which the refinement went on.
+    std::vector<PassTableRow> Table;
     // With reference=True: z(T) and v(T) of the reference solution and each
-    // pass's true error (None for a faulted pass), or why there is no reference.
+    // pass's true error (none for a faulted pass), or why there is no reference.
     std::optional<double> ReferenceZ;
     std::optional<double> ReferenceV;
-    pybind11::object TrueErrors = pybind11::none();
+    std::optional<std::vector<std::optional<double>>> TrueErrors;
     std::optional<std::string> ReferenceUnavailable;
+    // With trajectory=True: the times, shape (n,), and the states, (2, n).
+    pybind11::object T = pybind11::none();
+    pybind11::object Y = pybind11::none();
 };
 
 struct RunOutcome {
@@ -40,13 +48,21 @@ struct RunOutcome {
     BallState End;
 };
 
-Result ResultOf(const RunOutcome& outcome, const std::vector<PassReport>& passes);
+Result ResultOf(const RunOutcome& outcome, const RunSettings& settings, const std::vector<PassReport>& passes,
+                std::string message);
+
+// The right-hand side's evaluations of one step.
+std::int64_t EvaluationsPerStep(IntegrationMethod method);
 
 // Waits for the reference, with the GIL released, and adds what it says of
 // the passes to `result`.
-void AddReference(Result& result, study::ReferenceTask& reference, const RunSettings& settings,
-                  const std::vector<PassReport>& passes);
+void AddReference(Result& result, study::ReferenceTask& reference);
 
-std::string ResultRepr(const Result& result);
+// (N, end_z, estimate) for every pass, as zevlon-run --passes prints them; a
+// faulted opening pass has no end.
+pybind11::tuple PassTuples(const std::vector<PassTableRow>& rows);
+
+// The class, its constructor, pickling, comparison and display.
+void DefineResult(pybind11::module_& module);
 
 }  // namespace zevlon::python

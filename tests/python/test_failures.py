@@ -48,9 +48,59 @@ def test_bad_input_is_a_value_error(call, message):
 
 
 def test_a_progress_that_cannot_be_called_is_a_type_error():
-    with pytest.raises(TypeError, match="^progress must be None or a callable taking \\(steps, done\\)$"):
+    with pytest.raises(TypeError, match="^progress must be None or a callable taking \\(steps, done, total\\)$"):
         zevlon.refine(progress=5)
 
 
-def test_more_rows_kept_than_points_leaves_an_empty_array():
-    assert zevlon.points(5, every=6).shape == (0, 3)
+@pytest.mark.parametrize("call, error, message", [
+    # A flag where a number or a count is meant.
+    (lambda: zevlon.refine(drag=True), TypeError, "drag must be a number or its text, not bool"),
+    (lambda: zevlon.run_pass(True), TypeError, "steps must be an int, not bool"),
+    (lambda: zevlon.points(10, every=False), TypeError, "every must be an int, not bool"),
+    (lambda: zevlon.run_pass(10.0), TypeError, "steps must be an int, not float"),
+    (lambda: zevlon.refine(density=[1]), TypeError, "density must be a number or its text, not list"),
+    # Out of range, named.
+    (lambda: zevlon.refine(drag=10 ** 400), OverflowError, "drag is too large to convert to float"),
+    (lambda: zevlon.run_pass(10 ** 30), OverflowError,
+     "steps must be a whole number from 1 to 2147483647, not " + str(10 ** 30)),
+    (lambda: zevlon.refine(max_steps=-2 ** 70), OverflowError,
+     "max_steps must be one of 20, 40, 80, ..., 1342177280, not " + str(-2 ** 70)),
+])
+def test_arguments_of_the_wrong_kind_or_range_are_named(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert type(raised.value) is error and str(raised.value) == message
+
+
+def test_numbers_of_other_kinds_are_taken_as_floats():
+    import fractions
+    import numpy as np
+    assert zevlon.refine(drag=np.float32(0.5)) == zevlon.refine(drag=0.5)
+    assert zevlon.refine(drag=fractions.Fraction(1, 2), z0=np.int64(0)) == zevlon.refine(drag=0.5)
+
+
+def test_a_two_argument_progress_still_gets_steps_and_done_and_a_bar_gets_the_total():
+    class Enough(Exception):
+        pass
+
+    seen = []
+
+    def bar(steps, done, total):
+        seen.append((steps, done, total))
+        if steps >= 5120:
+            raise Enough()
+
+    with pytest.raises(Enough):
+        zevlon.refine(tolerance=1e-300, progress=bar)
+    for steps, done, total in seen:
+        # Every pass up to the one under way at least, up to the last one.
+        passes = (total + 10) // 10  # 10 + 20 + ... + 10 * 2^k = 10 (2^(k+1) - 1)
+        assert 2 * steps - 10 <= total <= 2 * 1342177280 - 10 and passes & (passes - 1) == 0
+    # The errors halve steadily: the forecast reaches no pass before the last.
+    assert seen[-1][2] == 2 * 1342177280 - 10
+
+    def two(steps, done):
+        raise Enough()
+
+    with pytest.raises(Enough):
+        zevlon.refine(tolerance=1e-300, progress=two)

@@ -1,6 +1,8 @@
 """Scenario files and variant sheets read into the keyword arguments give zevlon-run's results."""
 import csv
+import errno
 import io
+import os
 
 import pytest
 
@@ -54,8 +56,6 @@ def test_a_spreadsheets_semicolon_sheet_reads_as_its_comma_twin(tmp_path):
      "{}:1: '0.2\\x00junk' is not a valid floating point value"),
     (zevlon.read_sheet, "drag\n0.2\0junk\n", ValueError, "{}:2: '0.2\\x00junk' is not a valid floating point value"),
     (zevlon.read_scenario, b"drag = 0.\xff2\n", ValueError, "{}:1: '0.\\xff2' is not a valid floating point value"),
-    (zevlon.read_scenario, None, OSError, "{}: No such file or directory"),
-    (zevlon.read_sheet, None, OSError, "{}: No such file or directory"),
 ])
 def test_a_file_that_does_not_read_says_where(tmp_path, read, text, error, message):
     path = tmp_path / "inputs"
@@ -68,10 +68,32 @@ def test_a_file_that_does_not_read_says_where(tmp_path, read, text, error, messa
     assert str(raised.value) == message.format(path)
 
 
-def test_a_sheet_whose_reading_fails_raises_the_reason():
+@pytest.mark.parametrize("read", [zevlon.read_scenario, zevlon.read_sheet])
+def test_a_file_that_cannot_be_read_raises_what_open_raises(tmp_path, read):
+    hidden = tmp_path / "hidden"
+    hidden.write_text("drag = 1\n")
+    hidden.chmod(0)
+    cases = [tmp_path / "missing", tmp_path]
+    if os.geteuid() != 0:  # root reads it anyway
+        cases.append(hidden)
+    for path in cases:
+        with pytest.raises(OSError) as expected:
+            open(path).read()
+        for given in (path, str(path), os.fsencode(path)):
+            with pytest.raises(OSError) as raised:
+                read(given)
+            assert (type(raised.value), raised.value.errno, raised.value.filename, str(raised.value)) == \
+                (type(expected.value), expected.value.errno, str(path), str(expected.value))
     # A process's memory read from address 0, which is never mapped, fails with EIO.
-    with pytest.raises(OSError, match="^/proc/self/mem: Input/output error$"):
+    with pytest.raises(OSError) as raised:
         zevlon.read_sheet("/proc/self/mem")
+    assert (raised.value.errno, raised.value.filename) == (errno.EIO, "/proc/self/mem")
+
+
+def test_a_path_is_what_open_takes():
+    for wrong in (3, None, ["x"]):
+        with pytest.raises(TypeError):
+            zevlon.read_scenario(wrong)
 @pytest.mark.parametrize("read", [zevlon.read_scenario, zevlon.read_sheet])
 def test_a_path_holding_a_nul_byte_is_refused_as_open_refuses_it(tmp_path, read):
     # The part before the NUL names a file that reads.
@@ -79,3 +101,5 @@ def test_a_path_holding_a_nul_byte_is_refused_as_open_refuses_it(tmp_path, read)
     path.write_text("drag\n0.2\n" if read is zevlon.read_sheet else "drag = 0.2\n")
     with pytest.raises(ValueError, match="^embedded null byte$"):
         read(str(path) + "\0junk")
+    with pytest.raises(ValueError, match="^embedded null byte$"):
+        read(os.fsencode(path) + b"\0junk")

@@ -68,19 +68,68 @@ def test_fixed_pass_is_the_batch_tools(batch_tool, steps, keywords):
 @pytest.mark.parametrize("steps, every, keywords", [
     (1280, 1, {}),
     (1000, 7, {"method": "rk4", "v0": "2"}),
+    (21, 2, {}),
+    (21, 21, {}),
+    (5, 6, {}),
     # Enough rows for the array's pages to be made ready beside the pass.
     (70001, 1, {"method": "rk4", "duration": "3"}),
     (70001, 3, {}),
 ])
-def test_points_are_the_csv_rows(batch_tool, steps, every, keywords):
+def test_points_are_the_csv_rows_and_end_at_the_passs_end(batch_tool, steps, every, keywords):
     rows = np.array(batch_tool.points("--steps", str(steps), *options(keywords)))
     array = zevlon.points(steps, every=every, **keywords)
-    assert array.dtype == np.float64 and array.shape == (steps // every, 3)
-    assert np.array_equal(array, rows[every - 1::every])
-    # The last point of a whole number of intervals is the pass's end.
-    if steps % every == 0:
-        end = zevlon.run_pass(steps, **keywords)
-        assert (array[-1, 1], array[-1, 2]) == (end.end_z, end.end_v)
+    kept = rows[every - 1::every]
+    if steps % every:
+        kept = np.vstack([kept, rows[-1:]])
+    assert array.dtype == np.float64 and np.array_equal(array, kept)
+    end = zevlon.run_pass(steps, **keywords)
+    assert (array[-1, 1], array[-1, 2]) == (end.end_z, end.end_v)
+    with_start = zevlon.points(steps, every=every, initial=True, **keywords)
+    assert np.array_equal(with_start[1:], array)
+    assert tuple(with_start[0]) == (0.0, float(keywords.get("z0", 0)), float(keywords.get("v0", 0)))
+
+
+@pytest.mark.parametrize("method, evaluations", [("euler", 1), ("rk4", 4)])
+def test_the_result_has_solve_ivps_fields(batch_tool, method, evaluations):
+    fields, passes = batch_tool.result("--method", method)
+    result = zevlon.refine(method=method, trajectory=True)
+    assert (result.status, result.success, result.steps) == (0, True, int(fields["steps"]))
+    assert result.nfev == evaluations * sum(n for n, _, _ in passes)
+    assert result.message
+    # The accepted pass's points from the initial state to its end.
+    assert result.t.shape == (result.steps + 1,) and result.y.shape == (2, result.steps + 1)
+    rows = np.array(batch_tool.points("--method", method))
+    assert np.array_equal(result.t[1:], rows[:, 0]) and np.array_equal(result.y[:, 1:], rows[:, 1:].T)
+    assert (result.t[0], *result.y[:, 0]) == (0, 0, 0)
+    assert (result.y[0, -1], result.y[1, -1]) == (result.end_z, result.end_v)
+    table = result.pass_table
+    assert [tuple(row) for row in table[["steps", "end_z", "estimate"]].tolist()] == \
+        [(n, z, np.nan if e is None else e) for n, z, e in passes] or \
+        np.array_equal(table["steps"], [n for n, _, _ in passes])
+    assert np.array_equal(table["estimate"][1:], [e for _, _, e in passes[1:]])
+    assert zevlon.refine(method=method).t is None
+
+
+def test_a_result_pickles_compares_and_is_made_by_its_constructor():
+    import pickle
+    result = zevlon.refine(reference=True, trajectory=True)
+    copy = pickle.loads(pickle.dumps(result))
+    assert copy == result and copy.true_errors == result.true_errors and np.array_equal(copy.y, result.y)
+    assert copy != zevlon.refine() and result == zevlon.refine(reference=True, trajectory=True)
+    made = zevlon.Result(steps=10, step=1.0, end_z=2.0, end_v=3.0)
+    assert (made.steps, made.step_text, made.passes, made.t) == (10, "1", (), None)
+    assert "<table>" in result._repr_html_() and repr(made) == "Result(steps=10, step=1, end_z=2, end_v=3)"
+    frame = result.to_pandas()
+    assert list(frame["steps"]) == [n for n, _, _ in result.passes]
+
+
+def test_a_refinement_that_fails_carries_its_passes(batch_tool):
+    with pytest.raises(zevlon.Error) as raised:
+        zevlon.refine(tolerance="1e-12", max_steps=320)
+    printed = batch_tool.run("--passes", "--tolerance", "1e-12", "--max-steps", "320").stdout.split("\n")
+    passes = tuple((int(n), float(z), None if e == "-" else float(e))
+                   for _, n, z, e in (line.split() for line in printed if line.startswith("pass ")))
+    assert len(passes) == 6 and raised.value.passes == passes
 
 
 def test_the_callers_rounding_mode_changes_no_bit(batch_tool):

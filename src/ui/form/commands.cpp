@@ -77,7 +77,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
-    Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
+    Edit9->setToolTip(StepTooltip(AcceptedStep{Edit9->text(), outcome.Accepted->StepCount}));
     DescribeCharts(*this);
 }
 

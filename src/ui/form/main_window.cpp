@@ -20,6 +20,7 @@
 #include "ui/form/help_window.h"
 #include "ui/form/keyboard_focus.h"
 #include "ui/form/method_selector.h"
+#include "ui/form/whole_text_field.h"
 #include "ui/form/window_geometry.h"
 #include "ui/run/run_progress_dialog.h"
 
@@ -129,6 +130,7 @@ void MainWindow::CreateInputs() {
     QPalette outputPalette = Edit9->palette();
     outputPalette.setColor(QPalette::Base, kWhite);
     Edit9->setPalette(outputPalette);
+    KeepTextWhole(*Edit9);
 
     RadioGroup1 =
         new MethodSelector(QStringLiteral("Выберите метод"),

@@ -155,6 +155,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TablePlacement,
                                                     {239, 138, 370, 406},
                                                     {1800, 372},
                                                     {0, 728, 1600, 372}},
+                                         // A panel leaves too little below for the whole
+                                         // table: right of the window, narrower, its
+                                         // columns scrolling, rather than over the charts.
+                                         BesideCase{"RightOfTheWindowCutToTheFreeArea",
+                                                    {0, 0, 1920, 1050},
+                                                    {235, 110, 857, 642},
+                                                    {239, 138, 370, 406},
+                                                    {1000, 372},
+                                                    {1100, 110, 820, 372}},
                                          BesideCase{"RightOfTheFieldsOnALaptop",
                                                     {0, 0, 1366, 740},
                                                     {235, 110, 857, 610},

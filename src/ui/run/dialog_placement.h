@@ -21,7 +21,8 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
 
 // The place (frame included) of a window that would like to be `wanted`
 // large: beside (right, then left), below or above `window` where the screen
-// holds it whole; otherwise right of or below `fields` (inside the window),
+// holds it whole; else the largest of those places cut to the screen that
+// keeps half its width and height; otherwise right of or below `fields` (inside the window),
 // whichever shows more of it, shrunk to the screen. It never leaves the
 // screen, and covers `fields` only when what those places would show of it
 // is less than half its width or height: then it goes over the window.

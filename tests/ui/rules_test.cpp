@@ -11,6 +11,7 @@
 #include "simulation/run.h"
 #include "ui/app/app_title.h"
 #include "ui/form/decimal_separator.h"
+#include "ui/form/field_failure.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/window_geometry.h"
 #include "ui/run/dialog_placement.h"
@@ -35,6 +36,25 @@ TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
     EXPECT_EQ(DecimalSeparatorOf(QString(QChar(0x066B))), "\u066B");  // Arabic decimal separator
     // Characters a number is made of would make the reading ambiguous.
     for (const char* entry : {"5", "-", "+", " ", "e", "E"}) EXPECT_EQ(DecimalSeparatorOf(entry), ".") << entry;
+}
+
+// The box names the field, and the separator it expects only where the
+// other usual one was typed.
+TEST(FieldFailureDetail, NamesTheFieldAndTheSeparatorItExpects) {
+    const FormField& time = *FindInputField("duration");
+    const struct {
+        const char* typed;
+        const char* separator;
+        const char* detail;
+    } cases[] = {
+        {"0.1", ",", "Поле «ВРЕМЯ». Дробная часть отделяется знаком «,»: 0,5, а не 0.5."},
+        {"0,1", ".", "Поле «ВРЕМЯ». Дробная часть отделяется знаком «.»: 0.5, а не 0,5."},
+        {"0,1", ",", "Поле «ВРЕМЯ»."},
+        {"", ".", "Поле «ВРЕМЯ»."},
+        {"1.5", "\u066B", "Поле «ВРЕМЯ»."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldFailureDetail(time, QString::fromUtf8(c.typed), c.separator).toStdString(), c.detail) << c.typed;
 }
 
 TEST(DecimalSeparator, FromTheLocale) {

@@ -29,13 +29,16 @@ double FieldValue(const QLineEdit& field, std::string_view separator) {
 
 }  // namespace
 
-void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings) {
+void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings,
+                   const FormField** failed) {
     const auto inputs = InputFields();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (i == kFieldsReadBeforeMethod)
             settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
+        if (failed) *failed = inputs[i];
         StoredValue(*inputs[i], params, settings) = FieldValue(FieldIn(form, *inputs[i]), separator);
     }
+    if (failed) *failed = nullptr;
 }
 
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
@@ -54,7 +57,7 @@ void MainWindow::Button2Click() {
     if (run_.Running()) return;
     // The phase portrait joins its points in time order, whatever their X.
     Series2->SetXOrder(ValueOrder::Insertion);
-    ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
+    ReadRunInputs(*this, DecimalSeparator(), params_, settings_, &unreadField_);
     results_->RunStarted(settings_, DecimalSeparator());
     HoldDetailReplays();
     // The passes record their points as they go; the accepted pass's points

@@ -36,6 +36,7 @@ class ScenarioCommands;
 class RunProgressDialog;
 class MethodSelector;
 class PlaneAids;
+struct FormField;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -133,6 +134,8 @@ private:
     void CreateCharts();
     void SetTabOrder();
     void ConnectCommands();
+    // A field START could not read: the box names it, then it has the focus.
+    void PointFailuresAtFields();
     void ReadRegionalSettings();
     std::vector<QRect> AreasToKeepInSight() const;
     // The end of a START: the accepted pass's points go to the charts and its
@@ -160,6 +163,7 @@ private:
     DetailReplay* phaseDetail_;
     PlaneAids* aids_;
     bool startHadFocus_ = false;
+    const FormField* unreadField_ = nullptr;  // the field whose text the last START could not read
 };
 
 }  // namespace zevlon

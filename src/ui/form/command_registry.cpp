@@ -1,6 +1,7 @@
 #include "ui/form/command_registry.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
@@ -57,6 +58,14 @@ void CommandRegistry::AddItem(QMenu& menu, const FormCommand& command) const {
     if (command.Checked) {
         item->setCheckable(true);
         item->setChecked(command.Checked());
+    }
+    if (!command.ExclusiveGroup.isEmpty()) {
+        auto* group = menu.findChild<QActionGroup*>(command.ExclusiveGroup, Qt::FindDirectChildrenOnly);
+        if (!group) {
+            group = new QActionGroup(&menu);
+            group->setObjectName(command.ExclusiveGroup);
+        }
+        group->addAction(item);
     }
     const auto run = command.Run;
     RunWhenChosen(*item, *this, [this, run] { runner_(run); });

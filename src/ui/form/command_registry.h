@@ -31,6 +31,9 @@ struct FormCommand {
     QWidget* Owner = nullptr;
     // One line for the help window; none: the menu text says it all.
     QString Help = {};
+    // Checkable items of one group exclude each other and show as radio
+    // items; none: a check box of its own.
+    QString ExclusiveGroup = {};
 };
 
 class CommandRegistry : public QObject {

@@ -15,6 +15,7 @@
 #include "chart/line_series.h"
 #include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
+#include "ui/files/stale_display.h"
 #include "ui/form/method_selector.h"
 #include "ui/study/pass_table_window.h"
 #include "window_fixture.h"
@@ -81,6 +82,13 @@ void WriteAll(const QString& name, const QByteArray& text) {
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
+}
+
+// A scenario file of `text` in `folder`.
+QString WrittenScenario(const QTemporaryDir& folder, const QString& fileName, const QByteArray& text) {
+    const QString name = folder.filePath(fileName);
+    WriteAll(name, text);
+    return name;
 }
 
 QByteArray RunTool(const QStringList& arguments) {
@@ -199,6 +207,35 @@ private slots:
         QCOMPARE(ReadAll(saved), QByteArray("# zevlon scenario\ndrag = 0.12345678901234567\ndensity = 1.3\nz0 = 1e-7\n"
                                             "v0 = 0\nmethod = euler\ntolerance = 0.1\nduration = 10\n"
                                             "scale-height = 1E+300\n"));
+    }
+
+    // Opened after a START, the file's inputs stand in the fields over the
+    // previous run's step and curves: both say so until the next START. In a
+    // window that shows nothing yet, nothing is marked.
+    void theResultShownBeforeOpeningIsMarkedUntilStart() {
+        QTemporaryDir folder;
+        const QString name = WrittenScenario(folder, QStringLiteral("other.zevlon"), "duration = 5\n");
+        ScenarioWindow w(",");
+        w.OpenFrom(name);
+        QVERIFY(!DisplayMarkedStale(*w.form));
+        QVERIFY(w.form->Chart1->Note().isEmpty());
+
+        w.Start();
+        const QString step = w.form->Edit9->text();
+        w.OpenFrom(name);
+        QVERIFY(w.errors.empty());
+        QVERIFY(DisplayMarkedStale(*w.form));
+        QCOMPARE(w.form->Edit9->text(), step);
+        QVERIFY(w.form->Edit9->toolTip().startsWith(QStringLiteral("Прежний расчёт — нажмите START")));
+        QCOMPARE(w.form->Chart1->Note(), QStringLiteral("прежний расчёт — нажмите START"));
+        QCOMPARE(w.form->Chart2->Note(), w.form->Chart1->Note());
+
+        w.Start();
+        QVERIFY(w.errors.empty());
+        QVERIFY(!DisplayMarkedStale(*w.form));
+        QVERIFY(w.form->Chart1->Note().isEmpty() && w.form->Chart2->Note().isEmpty());
+        QVERIFY(!w.form->Edit9->toolTip().contains(QStringLiteral("Прежний")));
+        QVERIFY(w.form->Edit9->toolTip().contains(QStringLiteral("N = ")));
     }
 
     // A FIFO or a device, on the command line or through the open dialog, is

@@ -17,6 +17,7 @@
 #include "numeric/number_text.h"
 #include "ui/files/fitted_file_dialog.h"
 #include "ui/files/saved_file.h"
+#include "ui/files/stale_display.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/main_window.h"
@@ -197,6 +198,7 @@ void ScenarioCommands::Load(const QString& fileName) {
         edit.setCursorPosition(0);
     }
     form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);
+    MarkDisplayStale(form_);
 }
 
 void OpenScenarioArgument(MainWindow& form, const std::optional<QString>& fileName) {

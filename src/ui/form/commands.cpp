@@ -12,6 +12,7 @@
 #include "simulation/run.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/result_commands.h"
+#include "ui/files/stale_display.h"
 #include "ui/form/accessible_names.h"
 #include "ui/form/field_tooltips.h"
 #include "ui/form/form_fields.h"
@@ -74,6 +75,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     results_->RunEnded(outcome.Accepted, outcome.Failure);
     EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
+    ClearStaleMarks(*this);
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
@@ -89,6 +91,7 @@ void MainWindow::Button3Click() {
     ClearDetailSources();
     aids_->Cleared();
     results_->Cleared();
+    ChartsCleared(*this);
     DescribeCharts(*this);
 }
 

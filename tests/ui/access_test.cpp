@@ -5,10 +5,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTest>
 
 #include "ui/app/qt_translations.h"
+#include "ui/files/result_commands.h"
 #include "ui/form/form_fields.h"
+#include "ui/form/help_window.h"
+#include "ui/study/convergence_window.h"
+#include "ui/study/pass_table_window.h"
+#include "ui/study/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -108,6 +114,31 @@ private slots:
         QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).startsWith(QStringLiteral("Скорость v")));
         w.Click(f.Button3);
         QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).endsWith(QStringLiteral("пусто")));
+    }
+
+    // "Проходы", "Сходимость" and "Справка" are windows to a screen reader,
+    // not fillers, and the charts and the table in them have names; the
+    // convergence window, however large it was, opens within the screen's
+    // free area.
+    void theOtherWindowsAreWindows() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        PassTableWindow& table = f.Results().PassTable();
+        ConvergenceWindow& convergence = f.Results().Study().Convergence();
+        convergence.resize(2400, 1600);
+        f.Results().ShowPassTable();
+        f.Results().Study().ShowConvergence();
+        f.ShowHelp();
+        for (QWidget* window : {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence),
+                                static_cast<QWidget*>(&f.Help())}) {
+            QVERIFY(window->isVisible());
+            QCOMPARE(Accessible(window).role(), QAccessible::Window);
+            QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),
+                     qPrintable(window->windowTitle()));
+        }
+        QCOMPARE(Accessible(&convergence.Chart()).text(QAccessible::Name), convergence.Chart().Title());
+        QVERIFY(!Accessible(&convergence.CostChart()).text(QAccessible::Name).isEmpty());
+        QCOMPARE(Accessible(&table.Table()).text(QAccessible::Name), QStringLiteral("Таблица проходов"));
     }
 
     // Qt's dialogs and menus in Russian; the program's own messages are not Qt's.

@@ -207,6 +207,25 @@ TEST(SmallScreenPlacement, OverTheFieldsRatherThanAStripTooNarrowToRead) {
     EXPECT_EQ(PlaceBeside({600, 500}, screen, {235, 110, 857, 610}, {239, 138, 370, 406}), QRect(83, 0, 600, 384));
 }
 
+// The convergence window at scale 2 is 1440 x 960 device pixels, its
+// least 1236 x 676; a 1366 x 768 screen less a panel holds the least.
+TEST(ScreenFit, AWindowShrinksAndMovesOntoTheScreen) {
+    const QRect laptop(0, 0, 1366, 740);
+    const struct {
+        QRect place;
+        QSize minimum;
+        QRect screen;
+        QRect fitted;
+    } cases[] = {
+        {{300, 200, 1440, 960}, {1236, 676}, laptop, {0, 0, 1366, 740}},
+        {{300, 200, 1300, 700}, {1236, 676}, laptop, {66, 40, 1300, 700}},
+        {{100, 50, 720, 480}, {600, 300}, laptop, {100, 50, 720, 480}},
+        {{-50, -20, 720, 480}, {600, 300}, laptop, {0, 0, 720, 480}},
+        {{100, 50, 720, 480}, {800, 500}, {0, 0, 683, 384}, {0, 0, 800, 500}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FittedToScreen(c.place, c.minimum, c.screen), c.fitted);
+}
+
 struct EstimateCase {
     const char* name;
     std::vector<double> errors;  // of passes 1, 2, …

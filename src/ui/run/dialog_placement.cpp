@@ -70,4 +70,11 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
     return clear;
 }
 
+QRect FittedToScreen(const QRect& place, QSize minimum, const QRect& screen) {
+    const QSize size = place.size().boundedTo(screen.size()).expandedTo(minimum);
+    const int left = std::max(screen.left(), std::min(place.left(), screen.right() + 1 - size.width()));
+    const int top = std::max(screen.top(), std::min(place.top(), screen.bottom() + 1 - size.height()));
+    return {QPoint(left, top), size};
+}
+
 }  // namespace zevlon

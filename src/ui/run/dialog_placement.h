@@ -28,4 +28,10 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
 // is less than half its width or height: then it goes over the window.
 QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields);
 
+// A window's place (frame included) made to fit `screen`: no larger than
+// the screen nor smaller than `minimum` (which wins where the screen is
+// smaller still), moved as little as it takes to lie on the screen, its
+// top left corner first.
+QRect FittedToScreen(const QRect& place, QSize minimum, const QRect& screen);
+
 }  // namespace zevlon

@@ -4,11 +4,16 @@
 // Qt's own texts are Russian.
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include "ui/app/qt_translations.h"
+#include "ui/files/fitted_file_dialog.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/help_window.h"
@@ -151,6 +156,24 @@ private slots:
         w.form->Edit1->setText(QStringLiteral("x"));
         w.Start();
         QCOMPARE(w.errors.at(0).Text, QStringLiteral("'x' is not a valid floating point value."));
+    }
+
+    // Qt's own open dialog, in Russian, shows its list's headers whole.
+    void openDialogsColumnHeadersAreWhole() {
+        QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+        ShownWindow w;
+        QFileDialog dialog(w.form, QStringLiteral("Открыть сценарий"), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        FitFileDialog(dialog);
+        const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        const QHeaderView& header = *list->header();
+        QCOMPARE(header.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+        for (int section = 0; section < header.count(); ++section)
+            if (!header.isSectionHidden(section))
+                QVERIFY2(header.sectionSize(section) >= header.sectionSizeHint(section),
+                         qPrintable(header.model()->headerData(section, Qt::Horizontal).toString()));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "simulation/run.h"
 #include "ui/app/app_title.h"
+#include "ui/files/recent_scenarios.h"
 #include "ui/form/decimal_separator.h"
 #include "ui/form/field_failure.h"
 #include "ui/form/form_fields.h"
@@ -224,6 +225,23 @@ TEST(ScreenFit, AWindowShrinksAndMovesOntoTheScreen) {
         {{100, 50, 720, 480}, {800, 500}, {0, 0, 683, 384}, {0, 0, 800, 500}},
     };
     for (const auto& c : cases) EXPECT_EQ(FittedToScreen(c.place, c.minimum, c.screen), c.fitted);
+}
+
+// The recent scenarios: the one opened first, once, eight at most.
+TEST(RecentScenarios, TheOpenedFileHeadsTheList) {
+    const QStringList eight = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    const struct {
+        QStringList files;
+        QString opened;
+        QStringList result;
+    } cases[] = {
+        {{}, "a", {"a"}},
+        {{"a", "b"}, "b", {"b", "a"}},
+        {{"a", "b"}, "a", {"a", "b"}},
+        {eight, "9", {"9", "1", "2", "3", "4", "5", "6", "7"}},
+        {eight, "8", {"8", "1", "2", "3", "4", "5", "6", "7"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithOpened(c.files, c.opened), c.result) << c.opened.toStdString();
 }
 
 struct EstimateCase {

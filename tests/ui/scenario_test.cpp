@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
 #include "ui/files/stale_display.h"
+#include "ui/form/command_registry.h"
 #include "ui/form/method_selector.h"
 #include "ui/study/pass_table_window.h"
 #include "window_fixture.h"
@@ -236,6 +238,42 @@ private slots:
         QVERIFY(w.form->Chart1->Note().isEmpty() && w.form->Chart2->Note().isEmpty());
         QVERIFY(!w.form->Edit9->toolTip().contains(QStringLiteral("Прежний")));
         QVERIFY(w.form->Edit9->toolTip().contains(QStringLiteral("N = ")));
+    }
+
+    // Every file opened goes to the head of the recent list, once, and the
+    // command menu's submenu opens it again; one that is gone shows why and
+    // leaves the list.
+    void recentScenariosReopenAndForgetTheGone() {
+        QTemporaryDir folder;
+        const QString first = WrittenScenario(folder, QStringLiteral("first.zevlon"), "duration = 5\n");
+        const QString second = WrittenScenario(folder, QStringLiteral("second.zevlon"), "duration = 7\n");
+        ScenarioWindow w(",");
+        QVERIFY(w.form->Scenarios().Recent().Files().isEmpty());
+        w.OpenFrom(first);
+        w.OpenFrom(second);
+        w.OpenFrom(first);
+        QCOMPARE(w.form->Scenarios().Recent().Files(), QStringList({first, second}));
+
+        QMenu menu;
+        w.form->Registry().FillMenu(menu, nullptr);
+        QMenu* recent = nullptr;
+        for (QAction* item : menu.actions())
+            if (item->text() == QStringLiteral("Недавние сценарии")) recent = item->menu();
+        QVERIFY(recent && recent->isEnabled());
+        QCOMPARE(recent->actions().size(), 2);
+        QCOMPARE(recent->actions()[1]->text(), QDir::toNativeSeparators(second));
+        recent->actions()[1]->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(w.errors.empty());
+        QCOMPARE(w.form->Edit7->text(), QStringLiteral("7"));
+        QCOMPARE(w.form->Scenarios().Recent().Files(), QStringList({second, first}));
+
+        QVERIFY(QFile::remove(first));
+        w.form->Commands().Run([&] { w.form->Scenarios().OpenRecent(first); });
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QVERIFY2(w.errors[0].Text.startsWith(first + QStringLiteral(": ")), qPrintable(w.errors[0].Text));
+        QCOMPARE(w.form->Scenarios().Recent().Files(), QStringList({second}));
+        QCOMPARE(w.form->Edit7->text(), QStringLiteral("7"));
     }
 
     // A FIFO or a device, on the command line or through the open dialog, is

@@ -48,6 +48,13 @@ void CommandRegistry::RunIfEnabled(const FormCommand& command) const {
 }
 
 void CommandRegistry::AddItem(QMenu& menu, const FormCommand& command) const {
+    if (command.Submenu) {
+        QMenu* submenu = menu.addMenu(command.Text);
+        const std::vector<FormCommand> items = command.Submenu();
+        for (const FormCommand& item : items) AddItem(*submenu, item);
+        submenu->setEnabled(!items.empty());
+        return;
+    }
     QAction* item = menu.addAction(command.Text);
     // Shown whatever the platform's habit for context menus: the menu is
     // where the shortcuts are learnt.

@@ -134,8 +134,8 @@ private slots:
         f.Results().ShowPassTable();
         f.Results().Study().ShowConvergence();
         f.ShowHelp();
-        for (QWidget* window : {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence),
-                                static_cast<QWidget*>(&f.Help())}) {
+        for (QWidget* window :
+             {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence), static_cast<QWidget*>(&f.Help())}) {
             QVERIFY(window->isVisible());
             QCOMPARE(Accessible(window).role(), QAccessible::Window);
             QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),

@@ -23,13 +23,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("empty") << "Edit6" << ""
+        QTest::newRow("empty") << "Edit6"
+                               << ""
                                << "'' is not a valid floating point value."
                                << "Поле «ТОЧНОСТЬ».";
-        QTest::newRow("dotted") << "Edit1" << "0.1"
+        QTest::newRow("dotted") << "Edit1"
+                                << "0.1"
                                 << "'0.1' is not a valid floating point value."
                                 << "Поле «СОПРОТИВЛЕНИЕ». Дробная часть отделяется знаком «,»: 0,5, а не 0.5.";
-        QTest::newRow("overflowing") << "Edit8" << "1E400"
+        QTest::newRow("overflowing") << "Edit8"
+                                     << "1E400"
                                      << "Floating point overflow."
                                      << "Поле «h».";
     }

@@ -2,9 +2,9 @@
 // its help markers is the help's Markdown made from the real window's command
 // registry. Run with --markdown, the program prints that block instead, for
 // scripts/update_guide_help.sh to write into the guide.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
-#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -95,9 +95,9 @@ private slots:
         for (int width = 340; width <= 620; width += 10) {
             document.setTextWidth(width);
             (void)document.documentLayout()->documentSize();
-            for (const QString& formula : {QStringLiteral("dz/dt = v"), QStringLiteral("dz/dt = 0"),
-                                          QStringLiteral("dv/dt = ρ·g·e^(−z/h) − k·v − g"),
-                                          QStringLiteral("E = v²/2 + g·z + ρ·g·h·e^(−z/h)")})
+            for (const QString& formula :
+                 {QStringLiteral("dz/dt = v"), QStringLiteral("dz/dt = 0"),
+                  QStringLiteral("dv/dt = ρ·g·e^(−z/h) − k·v − g"), QStringLiteral("E = v²/2 + g·z + ρ·g·h·e^(−z/h)")})
                 QVERIFY2(NeverBroken(document, formula), qPrintable(QString::number(width) + formula));
         }
         const QString plain = document.toPlainText();

@@ -112,10 +112,10 @@ private slots:
         t.window.SetReference(0.866007804021754, 40);
         const QStringList expected[] = {
             {"0", "10", "1", "0,8760078040217542", "", "", "", "", "-0,01", "", ""},
-            {"1", "20", "0,5", "0,8709437614052361", "-0,00506", "506,4", "", "0,8658797187887181", "-0,00494",
-             "1,026", "1,019"},
-            {"2", "40", "0,25", "0,8684768019573137", "-0,00247", "246,7", "1,038", "0,8660098425093913",
-             "-0,00247", "0,9992", "0,9994"},
+            {"1", "20", "0,5", "0,8709437614052361", "-0,00506", "506,4", "", "0,8658797187887181", "-0,00494", "1,026",
+             "1,019"},
+            {"2", "40", "0,25", "0,8684768019573137", "-0,00247", "246,7", "1,038", "0,8660098425093913", "-0,00247",
+             "0,9992", "0,9994"},
         };
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(t.table().verticalHeaderItem(row)->text(), QString::number(row));
@@ -124,8 +124,9 @@ private slots:
         }
         const QString copied = t.window.TabSeparatedText();
         for (const double full : {ends[1] - ends[0], ends[1], ends[1] + (ends[1] - ends[0])})
-            QVERIFY2(copied.contains(QLatin1Char('\t') + QString::fromStdString(ShortestText(full)) + QLatin1Char('\t')),
-                     qPrintable(copied));
+            QVERIFY2(
+                copied.contains(QLatin1Char('\t') + QString::fromStdString(ShortestText(full)) + QLatin1Char('\t')),
+                qPrintable(copied));
         QVERIFY(!t.table().accessibleName().isEmpty());
     }
 

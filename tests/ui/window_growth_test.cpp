@@ -93,7 +93,7 @@ private slots:
         const QFont full = step.font();
         const QRect place = step.geometry();
         for (const QString& text : {QStringLiteral("5,96046447753906E-8"), QStringLiteral("-6,56026505970742E-5"),
-                                   QStringLiteral("7,62939453125E-6")}) {
+                                    QStringLiteral("7,62939453125E-6")}) {
             step.setText(text);
             QCOMPARE(step.text(), text);
             QCOMPARE(step.geometry(), place);

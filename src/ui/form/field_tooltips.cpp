@@ -26,7 +26,8 @@ QString StepTooltip(const std::optional<AcceptedStep>& accepted) {
         "Принятый шаг T/N: время моделирования T, делённое на число\n"
         "шагов N первого прохода, совпавшего с предыдущим с точностью ε");
     if (accepted)
-        text += QStringLiteral("\nШаг %1 (N = %2)").arg(accepted->Text, QLocale::system().toString(accepted->StepCount));
+        text +=
+            QStringLiteral("\nШаг %1 (N = %2)").arg(accepted->Text, QLocale::system().toString(accepted->StepCount));
     return text + kHelpHint;
 }
 

@@ -202,11 +202,10 @@ void MainWindow::PointFailuresAtFields() {
         const FormField* row = std::exchange(unreadField_, nullptr);
         if (!row) return std::nullopt;
         QPointer<QLineEdit> field = &FieldIn(*this, *row);
-        return CommandDispatcher::FailureContext{
-            .Detail = FieldFailureDetail(*row, field->text(), DecimalSeparator()),
-            .AfterBox = [field] {
-                if (field) PointAtFailedField(*field);
-            }};
+        return CommandDispatcher::FailureContext{.Detail = FieldFailureDetail(*row, field->text(), DecimalSeparator()),
+                                                 .AfterBox = [field] {
+                                                     if (field) PointAtFailedField(*field);
+                                                 }};
     });
 }
 

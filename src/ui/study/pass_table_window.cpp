@@ -295,8 +295,8 @@ int PassTableWindow::WidthForColumns() const {
     for (int column = 0; column < kColumns; ++column) {
         const bool full = column == 2 || column == kFailureColumn || column == kExtrapolationColumn;
         const bool numbers = column >= 2 && column < kColumns - 1;
-        width += std::max({header.sectionSize(column), header.sectionSizeHint(column), full ? whole : 0,
-                           numbers ? rounded : 0});
+        width += std::max(
+            {header.sectionSize(column), header.sectionSizeHint(column), full ? whole : 0, numbers ? rounded : 0});
     }
     return width;
 }

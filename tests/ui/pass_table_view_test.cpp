@@ -100,6 +100,7 @@ private slots:
     // ratios, orders and effectivities to 4; z(T) and the extrapolation,
     // compared digit by digit, in full, as the copy has every number. The
     // rows' headers, which a screen reader reads, are the passes' numbers.
+    // Long column headers take two lines, so rounded columns stay narrow.
     void cellsRoundedForReadingCopyInFull() {
         SmallTable t;
         const double ends[] = {0.8760078040217541, 0.8709437614052361, 0.8684768019573137};
@@ -128,6 +129,9 @@ private slots:
                 copied.contains(QLatin1Char('\t') + QString::fromStdString(ShortestText(full)) + QLatin1Char('\t')),
                 qPrintable(copied));
         QVERIFY(!t.table().accessibleName().isEmpty());
+        // Long headers on two lines in the window, on one in the copy.
+        QCOMPARE(t.table().horizontalHeaderItem(4)->text(), QStringLiteral("Оценка\nпогрешности"));
+        QVERIFY(copied.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("\tОценка погрешности\t")));
     }
 
     // Wider than the screen's free area, the table opens with its first

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "numeric/number_text.h"
@@ -60,6 +61,20 @@ QString WithWindowExponent(const QString& number) {
     return number.left(e) + QLatin1Char('E') + QString::number(number.mid(e + 1).toInt());
 }
 
+// A header of two words or more on two lines, broken at the space nearest
+// its middle: the columns of rounded numbers are then as narrow as their
+// numbers, and the table shows more of them at once.
+QString OnTwoLines(const QString& header) {
+    const qsizetype middle = header.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < header.size(); ++i)
+        if (header[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - middle) < std::abs(best - middle))) best = i;
+    if (best < 0) return header;
+    QString broken = header;
+    broken[best] = QLatin1Char('\n');
+    return broken;
+}
+
 }  // namespace
 
 QStringList PassTableHeaders() {
@@ -97,7 +112,9 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool), caption_(new QLabel(this)), table_(new QTableWidget(this)), menu_(new QMenu(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
-    table_->setHorizontalHeaderLabels(PassTableHeaders());
+    QStringList shownHeaders;
+    for (const QString& header : PassTableHeaders()) shownHeaders << OnTwoLines(header);
+    table_->setHorizontalHeaderLabels(shownHeaders);
     // The pass column shows the numbers; the hidden header gives a screen
     // reader the same ones for each row.
     table_->verticalHeader()->setVisible(false);

@@ -51,8 +51,9 @@ void StudyCommands::AddCommands() {
 
 // At a large scale on a small screen the window's own size (720 x 480 at
 // 96 dots per inch) would run off the screen: it opens within the free
-// area, as small as its charts allow if need be; first over the main
-// window's corner, afterwards where it was left.
+// area, as small as its charts allow if need be; the first time where the
+// window manager puts it, afterwards where it was left, moved back onto
+// the screen if need be.
 void StudyCommands::ShowConvergence() {
     if (const QScreen* screen = form_.screen()) {
         QWidget& window = *convergence_;
@@ -63,12 +64,12 @@ void StudyCommands::ShowConvergence() {
                                                       window.frameGeometry().right() - window.geometry().right(),
                                                       window.frameGeometry().bottom() - window.geometry().bottom())
                                            : QMargins(4, 28, 4, 4);
-        const QPoint corner = shownBefore ? window.frameGeometry().topLeft() : form_.frameGeometry().topLeft();
+        const QRect free = screen->availableGeometry();
+        const QPoint corner = shownBefore ? window.frameGeometry().topLeft() : free.topLeft();
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
-        const QRect fitted =
-            FittedToScreen(QRect(corner, window.size().grownBy(frame)), least, screen->availableGeometry());
+        const QRect fitted = FittedToScreen(QRect(corner, window.size().grownBy(frame)), least, free);
         window.resize(fitted.size().shrunkBy(frame));
-        window.move(fitted.topLeft());
+        if (shownBefore) window.move(fitted.topLeft());
     }
     convergence_->show();
     convergence_->raise();

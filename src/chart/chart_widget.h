@@ -127,6 +127,11 @@ public:
     // series' own rules.
     void DeliverDetail(const ViewBox& view, PointStore&& store);
     void SetDetailProgress(double fraction);
+    // A line in the plot's top left corner, on the screen only, where
+    // «уточняется…» does not stand (as when the curves are no longer those
+    // of the inputs); empty: none.
+    void SetNote(const QString& text);
+    const QString& Note() const { return note_; }
     // The finer points will not come (Escape does this too): the coarse
     // picture stays and the view is not asked for again.
     void CancelDetail();
@@ -176,6 +181,7 @@ private:
     void ScheduleDetailCheck();
     void CheckDetail();
     void PaintDetailNote(QPainter& painter) const;
+    QString note_;
     void StoreChanged();
     Layout ComputeLayout() const;
     AxisRange CurrentRange(Axis axis) const;

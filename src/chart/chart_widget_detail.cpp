@@ -102,13 +102,22 @@ void ChartWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// "уточняется… 40 %" in the plot's top left corner, where the pointer
-// readout does not go unless the pointer is there.
+void ChartWidget::SetNote(const QString& text) {
+    if (text == note_) return;
+    note_ = text;
+    update();
+}
+
+// "уточняется… 40 %" (or the chart's note) in the plot's top left corner,
+// where the pointer readout does not go unless the pointer is there.
 void ChartWidget::PaintDetailNote(QPainter& painter) const {
-    if (!detail_.Pending()) return;
-    QString text = QStringLiteral("уточняется…");
-    if (const std::optional<double> progress = detail_.Progress())
-        text += QStringLiteral(" %1 %").arg(static_cast<int>(*progress * 100));
+    if (!detail_.Pending() && note_.isEmpty()) return;
+    QString text = note_;
+    if (detail_.Pending()) {
+        text = QStringLiteral("уточняется…");
+        if (const std::optional<double> progress = detail_.Progress())
+            text += QStringLiteral(" %1 %").arg(static_cast<int>(*progress * 100));
+    }
     const QFontMetrics metrics(labelFont_);
     const QRect& wall = CurrentLayout().wall;
     const QSize size(metrics.horizontalAdvance(text) + 2 * kNotePadding, metrics.height() + 2 * kNotePadding);

@@ -8,7 +8,9 @@ namespace zevlon {
 
 namespace {
 
-constexpr int kDotSize = 3;  // device pixels, centred on the point's pixel
+// Device pixels, centred on the point's pixel: large enough to be seen on
+// the curve, and less than kStepDotSpacing, so dots never run together.
+constexpr int kDotSize = 5;
 
 template <typename Visit>
 void ForEachPoint(const PointStore& store, Visit visit) {
@@ -45,9 +47,9 @@ void PaintStepDots(QPainter& painter, const PlotMapping& mapping, const QRect& w
         if (!wall.contains(pixel)) return;
         const QRect dot(pixel - QPoint(kDotSize / 2, kDotSize / 2), QSize(kDotSize, kDotSize));
         if (cut) {
-            painter.fillRect(QRectF(dot).intersected(*cut), QColor::fromRgb(point.rgb));
+            painter.fillRect(QRectF(dot).intersected(*cut), kStepDotColour);
         } else {
-            painter.fillRect(dot, QColor::fromRgb(point.rgb));
+            painter.fillRect(dot, kStepDotColour);
         }
     });
 }

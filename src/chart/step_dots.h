@@ -1,9 +1,10 @@
-// The points of a series drawn as small dots where the view is zoomed in so
+// The points of a series drawn as dots where the view is zoomed in so
 // far that its steps lie apart: a reader sees where each step landed. Only a
 // store that holds every point added shows them; a thinned one would show
 // dots that are not steps.
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QRectF>
 #include <optional>
@@ -17,6 +18,9 @@ namespace zevlon {
 
 // Successive points this many device pixels apart or more are told apart.
 inline constexpr int kStepDotSpacing = 6;
+// The dots' own colour, a dark blue that no curve has (the position is red):
+// a dot reads as a step, not as a thicker piece of the curve.
+inline const QColor kStepDotColour{0, 60, 200};
 
 // Whether most successive pairs of points inside `wall` lie kStepDotSpacing
 // device pixels apart or more (`mapping` maps to device pixels).

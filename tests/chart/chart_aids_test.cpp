@@ -7,6 +7,7 @@
 
 #include "chart/chart_widget.h"
 #include "chart/pointer_readout.h"
+#include "chart/step_dots.h"
 #include "pixel_counts.h"
 
 namespace zevlon {
@@ -148,8 +149,10 @@ private slots:
         const QImage line = chart.RenderToImage(1);
         chart.SetStepDots(true);
         const QImage dotted = chart.RenderToImage(1);
-        // Each dot adds the pixels of its 3 x 3 square the line does not cover.
-        QVERIFY(PixelsOfColour(dotted, qRgb(0, 0, 0xFF)) >= PixelsOfColour(line, qRgb(0, 0, 0xFF)) + 10 * 4);
+        // Each dot is a 5 x 5 square of a colour of its own, over the line
+        // (the two at the plot's ends cut by its edges).
+        QCOMPARE(PixelsOfColour(line, kStepDotColour.rgb()), 0);
+        QVERIFY(PixelsOfColour(dotted, kStepDotColour.rgb()) >= 10 * 25);
 
         chart.Series().Clear();
         for (int i = 0; i < 5000; ++i) chart.Series().AddXY(i / 500.0, std::sin(i / 50.0), QString(), Qt::blue);

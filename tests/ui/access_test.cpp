@@ -4,11 +4,22 @@
 // Qt's own texts are Russian.
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include "ui/app/qt_translations.h"
+#include "ui/files/fitted_file_dialog.h"
+#include "ui/files/result_commands.h"
 #include "ui/form/form_fields.h"
+#include "ui/form/help_window.h"
+#include "ui/study/convergence_window.h"
+#include "ui/study/pass_table_window.h"
+#include "ui/study/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -110,6 +121,31 @@ private slots:
         QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).endsWith(QStringLiteral("пусто")));
     }
 
+    // "Проходы", "Сходимость" and "Справка" are windows to a screen reader,
+    // not fillers, and the charts and the table in them have names; the
+    // convergence window, however large it was, opens within the screen's
+    // free area.
+    void theOtherWindowsAreWindows() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        PassTableWindow& table = f.Results().PassTable();
+        ConvergenceWindow& convergence = f.Results().Study().Convergence();
+        convergence.resize(2400, 1600);
+        f.Results().ShowPassTable();
+        f.Results().Study().ShowConvergence();
+        f.ShowHelp();
+        for (QWidget* window :
+             {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence), static_cast<QWidget*>(&f.Help())}) {
+            QVERIFY(window->isVisible());
+            QCOMPARE(Accessible(window).role(), QAccessible::Window);
+            QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),
+                     qPrintable(window->windowTitle()));
+        }
+        QCOMPARE(Accessible(&convergence.Chart()).text(QAccessible::Name), convergence.Chart().Title());
+        QVERIFY(!Accessible(&convergence.CostChart()).text(QAccessible::Name).isEmpty());
+        QCOMPARE(Accessible(&table.Table()).text(QAccessible::Name), QStringLiteral("Таблица проходов"));
+    }
+
     // Qt's dialogs and menus in Russian; the program's own messages are not Qt's.
     void qtTextsAreRussian() {
         QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
@@ -120,6 +156,24 @@ private slots:
         w.form->Edit1->setText(QStringLiteral("x"));
         w.Start();
         QCOMPARE(w.errors.at(0).Text, QStringLiteral("'x' is not a valid floating point value."));
+    }
+
+    // Qt's own open dialog, in Russian, shows its list's headers whole.
+    void openDialogsColumnHeadersAreWhole() {
+        QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+        ShownWindow w;
+        QFileDialog dialog(w.form, QStringLiteral("Открыть сценарий"), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        FitFileDialog(dialog);
+        const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        const QHeaderView& header = *list->header();
+        QCOMPARE(header.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+        for (int section = 0; section < header.count(); ++section)
+            if (!header.isSectionHidden(section))
+                QVERIFY2(header.sectionSize(section) >= header.sectionSizeHint(section),
+                         qPrintable(header.model()->headerData(section, Qt::Horizontal).toString()));
     }
 };
 

@@ -1,6 +1,7 @@
 // The window under a locale whose decimal separator is ".": the comma in the
 // default texts makes START fail at once, on the first field.
 #include <QCoreApplication>
+#include <QPainter>
 #include <QTest>
 
 #include "chart/line_series.h"
@@ -19,16 +20,27 @@ private slots:
         ShownWindow w;
         MainWindow& f = *w.form;
         QCOMPARE(f.DecimalSeparator(), ".");
-        // The click gives START the focus; nothing else may change.
+        // The click gives START the focus; nothing but the failed field,
+        // which takes it from START and has a frame, may change.
         f.Button2->setFocus(Qt::MouseFocusReason);
-        const QImage before = f.grab().toImage();
+        const auto withoutFirstField = [&f] {
+            QImage image = f.grab().toImage();
+            QPainter painter(&image);
+            painter.fillRect(f.Edit1->geometry(), Qt::black);
+            painter.fillRect(f.Button2->geometry(), Qt::black);
+            return image;
+        };
+        const QImage before = withoutFirstField();
         w.Start();
         QCOMPARE(w.errors.size(), std::size_t{1});
         QCOMPARE(w.errors[0].Text, QStringLiteral("'0,1' is not a valid floating point value."));
+        QCOMPARE(w.errors[0].Detail,
+                 QStringLiteral("Поле «СОПРОТИВЛЕНИЕ». Дробная часть отделяется знаком «.»: 0.5, а не 0,5."));
+        QCOMPARE(f.focusWidget(), f.Edit1);
         QCOMPARE(w.errors[0].Caption, ApplicationTitle(QCoreApplication::applicationFilePath()));
         QCOMPARE(f.Params().Drag, 0.0);
         QCOMPARE(f.Series1->Count(), std::int64_t{0});
-        QCOMPARE(f.grab().toImage(), before);
+        QCOMPARE(withoutFirstField(), before);
     }
 
     void startWithDotTexts() {

@@ -23,6 +23,7 @@ const QString kNotANumber = QStringLiteral("' is not a valid floating point valu
 struct SeenBox {
     bool shown = false;
     QString text;  // what the box displays
+    QString informative;
     Qt::TextFormat format = Qt::AutoText;
     bool fits = false;      // no larger than the screen's free area
     bool okInside = false;  // the OK button shown within the box
@@ -49,6 +50,7 @@ SeenBox StartWith(MainWindow& form, const QString& text) {
         if (!box) return;
         seen.shown = true;
         seen.text = DisplayedText(*box, seen.format);
+        seen.informative = box->informativeText();
         // Where the box goes is the window manager's choice; its size is ours.
         const QSize screen = box->screen()->availableGeometry().size();
         seen.fits = box->frameGeometry().width() <= screen.width() && box->frameGeometry().height() <= screen.height();
@@ -89,6 +91,18 @@ private slots:
         QVERIFY(seen.okInside);
         // The window is ready for the next START.
         QCOMPARE(StartWith(form, QStringLiteral("x")).text, QStringLiteral("'x") + kNotANumber);
+    }
+
+    // Under the message the box names the field; once it is closed, the
+    // field has the focus.
+    void NamesTheFieldAndHandsItTheFocus() {
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const SeenBox seen = StartWith(form, QString());
+        QCOMPARE(seen.text, QStringLiteral("'") + kNotANumber);
+        QCOMPARE(seen.informative, QStringLiteral("Поле «СОПРОТИВЛЕНИЕ»."));
+        QCOMPARE(form.focusWidget(), form.Edit1);
     }
 };
 

@@ -2,11 +2,16 @@
 // its help markers is the help's Markdown made from the real window's command
 // registry. Run with --markdown, the program prints that block instead, for
 // scripts/update_guide_help.sh to write into the guide.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ui/form/help_text.h"
 #include "window_fixture.h"
@@ -34,6 +39,32 @@ QString FirstDifference(const QString& held, const QString& shown) {
     }
 }
 
+// Whether every occurrence of `formula` (its characters, whatever joins
+// them) lies on one line of the laid-out document.
+bool NeverBroken(QTextDocument& document, const QString& formula) {
+    bool found = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        // Where each character of the block's text stands with the joiners and
+        // no-break spaces read as plain text.
+        QString plain;
+        std::vector<int> at;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QChar(0x2060)) continue;
+            plain += text[i] == QChar(0x00A0) ? QLatin1Char(' ') : text[i];
+            at.push_back(i);
+        }
+        for (qsizetype from = plain.indexOf(formula); from >= 0; from = plain.indexOf(formula, from + 1)) {
+            found = true;
+            const QTextLayout* layout = block.layout();
+            const int first = layout->lineForTextPosition(at[from]).lineNumber();
+            const int last = layout->lineForTextPosition(at[from + formula.size() - 1]).lineNumber();
+            if (first != last) return false;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 class GuideHelpTest : public QObject {
@@ -52,6 +83,26 @@ private slots:
         QVERIFY2(held == shown, qPrintable(QStringLiteral("docs/guide.md's help differs from the window's help (%1); "
                                                           "run scripts/update_guide_help.sh")
                                                .arg(FirstDifference(held, shown))));
+    }
+
+    // However narrow the help (a large scale factor on a small screen), a
+    // formula stays on one line; a command's place joins its own brackets.
+    void formulasNeverBreak() {
+        ShownWindow w;
+        QTextDocument document;
+        document.setHtml(HelpText(w.form->Registry()));
+        // From a narrow help window (half a laptop's screen at scale 2) up.
+        for (int width = 340; width <= 620; width += 10) {
+            document.setTextWidth(width);
+            (void)document.documentLayout()->documentSize();
+            for (const QString& formula :
+                 {QStringLiteral("dz/dt = v"), QStringLiteral("dz/dt = 0"),
+                  QStringLiteral("dv/dt = ρ·g·e^(−z/h) − k·v − g"), QStringLiteral("E = v²/2 + g·z + ρ·g·h·e^(−z/h)")})
+                QVERIFY2(NeverBroken(document, formula), qPrintable(QString::number(width) + formula));
+        }
+        const QString plain = document.toPlainText();
+        QVERIFY(!plain.contains(QStringLiteral("седло) (")));
+        QVERIFY(plain.contains(QStringLiteral("(центр, фокус, узел, седло; в меню графика)")));
     }
 };
 

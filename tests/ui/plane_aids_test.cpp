@@ -2,6 +2,7 @@
 // then, drawn and kept between sessions when switched on, a double click that
 // starts a run from a point, earlier curves, and E(t) on the time chart.
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
@@ -194,6 +195,31 @@ private slots:
 
     // Without drag Euler's energy grows, Runge-Kutta's barely moves; the time
     // chart follows the choice for the run shown and for the next START.
+    // z(t), v(t) and E(t) exclude each other: radio items of one group, the
+    // quantity shown the one checked.
+    void timeQuantitiesAreRadioItems() {
+        ShownWindow w;
+        QMenu menu;
+        w.form->Registry().FillMenu(menu, w.form->Chart1);
+        QActionGroup* group = nullptr;
+        int checked = 0;
+        for (const QString& text : {QStringLiteral("z(t)"), QStringLiteral("v(t)"), QStringLiteral("E(t)")}) {
+            QAction* item = nullptr;
+            for (QAction* a : menu.actions())
+                if (a->text() == text) item = a;
+            QVERIFY2(item && item->actionGroup(), qPrintable(text));
+            QVERIFY(item->actionGroup()->isExclusive());
+            if (group) QCOMPARE(item->actionGroup(), group);
+            group = item->actionGroup();
+            checked += item->isChecked();
+        }
+        QCOMPARE(checked, 1);
+        QVERIFY(Checked(*w.form, *w.form->Chart1, QStringLiteral("z(t)")));
+        // The aids stay check boxes of their own.
+        ChartItem steps(*w.form, *w.form->Chart1, QStringLiteral("Шаги"));
+        QVERIFY(steps.action && !steps.action->actionGroup());
+    }
+
     void energyShowsTheMethodsDrift() {
         ShownWindow w;
         MainWindow& f = *w.form;

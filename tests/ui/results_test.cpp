@@ -199,6 +199,14 @@ QString Poppler(const QString& program, const QStringList& arguments) {
 const Inputs kEuler{.Duration = "10", .Tolerance = "0,1", .RungeKutta = false};
 const Inputs kRungeKuttaBackwards{.Duration = "-10", .Tolerance = "0,000001", .RungeKutta = true};
 
+// How many significant digits a cell's number shows.
+int SignificantDigits(const QString& cell) {
+    QString mantissa = cell.section(QLatin1Char('E'), 0, 0);
+    mantissa.remove(QLatin1Char('-')).remove(QLatin1Char(','));
+    while (mantissa.startsWith(QLatin1Char('0'))) mantissa.remove(0, 1);
+    return int(mantissa.size());
+}
+
 }  // namespace
 
 class ResultsTest : public QObject {
@@ -351,7 +359,11 @@ private slots:
             const QStringList cells = TableRow(table, int(i));
             const PassTableRow& row = expected.Add(passes[i]);
             QCOMPARE(cells.mid(0, 8), PassRowCells(row, ","));
-            QCOMPARE(QLocale(QLocale::Russian).toDouble(cells[8]), 0.866007804021754 - row.EndZ);
+            // The true error, to three significant digits.
+            const double trueError = 0.866007804021754 - row.EndZ;
+            QVERIFY2(std::fabs(QLocale(QLocale::Russian).toDouble(cells[8]) - trueError) <= 5e-3 * std::fabs(trueError),
+                     qPrintable(cells[8]));
+            QVERIFY2(SignificantDigits(cells[8]) <= 3, qPrintable(cells[8]));
             const bool accepted = i + 1 == passes.size();
             QCOMPARE(cells[11], accepted ? QStringLiteral("принят") : QString());
             QCOMPARE(table.item(int(i), 0)->font().bold(), accepted);

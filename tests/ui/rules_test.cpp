@@ -10,7 +10,9 @@
 #include "cli/options.h"
 #include "simulation/run.h"
 #include "ui/app/app_title.h"
+#include "ui/files/recent_scenarios.h"
 #include "ui/form/decimal_separator.h"
+#include "ui/form/field_failure.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/window_geometry.h"
 #include "ui/run/dialog_placement.h"
@@ -35,6 +37,25 @@ TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
     EXPECT_EQ(DecimalSeparatorOf(QString(QChar(0x066B))), "\u066B");  // Arabic decimal separator
     // Characters a number is made of would make the reading ambiguous.
     for (const char* entry : {"5", "-", "+", " ", "e", "E"}) EXPECT_EQ(DecimalSeparatorOf(entry), ".") << entry;
+}
+
+// The box names the field, and the separator it expects only where the
+// other usual one was typed.
+TEST(FieldFailureDetail, NamesTheFieldAndTheSeparatorItExpects) {
+    const FormField& time = *FindInputField("duration");
+    const struct {
+        const char* typed;
+        const char* separator;
+        const char* detail;
+    } cases[] = {
+        {"0.1", ",", "Поле «ВРЕМЯ». Дробная часть отделяется знаком «,»: 0,5, а не 0.5."},
+        {"0,1", ".", "Поле «ВРЕМЯ». Дробная часть отделяется знаком «.»: 0.5, а не 0,5."},
+        {"0,1", ",", "Поле «ВРЕМЯ»."},
+        {"", ".", "Поле «ВРЕМЯ»."},
+        {"1.5", "\u066B", "Поле «ВРЕМЯ»."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldFailureDetail(time, QString::fromUtf8(c.typed), c.separator).toStdString(), c.detail) << c.typed;
 }
 
 TEST(DecimalSeparator, FromTheLocale) {
@@ -155,6 +176,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TablePlacement,
                                                     {239, 138, 370, 406},
                                                     {1800, 372},
                                                     {0, 728, 1600, 372}},
+                                         // A panel leaves too little below for the whole
+                                         // table: right of the window, narrower, its
+                                         // columns scrolling, rather than over the charts.
+                                         BesideCase{"RightOfTheWindowCutToTheFreeArea",
+                                                    {0, 0, 1920, 1050},
+                                                    {235, 110, 857, 642},
+                                                    {239, 138, 370, 406},
+                                                    {1000, 372},
+                                                    {1100, 110, 820, 372}},
                                          BesideCase{"RightOfTheFieldsOnALaptop",
                                                     {0, 0, 1366, 740},
                                                     {235, 110, 857, 610},
@@ -176,6 +206,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, TablePlacement,
 TEST(SmallScreenPlacement, OverTheFieldsRatherThanAStripTooNarrowToRead) {
     const QRect screen(0, 0, 683, 384);
     EXPECT_EQ(PlaceBeside({600, 500}, screen, {235, 110, 857, 610}, {239, 138, 370, 406}), QRect(83, 0, 600, 384));
+}
+
+// The convergence window at scale 2 is 1440 x 960 device pixels, its
+// least 1236 x 676; a 1366 x 768 screen less a panel holds the least.
+TEST(ScreenFit, AWindowShrinksAndMovesOntoTheScreen) {
+    const QRect laptop(0, 0, 1366, 740);
+    const struct {
+        QRect place;
+        QSize minimum;
+        QRect screen;
+        QRect fitted;
+    } cases[] = {
+        {{300, 200, 1440, 960}, {1236, 676}, laptop, {0, 0, 1366, 740}},
+        {{300, 200, 1300, 700}, {1236, 676}, laptop, {66, 40, 1300, 700}},
+        {{100, 50, 720, 480}, {600, 300}, laptop, {100, 50, 720, 480}},
+        {{-50, -20, 720, 480}, {600, 300}, laptop, {0, 0, 720, 480}},
+        {{100, 50, 720, 480}, {800, 500}, {0, 0, 683, 384}, {0, 0, 800, 500}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FittedToScreen(c.place, c.minimum, c.screen), c.fitted);
+}
+
+// The recent scenarios: the one opened first, once, eight at most.
+TEST(RecentScenarios, TheOpenedFileHeadsTheList) {
+    const QStringList eight = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    const struct {
+        QStringList files;
+        QString opened;
+        QStringList result;
+    } cases[] = {
+        {{}, "a", {"a"}},
+        {{"a", "b"}, "b", {"b", "a"}},
+        {{"a", "b"}, "a", {"a", "b"}},
+        {eight, "9", {"9", "1", "2", "3", "4", "5", "6", "7"}},
+        {eight, "8", {"8", "1", "2", "3", "4", "5", "6", "7"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithOpened(c.files, c.opened), c.result) << c.opened.toStdString();
 }
 
 struct EstimateCase {

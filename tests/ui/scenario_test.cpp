@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include "chart/line_series.h"
 #include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
+#include "ui/files/stale_display.h"
+#include "ui/form/command_registry.h"
 #include "ui/form/method_selector.h"
 #include "ui/study/pass_table_window.h"
 #include "window_fixture.h"
@@ -81,6 +84,13 @@ void WriteAll(const QString& name, const QByteArray& text) {
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
+}
+
+// A scenario file of `text` in `folder`.
+QString WrittenScenario(const QTemporaryDir& folder, const QString& fileName, const QByteArray& text) {
+    const QString name = folder.filePath(fileName);
+    WriteAll(name, text);
+    return name;
 }
 
 QByteArray RunTool(const QStringList& arguments) {
@@ -199,6 +209,71 @@ private slots:
         QCOMPARE(ReadAll(saved), QByteArray("# zevlon scenario\ndrag = 0.12345678901234567\ndensity = 1.3\nz0 = 1e-7\n"
                                             "v0 = 0\nmethod = euler\ntolerance = 0.1\nduration = 10\n"
                                             "scale-height = 1E+300\n"));
+    }
+
+    // Opened after a START, the file's inputs stand in the fields over the
+    // previous run's step and curves: both say so until the next START. In a
+    // window that shows nothing yet, nothing is marked.
+    void theResultShownBeforeOpeningIsMarkedUntilStart() {
+        QTemporaryDir folder;
+        const QString name = WrittenScenario(folder, QStringLiteral("other.zevlon"), "duration = 5\n");
+        ScenarioWindow w(",");
+        w.OpenFrom(name);
+        QVERIFY(!DisplayMarkedStale(*w.form));
+        QVERIFY(w.form->Chart1->Note().isEmpty());
+
+        w.Start();
+        const QString step = w.form->Edit9->text();
+        w.OpenFrom(name);
+        QVERIFY(w.errors.empty());
+        QVERIFY(DisplayMarkedStale(*w.form));
+        QCOMPARE(w.form->Edit9->text(), step);
+        QVERIFY(w.form->Edit9->toolTip().startsWith(QStringLiteral("Прежний расчёт — нажмите START")));
+        QCOMPARE(w.form->Chart1->Note(), QStringLiteral("прежний расчёт — нажмите START"));
+        QCOMPARE(w.form->Chart2->Note(), w.form->Chart1->Note());
+
+        w.Start();
+        QVERIFY(w.errors.empty());
+        QVERIFY(!DisplayMarkedStale(*w.form));
+        QVERIFY(w.form->Chart1->Note().isEmpty() && w.form->Chart2->Note().isEmpty());
+        QVERIFY(!w.form->Edit9->toolTip().contains(QStringLiteral("Прежний")));
+        QVERIFY(w.form->Edit9->toolTip().contains(QStringLiteral("N = ")));
+    }
+
+    // Every file opened goes to the head of the recent list, once, and the
+    // command menu's submenu opens it again; one that is gone shows why and
+    // leaves the list.
+    void recentScenariosReopenAndForgetTheGone() {
+        QTemporaryDir folder;
+        const QString first = WrittenScenario(folder, QStringLiteral("first.zevlon"), "duration = 5\n");
+        const QString second = WrittenScenario(folder, QStringLiteral("second.zevlon"), "duration = 7\n");
+        ScenarioWindow w(",");
+        QVERIFY(w.form->Scenarios().Recent().Files().isEmpty());
+        w.OpenFrom(first);
+        w.OpenFrom(second);
+        w.OpenFrom(first);
+        QCOMPARE(w.form->Scenarios().Recent().Files(), QStringList({first, second}));
+
+        QMenu menu;
+        w.form->Registry().FillMenu(menu, nullptr);
+        QMenu* recent = nullptr;
+        for (QAction* item : menu.actions())
+            if (item->text() == QStringLiteral("Недавние сценарии")) recent = item->menu();
+        QVERIFY(recent && recent->isEnabled());
+        QCOMPARE(recent->actions().size(), 2);
+        QCOMPARE(recent->actions()[1]->text(), QDir::toNativeSeparators(second));
+        recent->actions()[1]->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(w.errors.empty());
+        QCOMPARE(w.form->Edit7->text(), QStringLiteral("7"));
+        QCOMPARE(w.form->Scenarios().Recent().Files(), QStringList({second, first}));
+
+        QVERIFY(QFile::remove(first));
+        w.form->Commands().Run([&] { w.form->Scenarios().OpenRecent(first); });
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QVERIFY2(w.errors[0].Text.startsWith(first + QStringLiteral(": ")), qPrintable(w.errors[0].Text));
+        QCOMPARE(w.form->Scenarios().Recent().Files(), QStringList({second}));
+        QCOMPARE(w.form->Edit7->text(), QStringLiteral("7"));
     }
 
     // A FIFO or a device, on the command line or through the open dialog, is

@@ -23,12 +23,16 @@ namespace zevlon::test {
 struct ShownError {
     QString Caption;
     QString Text;
+    QString Detail = {};  // what the box says under the message
 };
 
 class RecordingPresenter : public ErrorPresenter {
 public:
     explicit RecordingPresenter(std::vector<ShownError>& shown) : shown_(shown) {}
     void ShowError(const QString& caption, const QString& text) override { shown_.push_back({caption, text}); }
+    void ShowError(const QString& caption, const QString& text, const QString& detail) override {
+        shown_.push_back({caption, text, detail});
+    }
 
 private:
     std::vector<ShownError>& shown_;

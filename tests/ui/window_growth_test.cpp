@@ -1,6 +1,8 @@
 // The window beyond its layout: it grows with its charts and never shrinks
 // below the layout's size, and every field and caption says what it holds.
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <vector>
@@ -79,6 +81,27 @@ private slots:
         w.Start();
         QVERIFY(w.errors.empty());
         QVERIFY(f.Edit9->toolTip().contains(QStringLiteral("N = ") + QLocale::system().toString(1280)));
+        QVERIFY(f.Edit9->toolTip().contains(QStringLiteral("Шаг ") + f.Edit9->text()));
+    }
+
+    // A step of many digits shows whole in the step field, exponent and all,
+    // with its text as written and the field where the layout has it; a
+    // short one gets the window's font back.
+    void stepFieldShowsItsWholeText() {
+        ShownWindow w;
+        QLineEdit& step = *w.form->Edit9;
+        const QFont full = step.font();
+        const QRect place = step.geometry();
+        for (const QString& text : {QStringLiteral("5,96046447753906E-8"), QStringLiteral("-6,56026505970742E-5"),
+                                    QStringLiteral("7,62939453125E-6")}) {
+            step.setText(text);
+            QCOMPARE(step.text(), text);
+            QCOMPARE(step.geometry(), place);
+            QVERIFY(QFontMetrics(step.font()).horizontalAdvance(text) < step.contentsRect().width() - 4);
+            QVERIFY(step.font().pixelSize() < QFontMetrics(full).height());
+        }
+        step.setText(QStringLiteral("0,5"));
+        QCOMPARE(QFontMetrics(step.font()).height(), QFontMetrics(full).height());
     }
 };
 

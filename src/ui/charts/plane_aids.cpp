@@ -113,7 +113,8 @@ void PlaneAids::AddCommands() {
                               .Owner = form_.Chart1,
                               .Help = quantity == TimeQuantity::Energy
                                           ? QStringLiteral("механическая энергия E = v²/2 + g·z + ρ·g·h·e^(−z/h)")
-                                          : QString()});
+                                          : QString(),
+                              .ExclusiveGroup = QStringLiteral("time-chart-quantity")});
     }
     AddToggle(QStringLiteral("Шаги"), stepsHelp, Aid::StepDots, form_.Chart1);
 }

@@ -17,6 +17,7 @@
 #include "numeric/number_text.h"
 #include "ui/files/fitted_file_dialog.h"
 #include "ui/files/saved_file.h"
+#include "ui/files/stale_display.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/main_window.h"
@@ -149,6 +150,10 @@ ScenarioCommands::ScenarioCommands(MainWindow& form)
                   .Shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
                   .Run = [this] { Open(); },
                   .Help = QStringLiteral("числа и метод из файла .zevlon в поля, без запуска")});
+    registry.Add({.Text = QStringLiteral("Недавние сценарии"),
+                  .Run = {},
+                  .Help = QStringLiteral("последние открытые файлы .zevlon (до 8); исчезнувший файл уходит из списка"),
+                  .Submenu = [this] { return RecentItems(); }});
     registry.Add({.Text = QStringLiteral("Сохранить сценарий…"),
                   .Shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                   .Run = [this] { Save(); },
@@ -156,6 +161,19 @@ ScenarioCommands::ScenarioCommands(MainWindow& form)
 }
 
 ScenarioCommands::~ScenarioCommands() = default;
+
+std::vector<FormCommand> ScenarioCommands::RecentItems() {
+    std::vector<FormCommand> items;
+    for (const QString& file : recent_.Files())
+        items.push_back({.Text = QDir::toNativeSeparators(file), .Run = [this, file] { OpenRecent(file); }});
+    return items;
+}
+
+// A file that is gone leaves the list; the box says why it did not open.
+void ScenarioCommands::OpenRecent(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) recent_.Forget(fileName);
+    Load(fileName);
+}
 
 void ScenarioCommands::Open() {
     const QString name = prompts_->AskOpenFileName(&form_, QStringLiteral("Открыть сценарий"), kScenarioFilter);
@@ -197,6 +215,8 @@ void ScenarioCommands::Load(const QString& fileName) {
         edit.setCursorPosition(0);
     }
     form_.RadioGroup1->SetItemIndex(static_cast<int>(inputs.Settings.Method) - 1);
+    MarkDisplayStale(form_);
+    recent_.Opened(fileName);
 }
 
 void OpenScenarioArgument(MainWindow& form, const std::optional<QString>& fileName) {

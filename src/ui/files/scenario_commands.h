@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "inputs/scenario.h"
+#include "ui/files/recent_scenarios.h"
+#include "ui/form/command_registry.h"
 
 class QWidget;
 
@@ -40,17 +42,24 @@ public:
     // field that does not read (the later ones unread, no file asked for),
     // ESaveFailed for the file.
     void Save();
-    // Writes the file's inputs into the fields; throws InputFileError.
+    // Writes the file's inputs into the fields, the file then the newest of
+    // the recent ones; throws InputFileError.
     void Load(const QString& fileName);
+    // One of the recent files again; one that is gone leaves the list, and
+    // Load says why.
+    void OpenRecent(const QString& fileName);
+    const RecentScenarios& Recent() const { return recent_; }
 
     void SetPrompts(std::unique_ptr<ScenarioPrompts> prompts) { prompts_ = std::move(prompts); }
 
 private:
     // The fields as the file writes them, read in START's order.
     std::vector<ScenarioEntry> FieldEntries() const;
+    std::vector<FormCommand> RecentItems();
 
     MainWindow& form_;
     std::unique_ptr<ScenarioPrompts> prompts_;
+    RecentScenarios recent_;
 };
 
 // The scenario file the command line names (ui/app/command_line.h) is loaded

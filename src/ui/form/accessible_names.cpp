@@ -14,7 +14,10 @@ namespace {
 QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    if (className == QLatin1String("zevlon::MainWindow")) return new QAccessibleWidget(widget, QAccessible::Window);
+    // The main window and the program's own windows beside it.
+    if (className == QLatin1String("zevlon::MainWindow") || className == QLatin1String("zevlon::PassTableWindow") ||
+        className == QLatin1String("zevlon::ConvergenceWindow") || className == QLatin1String("zevlon::HelpWindow"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("zevlon::ChartWidget")) return new QAccessibleWidget(widget, QAccessible::Chart);
     return nullptr;
 }

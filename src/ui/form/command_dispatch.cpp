@@ -26,8 +26,19 @@ void CommandDispatcher::Run(const std::function<void()>& command) noexcept {
 
 void CommandDispatcher::ShowFailure(const std::exception& failure) {
     if (dynamic_cast<const RunCancelled*>(&failure)) return;
-    presenter_->ShowError(QCoreApplication::applicationName(),
-                          QString::fromStdString(MessageWithPeriod(failure.what())));
+    const QString caption = QCoreApplication::applicationName();
+    const QString text = QString::fromStdString(MessageWithPeriod(failure.what()));
+    const std::optional<FailureContext> context = contextSource_ ? contextSource_() : std::nullopt;
+    if (!context) {
+        presenter_->ShowError(caption, text);
+        return;
+    }
+    presenter_->ShowError(caption, text, context->Detail);
+    if (context->AfterBox) context->AfterBox();
+}
+
+void CommandDispatcher::SetContextSource(std::function<std::optional<FailureContext>()> source) {
+    contextSource_ = std::move(source);
 }
 
 void CommandDispatcher::SetPresenter(std::unique_ptr<ErrorPresenter> presenter) { presenter_ = std::move(presenter); }

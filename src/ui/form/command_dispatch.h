@@ -7,6 +7,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <QString>
 
 #include "ui/form/error_presenter.h"
 
@@ -30,8 +33,18 @@ public:
 
     void SetPresenter(std::unique_ptr<ErrorPresenter> presenter);
 
+    // What a failure's box says under its message, and what is done once
+    // the box is closed: asked at every failure, nothing when there is
+    // nothing to add.
+    struct FailureContext {
+        QString Detail;
+        std::function<void()> AfterBox;
+    };
+    void SetContextSource(std::function<std::optional<FailureContext>()> source);
+
 private:
     std::unique_ptr<ErrorPresenter> presenter_;
+    std::function<std::optional<FailureContext>()> contextSource_;
 };
 
 }  // namespace zevlon

@@ -1,6 +1,7 @@
 #include "ui/form/command_registry.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
@@ -47,6 +48,13 @@ void CommandRegistry::RunIfEnabled(const FormCommand& command) const {
 }
 
 void CommandRegistry::AddItem(QMenu& menu, const FormCommand& command) const {
+    if (command.Submenu) {
+        QMenu* submenu = menu.addMenu(command.Text);
+        const std::vector<FormCommand> items = command.Submenu();
+        for (const FormCommand& item : items) AddItem(*submenu, item);
+        submenu->setEnabled(!items.empty());
+        return;
+    }
     QAction* item = menu.addAction(command.Text);
     // Shown whatever the platform's habit for context menus: the menu is
     // where the shortcuts are learnt.
@@ -57,6 +65,14 @@ void CommandRegistry::AddItem(QMenu& menu, const FormCommand& command) const {
     if (command.Checked) {
         item->setCheckable(true);
         item->setChecked(command.Checked());
+    }
+    if (!command.ExclusiveGroup.isEmpty()) {
+        auto* group = menu.findChild<QActionGroup*>(command.ExclusiveGroup, Qt::FindDirectChildrenOnly);
+        if (!group) {
+            group = new QActionGroup(&menu);
+            group->setObjectName(command.ExclusiveGroup);
+        }
+        group->addAction(item);
     }
     const auto run = command.Run;
     RunWhenChosen(*item, *this, [this, run] { runner_(run); });

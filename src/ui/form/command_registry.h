@@ -31,6 +31,12 @@ struct FormCommand {
     QWidget* Owner = nullptr;
     // One line for the help window; none: the menu text says it all.
     QString Help = {};
+    // Checkable items of one group exclude each other and show as radio
+    // items; none: a check box of its own.
+    QString ExclusiveGroup = {};
+    // A submenu under Text, its items made afresh each time the menu opens
+    // (greyed when there are none); none: a plain item that runs Run.
+    std::function<std::vector<FormCommand>()> Submenu = {};
 };
 
 class CommandRegistry : public QObject {

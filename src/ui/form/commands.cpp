@@ -13,6 +13,7 @@
 #include "ui/charts/plane_aids.h"
 #include "ui/explore/exploration.h"
 #include "ui/files/result_commands.h"
+#include "ui/files/stale_display.h"
 #include "ui/form/accessible_names.h"
 #include "ui/form/field_tooltips.h"
 #include "ui/form/form_fields.h"
@@ -30,13 +31,16 @@ double FieldValue(const QLineEdit& field, std::string_view separator) {
 
 }  // namespace
 
-void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings) {
+void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings,
+                   const FormField** failed) {
     const auto inputs = InputFields();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (i == kFieldsReadBeforeMethod)
             settings.Method = static_cast<IntegrationMethod>(form.RadioGroup1->ItemIndex() + 1);
+        if (failed) *failed = inputs[i];
         StoredValue(*inputs[i], params, settings) = FieldValue(FieldIn(form, *inputs[i]), separator);
     }
+    if (failed) *failed = nullptr;
 }
 
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries) {
@@ -57,7 +61,7 @@ void MainWindow::Button2Click() {
     if (run_.Running()) return;
     // The phase portrait joins its points in time order, whatever their X.
     Series2->SetXOrder(ValueOrder::Insertion);
-    ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
+    ReadRunInputs(*this, DecimalSeparator(), params_, settings_, &unreadField_);
     results_->RunStarted(settings_, DecimalSeparator());
     HoldDetailReplays();
     // The passes record their points as they go; the accepted pass's points
@@ -78,13 +82,14 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 }
 
 void MainWindow::ShowAcceptedRun(RunOutcome outcome) {
+    ClearStaleMarks(*this);
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
-    Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
+    Edit9->setToolTip(StepTooltip(AcceptedStep{Edit9->text(), outcome.Accepted->StepCount}));
     DescribeCharts(*this);
 }
 
@@ -94,6 +99,7 @@ void MainWindow::Button3Click() {
     ClearDetailSources();
     aids_->Cleared();
     results_->Cleared();
+    ChartsCleared(*this);
     DescribeCharts(*this);
 }
 

@@ -12,14 +12,17 @@ class QLineEdit;
 
 namespace zevlon {
 
+struct FormField;
 class LineSeries;
 class MainWindow;
 
 // Reads the input fields in the form table's order, the method selector after
 // the first kFieldsReadBeforeMethod of them, storing each value as soon as it
 // is converted; the first text that fails to convert throws and leaves the
-// later fields unread.
-void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings);
+// later fields unread. `failed`, when given, is then that field's row, and
+// nullptr once every field has read.
+void ReadRunInputs(const MainWindow& form, std::string_view separator, ModelParams& params, RunSettings& settings,
+                   const FormField** failed = nullptr);
 
 // Removes all points from the time series, then from the phase portrait.
 void ClearSeries(LineSeries& timeSeries, LineSeries& phaseSeries);

@@ -53,8 +53,11 @@ void ShowInScrollingView(QMessageBox& box, QLabel& label, const QString& text, Q
 
 }  // namespace
 
-void MessageBoxPresenter::ShowError(const QString& caption, const QString& text) {
+void MessageBoxPresenter::ShowError(const QString& caption, const QString& text) { ShowError(caption, text, {}); }
+
+void MessageBoxPresenter::ShowError(const QString& caption, const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, parent_);
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     // The message quotes what the user typed: shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

@@ -12,6 +12,12 @@ class ErrorPresenter {
 public:
     virtual ~ErrorPresenter() = default;
     virtual void ShowError(const QString& caption, const QString& text) = 0;
+    // A failure with more to say under its message (which field caused it):
+    // a presenter that has no place for it shows the message alone.
+    virtual void ShowError(const QString& caption, const QString& text, const QString& detail) {
+        (void)detail;
+        ShowError(caption, text);
+    }
 };
 
 // The platform-style error box: the text, an OK button and the stop icon.
@@ -19,6 +25,7 @@ class MessageBoxPresenter : public ErrorPresenter {
 public:
     explicit MessageBoxPresenter(QWidget* parent) : parent_(parent) {}
     void ShowError(const QString& caption, const QString& text) override;
+    void ShowError(const QString& caption, const QString& text, const QString& detail) override;
 
 private:
     QWidget* parent_;

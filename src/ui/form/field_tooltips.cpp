@@ -21,11 +21,13 @@ void Explain(QLabel& caption, QLineEdit& field, const QString& text) {
 
 }  // namespace
 
-QString StepTooltip(std::optional<std::int32_t> stepCount) {
+QString StepTooltip(const std::optional<AcceptedStep>& accepted) {
     QString text = QStringLiteral(
         "Принятый шаг T/N: время моделирования T, делённое на число\n"
         "шагов N первого прохода, совпавшего с предыдущим с точностью ε");
-    if (stepCount) text += QStringLiteral(" (N = %1)").arg(QLocale::system().toString(*stepCount));
+    if (accepted)
+        text +=
+            QStringLiteral("\nШаг %1 (N = %2)").arg(accepted->Text, QLocale::system().toString(accepted->StepCount));
     return text + kHelpHint;
 }
 

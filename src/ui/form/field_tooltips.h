@@ -14,8 +14,14 @@ class MainWindow;
 // field their explanations.
 void SetFieldTooltips(MainWindow& form);
 
-// The step field's explanation: the accepted step T/N, with the accepted
-// pass's N once a START has given one.
-QString StepTooltip(std::optional<std::int32_t> stepCount);
+// The accepted step of a START, as the step field writes it, and its N.
+struct AcceptedStep {
+    QString Text;
+    std::int32_t StepCount;
+};
+
+// The step field's explanation: the accepted step T/N, with the step in full
+// and the accepted pass's N once a START has given them.
+QString StepTooltip(const std::optional<AcceptedStep>& accepted);
 
 }  // namespace zevlon

@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 
 #include "chart/chart_widget.h"
 #include "ui/app/fonts.h"
@@ -15,11 +17,13 @@
 #include "ui/files/scenario_commands.h"
 #include "ui/form/accessible_names.h"
 #include "ui/form/command_registry.h"
+#include "ui/form/field_failure.h"
 #include "ui/form/field_tooltips.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/help_window.h"
 #include "ui/form/keyboard_focus.h"
 #include "ui/form/method_selector.h"
+#include "ui/form/whole_text_field.h"
 #include "ui/form/window_geometry.h"
 #include "ui/run/run_progress_dialog.h"
 
@@ -95,6 +99,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     CreateCharts();
     SetTabOrder();
     ConnectCommands();
+    PointFailuresAtFields();
     ReadRegionalSettings();
     SetFieldTooltips(*this);
     DescribeCharts(*this);
@@ -130,6 +135,7 @@ void MainWindow::CreateInputs() {
     QPalette outputPalette = Edit9->palette();
     outputPalette.setColor(QPalette::Base, kWhite);
     Edit9->setPalette(outputPalette);
+    KeepTextWhole(*Edit9);
 
     RadioGroup1 =
         new MethodSelector(QStringLiteral("Выберите метод"),
@@ -190,6 +196,18 @@ void MainWindow::ConnectCommands() {
     commands_.Connect(*Button1, [this] { Button1Click(); });
     commands_.Connect(*Button2, [this] { Button2Click(); });
     commands_.Connect(*Button3, [this] { Button3Click(); });
+}
+
+void MainWindow::PointFailuresAtFields() {
+    commands_.SetContextSource([this]() -> std::optional<CommandDispatcher::FailureContext> {
+        const FormField* row = std::exchange(unreadField_, nullptr);
+        if (!row) return std::nullopt;
+        QPointer<QLineEdit> field = &FieldIn(*this, *row);
+        return CommandDispatcher::FailureContext{.Detail = FieldFailureDetail(*row, field->text(), DecimalSeparator()),
+                                                 .AfterBox = [field] {
+                                                     if (field) PointAtFailedField(*field);
+                                                 }};
+    });
 }
 
 void MainWindow::SetRegionalSettingsSource(std::function<RegionalSeparators()> source) {

@@ -37,6 +37,7 @@ class RunProgressDialog;
 class MethodSelector;
 class PlaneAids;
 class Exploration;
+struct FormField;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -140,6 +141,8 @@ private:
     void CreateCharts();
     void SetTabOrder();
     void ConnectCommands();
+    // A field START could not read: the box names it, then it has the focus.
+    void PointFailuresAtFields();
     void ReadRegionalSettings();
     std::vector<QRect> AreasToKeepInSight() const;
     // The end of a START: the accepted pass's points go to the charts and its
@@ -170,6 +173,7 @@ private:
     PlaneAids* aids_;
     Exploration* exploration_;
     bool startHadFocus_ = false;
+    const FormField* unreadField_ = nullptr;  // the field whose text the last START could not read
 };
 
 }  // namespace zevlon

@@ -50,13 +50,21 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
         const QRect place(topLeft, size);
         if (screen.contains(place)) return place;
     }
+    const auto area = [](const QRect& r) { return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height(); };
+    // Cut to the screen's free area beside or below the window, it keeps the
+    // charts in sight too, where what is left of it still reads.
+    QRect outside;
+    for (const QPoint& topLeft : whole) {
+        const QRect place = QRect(topLeft, size).intersected(screen);
+        if (place.width() * 2 >= w && place.height() * 2 >= h && area(place) > area(outside)) outside = place;
+    }
+    if (!outside.isEmpty()) return outside;
     // Over the window, but clear of its fields: to their right from the
     // window's top, or under them across the screen.
     const int rightX = std::max(screen.left(), fields.right() + kMargin + 1);
     const QRect right = QRect(QPoint(rightX, top), size).intersected(screen);
     const int belowY = std::max(screen.top(), fields.bottom() + kMargin + 1);
     const QRect below = QRect(QPoint(left, belowY), size).intersected(screen);
-    const auto area = [](const QRect& r) { return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height(); };
     const QRect clear = area(right) >= area(below) ? right : below;
     // A strip too narrow or too low to read (a large scale factor on a small
     // screen) is worse than covering the fields: the window then goes whole
@@ -72,6 +80,13 @@ void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect&
     const QRect place = PlaceBeside(wanted + frame, screen->availableGeometry(), window.frameGeometry(), fields);
     tool.resize(place.size() - frame);
     tool.move(place.topLeft());
+}
+
+QRect FittedToScreen(const QRect& place, QSize minimum, const QRect& screen) {
+    const QSize size = place.size().boundedTo(screen.size()).expandedTo(minimum);
+    const int left = std::max(screen.left(), std::min(place.left(), screen.right() + 1 - size.width()));
+    const int top = std::max(screen.top(), std::min(place.top(), screen.bottom() + 1 - size.height()));
+    return {QPoint(left, top), size};
 }
 
 }  // namespace zevlon

@@ -23,7 +23,8 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
 
 // The place (frame included) of a window that would like to be `wanted`
 // large: beside (right, then left), below or above `window` where the screen
-// holds it whole; otherwise right of or below `fields` (inside the window),
+// holds it whole; else the largest of those places cut to the screen that
+// keeps half its width and height; otherwise right of or below `fields` (inside the window),
 // whichever shows more of it, shrunk to the screen. It never leaves the
 // screen, and covers `fields` only when what those places would show of it
 // is less than half its width or height: then it goes over the window.
@@ -33,5 +34,11 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
 // PlaceBeside's place for `wanted` (its inside) beside `window` on the
 // screen `window` is on; left where it is when there is no screen.
 void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect& fields);
+
+// A window's place (frame included) made to fit `screen`: no larger than
+// the screen nor smaller than `minimum` (which wins where the screen is
+// smaller still), moved as little as it takes to lie on the screen, its
+// top left corner first.
+QRect FittedToScreen(const QRect& place, QSize minimum, const QRect& screen);
 
 }  // namespace zevlon

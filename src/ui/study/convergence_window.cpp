@@ -118,6 +118,7 @@ ConvergenceWindow::~ConvergenceWindow() = default;
 void ConvergenceWindow::CreateChart(ChartWidget*& chart, const QString& title) {
     chart = new ChartWidget(Thinning::Path, this);
     chart->SetTitle(title);
+    chart->setAccessibleName(title);
     chart->SetTitleFont(LayoutFont(kChartTitleFace, 15, true));
     chart->SetTitleColor(Qt::blue);
     chart->SetGradient(ChartWidget::GradientStyle::DiagonalBands, Qt::white, QColor(200, 220, 240));

@@ -13,9 +13,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "numeric/number_text.h"
+#include "numeric/rounded_text.h"
 #include "study/pass_table_text.h"
 #include "ui/form/popup_menu.h"
 #include "ui/run/dialog_placement.h"
@@ -27,6 +29,7 @@ const QString kAcceptedWord = QStringLiteral("принят");
 constexpr int kColumns = study::kPassTableColumns;
 // Where a faulted pass's message starts: it spans the columns of its numbers.
 constexpr int kFailureColumn = 3;
+constexpr int kExtrapolationColumn = 7;
 
 QString Shortest(double value, std::string_view separator) {
     QString text = QString::fromStdString(ShortestText(value));
@@ -38,12 +41,38 @@ QString Optional(const std::optional<double>& value, std::string_view separator)
     return value ? Shortest(*value, separator) : QString();
 }
 
+// An error is read for its size, a ratio or an order for its first digits;
+// the copy has them all.
+constexpr int kErrorDigits = 3;
+constexpr int kRatioDigits = 4;
+
+QString Rounded(const std::optional<double>& value, int digits, std::string_view separator) {
+    if (!value) return {};
+    QString text = QString::fromStdString(RoundedText(*value, digits));
+    if (separator != ".") text.replace(QLatin1Char('.'), QString::fromUtf8(separator.data(), separator.size()));
+    return text;
+}
+
 // The window writes exponents one way, as the step field does: "E", a "-"
 // for a negative one and no leading zeros (6,5E-5, not 6,5e-05).
 QString WithWindowExponent(const QString& number) {
     const qsizetype e = number.indexOf(QLatin1Char('e'));
     if (e < 0) return number;
     return number.left(e) + QLatin1Char('E') + QString::number(number.mid(e + 1).toInt());
+}
+
+// A header of two words or more on two lines, broken at the space nearest
+// its middle: the columns of rounded numbers are then as narrow as their
+// numbers, and the table shows more of them at once.
+QString OnTwoLines(const QString& header) {
+    const qsizetype middle = header.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < header.size(); ++i)
+        if (header[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - middle) < std::abs(best - middle))) best = i;
+    if (best < 0) return header;
+    QString broken = header;
+    broken[best] = QLatin1Char('\n');
+    return broken;
 }
 
 }  // namespace
@@ -71,9 +100,9 @@ QStringList PassRowCells(const PassTableRow& row, std::string_view separator) {
                          QString::number(row.StepCount),
                          step,
                          Shortest(row.EndZ, separator),
-                         Optional(row.Error, separator),
-                         Optional(row.ErrorToTolerance, separator),
-                         Optional(row.ObservedOrder, separator),
+                         Rounded(row.Error, kErrorDigits, separator),
+                         Rounded(row.ErrorToTolerance, kRatioDigits, separator),
+                         Rounded(row.ObservedOrder, kRatioDigits, separator),
                          Optional(row.Extrapolated, separator)};
     for (QString& cell : cells) cell = WithWindowExponent(cell);
     return cells;
@@ -87,8 +116,13 @@ PassTableWindow::PassTableWindow(QWidget* parent)
       menu_(new QMenu(this)) {
     setWindowTitle(QStringLiteral("Проходы"));
     table_->setColumnCount(kColumns);
-    table_->setHorizontalHeaderLabels(PassTableHeaders());
+    QStringList shownHeaders;
+    for (const QString& header : PassTableHeaders()) shownHeaders << OnTwoLines(header);
+    table_->setHorizontalHeaderLabels(shownHeaders);
+    // The pass column shows the numbers; the hidden header gives a screen
+    // reader the same ones for each row.
     table_->verticalHeader()->setVisible(false);
+    table_->setAccessibleName(QStringLiteral("Таблица проходов"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Scrolled a column at a time, the view could only bring "Итог" into
@@ -195,15 +229,18 @@ void PassTableWindow::SetReferenceUnavailable(const QString& reason) {
 QString PassTableWindow::ReferenceCaption() const { return caption_->text(); }
 
 // Every pass's true error, its estimate's effectivity and the order of the
-// true errors, written as the other numbers; a row without a value stays empty.
+// true errors, rounded as the estimate and the order are; a row without a
+// value stays empty.
 void PassTableWindow::ShowStudyColumns() {
     if (!referenceZ_) return;
     const std::vector<study::StudyRow> rows = study::StudyRows(passes_.Rows(), *referenceZ_);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::optional<double> values[] = {rows[i].TrueError, rows[i].Effectivity, rows[i].TrueOrder};
+        const QString cells[] = {Rounded(rows[i].TrueError, kErrorDigits, separator_),
+                                 Rounded(rows[i].Effectivity, kRatioDigits, separator_),
+                                 Rounded(rows[i].TrueOrder, kRatioDigits, separator_)};
         for (int k = 0; k < 3; ++k) {
             QTableWidgetItem* item = table_->item(static_cast<int>(i), study::kFirstStudyColumn + k);
-            if (item) item->setText(WithWindowExponent(Optional(values[k], separator_)));
+            if (item) item->setText(WithWindowExponent(cells[k]));
         }
     }
     FitWidthToColumns();
@@ -229,6 +266,7 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
     if (isVisible()) followNewest_ = FollowingNewest();
     const int index = table_->rowCount();
     table_->insertRow(index);
+    table_->setVerticalHeaderItem(index, new QTableWidgetItem(QString::number(row.Pass)));
     QStringList cells = PassRowCells(row, separator_);
     // The study's columns, before "Итог", fill once the reference is there.
     for (int k = 0; k < 3; ++k) cells << QString();
@@ -260,15 +298,16 @@ void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
             item->setFont(font);
         }
         FitWidthToColumns();
-        // The whole row in view: its pass and, if the table is still too
-        // wide for the screen, its verdict at the far right. Once the new
-        // width is laid out, which the resize above only asks for.
+        // The row in view with its verdict, and, if the table is still too
+        // wide for the screen, its first columns (the pass, N, the step)
+        // before the verdict. Once the new width is laid out, which the
+        // resize above only asks for.
         QMetaObject::invokeMethod(
             this,
             [this, row] {
                 if (row >= table_->rowCount()) return;
-                table_->scrollToItem(table_->item(row, 0));
                 table_->scrollToItem(table_->item(row, kColumns - 1));
+                table_->horizontalScrollBar()->setValue(0);
             },
             Qt::QueuedConnection);
     }
@@ -278,6 +317,7 @@ void PassTableWindow::EndWithMessage(const QString& message) {
     endMessage_ = message;
     const int row = table_->rowCount();
     table_->insertRow(row);
+    table_->setVerticalHeaderItem(row, new QTableWidgetItem(QString()));
     table_->setItem(row, 0, new QTableWidgetItem(message));
     table_->setSpan(row, 0, 1, kColumns);
     table_->scrollToBottom();
@@ -295,12 +335,16 @@ QString PassTableWindow::TabSeparatedText() const {
 
 int PassTableWindow::WidthForColumns() const {
     const QHeaderView& header = *table_->horizontalHeader();
-    // The longest number a cell shows, for the columns no row has filled yet.
-    const int number = table_->fontMetrics().horizontalAdvance(QStringLiteral("-6,560265059707415E-5")) + 12;
+    // The longest number a cell shows, for the columns no row has filled yet:
+    // the step, z(T) and the extrapolation in full, the others rounded.
+    const int whole = table_->fontMetrics().horizontalAdvance(QStringLiteral("-6,560265059707415E-5")) + 12;
+    const int rounded = table_->fontMetrics().horizontalAdvance(QStringLiteral("-6,5603E-15")) + 12;
     int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < kColumns; ++column) {
+        const bool full = column == 2 || column == kFailureColumn || column == kExtrapolationColumn;
         const bool numbers = column >= 2 && column < kColumns - 1;
-        width += std::max({header.sectionSize(column), header.sectionSizeHint(column), numbers ? number : 0});
+        width += std::max(
+            {header.sectionSize(column), header.sectionSizeHint(column), full ? whole : 0, numbers ? rounded : 0});
     }
     return width;
 }
@@ -338,6 +382,7 @@ void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
 void PassTableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (followNewest_) table_->scrollToBottom();
+    table_->horizontalScrollBar()->setValue(0);
 }
 
 void PassTableWindow::hideEvent(QHideEvent* event) {

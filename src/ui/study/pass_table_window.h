@@ -28,7 +28,9 @@ class QTableWidget;
 namespace zevlon {
 
 // The cells of a row as the window shows them: the step by the field rule,
-// the other numbers shortest, with `separator` and the window's exponents.
+// z(T) and the extrapolation shortest (they are compared digit by digit),
+// the estimate to 3 significant digits, its ratio and the order to 4, with
+// `separator` and the window's exponents.
 // (The copied table is study::TabSeparatedPassTable's.)
 QStringList PassRowCells(const PassTableRow& row, std::string_view separator);
 QStringList PassTableHeaders();

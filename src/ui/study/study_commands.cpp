@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMetaObject>
+#include <QScreen>
 #include <QShortcut>
 #include <QString>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
 #include "ui/form/popup_menu.h"
+#include "ui/run/dialog_placement.h"
 #include "ui/study/convergence_window.h"
 #include "ui/study/pass_table_window.h"
 
@@ -47,7 +49,28 @@ void StudyCommands::AddCommands() {
     table_.AddMenuItem(show);
 }
 
+// At a large scale on a small screen the window's own size (720 x 480 at
+// 96 dots per inch) would run off the screen: it opens within the free
+// area, as small as its charts allow if need be; the first time where the
+// window manager puts it, afterwards where it was left, moved back onto
+// the screen if need be.
 void StudyCommands::ShowConvergence() {
+    if (const QScreen* screen = form_.screen()) {
+        QWidget& window = *convergence_;
+        const bool shownBefore = window.testAttribute(Qt::WA_WState_ExplicitShowHide);
+        // The frame is known once shown; a usual one stands for it before.
+        const QMargins frame = shownBefore ? QMargins(window.geometry().left() - window.frameGeometry().left(),
+                                                      window.geometry().top() - window.frameGeometry().top(),
+                                                      window.frameGeometry().right() - window.geometry().right(),
+                                                      window.frameGeometry().bottom() - window.geometry().bottom())
+                                           : QMargins(4, 28, 4, 4);
+        const QRect free = screen->availableGeometry();
+        const QPoint corner = shownBefore ? window.frameGeometry().topLeft() : free.topLeft();
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
+        const QRect fitted = FittedToScreen(QRect(corner, window.size().grownBy(frame)), least, free);
+        window.resize(fitted.size().shrunkBy(frame));
+        if (shownBefore) window.move(fitted.topLeft());
+    }
     convergence_->show();
     convergence_->raise();
     convergence_->activateWindow();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numeric/bracketed_root.h"
 
@@ -55,10 +56,86 @@ EventLocator::EventLocator(const ModelParams& params, const RunSettings& setting
     }
     // Growing past this takes an allocation per so many events, never per step.
     events_.reserve(64);
+    UpdateBands();
 }
 
+// Nothing can happen in a step whose end keeps v's sign and z between the
+// nearest levels on either side, unless z's cubic folds inside it: such
+// steps are only compared, a block at a time without a branch a step, and
+// only a block where one may hold an event is looked at step by step. Most
+// steps are of the first kind.
 void EventLocator::OnPoints(std::span<const TrajectoryPoint> points) {
-    for (const TrajectoryPoint& point : points) Step(point);
+    constexpr std::size_t kBlock = 16;
+    const std::size_t n = points.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Blocks in which every step is quiet.
+        while (i + kBlock <= n && QuietBlock(points.subspan(i, kBlock))) {
+            i += kBlock;
+            start_ = points[i - 1];
+            startAccelKnown_ = false;
+        }
+        const std::size_t end = std::min(n, i + kBlock);
+        for (; i < end; ++i) {
+            if (Quiet(start_, points[i])) {
+                start_ = points[i];
+                startAccelKnown_ = false;
+            } else {
+                Step(points[i]);
+                UpdateBands();
+            }
+        }
+    }
+}
+
+bool EventLocator::Quiet(const TrajectoryPoint& start, const TrajectoryPoint& end) const {
+    const bool inside = (vLow_ < end.V) & (end.V < vHigh_) & (zLow_ < end.Z) & (end.Z < zHigh_);
+    return inside && !(hermite_ && Folds(start, end, vLow_ == 0 ? 1 : -1));
+}
+
+// The block's least and greatest v and z against the bands: a minimum and a
+// maximum a value, cheaper than comparing each.
+bool EventLocator::QuietBlock(std::span<const TrajectoryPoint> block) const {
+    double vMin = block[0].V, vMax = vMin, zMin = block[0].Z, zMax = zMin;
+    for (const TrajectoryPoint& point : block.subspan(1)) {
+        vMin = std::min(vMin, point.V);
+        vMax = std::max(vMax, point.V);
+        zMin = std::min(zMin, point.Z);
+        zMax = std::max(zMax, point.Z);
+    }
+    const bool inside = vLow_ < vMin && vMax < vHigh_ && zLow_ < zMin && zMax < zHigh_;
+    if (!inside || !hermite_) return inside;
+    const double sign = vLow_ == 0 ? 1 : -1;
+    bool folds = Folds(start_, block[0], sign);
+    for (std::size_t j = 1; j < block.size(); ++j) folds |= Folds(block[j - 1], block[j], sign);
+    return !folds;
+}
+
+// The bands are empty (NaN) while a sign is unknown or a value rests at zero.
+void EventLocator::UpdateBands() {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const Watch& velocity = watches_[0];
+    if (velocity.ZeroPending || velocity.LastSign == 0) {
+        vLow_ = vHigh_ = kNone;
+    } else {
+        vLow_ = velocity.LastSign > 0 ? 0 : -kInfinity;
+        vHigh_ = velocity.LastSign > 0 ? kInfinity : 0;
+    }
+    zLow_ = -kInfinity;
+    zHigh_ = kInfinity;
+    for (std::size_t w = 1; w < watches_.size(); ++w) {
+        const Watch& level = watches_[w];
+        if (level.ZeroPending || level.LastSign == 0) {
+            zLow_ = zHigh_ = kNone;
+            return;
+        }
+        if (level.LastSign > 0) {
+            zLow_ = std::max(zLow_, level.Offset);
+        } else {
+            zHigh_ = std::min(zHigh_, level.Offset);
+        }
+    }
 }
 
 double EventLocator::AccelerationAt(const TrajectoryPoint& point) const { return rates_.Acceleration(point.V, point.Z); }
@@ -122,7 +199,30 @@ void EventLocator::Sample(Watch& watch, const StepCubic& cubic, double sFrom, do
     watch.LastSign = sign;
 }
 
+// Whether z's cubic may turn inside the step (v at its ends differs in
+// sign or is zero, or the cubic's slope, of one sign at both ends, dips
+// toward zero between them): only then may v have a root or z cross a level
+// that its ends are on one side of. Two comparisons and a few sums: this is
+// all most steps cost.
+bool EventLocator::MayFold(const TrajectoryPoint& end) const {
+    const double v0 = start_.V, v1 = end.V;
+    if (!((v0 > 0 && v1 > 0) || (v0 < 0 && v1 < 0))) return true;
+    return hermite_ && Folds(start_, end, v0 > 0 ? 1 : -1);
+}
+
+// For v of `sign` at both ends. The slope's derivative at s = 0 and 1 is
+// 2 C2 and 2 (C2 + 3 C3), for the cubic's C2 and C3: it dips toward zero
+// where they point toward zero at the start and away at the end.
+bool EventLocator::Folds(const TrajectoryPoint& start, const TrajectoryPoint& end, double sign) {
+    const double h = end.T - start.T;
+    const double rise = end.Z - start.Z;
+    const double c2 = (3 * rise - h * (2 * start.V + end.V)) * sign;
+    const double c3 = (h * (start.V + end.V) - 2 * rise) * sign;
+    return (c2 < 0) & (c2 + 3 * c3 > 0);
+}
+
 void EventLocator::Step(const TrajectoryPoint& end) {
+    const bool fold = MayFold(end);
     end_ = end;
     step_ = end.T - start_.T;
     vKnown_ = false;
@@ -131,16 +231,7 @@ void EventLocator::Step(const TrajectoryPoint& end) {
                   : StepCubic::Line(start_.Z, end.Z);
 
     Watch& velocity = watches_[0];
-    bool mayTurn = velocity.ZeroPending || start_.V == 0 || end.V == 0 || SignOf(start_.V) != SignOf(end.V);
-    if (hermite_ && !mayTurn && z_.C3 != 0) {
-        // Where z's cubic shows v falling toward zero and rising again
-        // inside the step, v itself may touch or cross zero twice.
-        const double s = -z_.C2 / (3 * z_.C3);
-        if (s > 0 && s < 1) {
-            const double inner = z_.SlopeAt(s) * SignOf(start_.V);
-            mayTurn = inner < std::min(std::fabs(z_.C1), std::fabs(z_.SlopeAt(1)));
-        }
-    }
+    const bool mayTurn = velocity.ZeroPending || fold;
     if (mayTurn) {
         const StepCubic& v = VelocityCubic();
         double s = 0, f = start_.V;

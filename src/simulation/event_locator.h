@@ -48,6 +48,11 @@ private:
         RunEvent AtZero;  // where the value became exactly zero
     };
 
+    bool MayFold(const TrajectoryPoint& end) const;
+    static bool Folds(const TrajectoryPoint& start, const TrajectoryPoint& end, double sign);
+    void UpdateBands();
+    bool Quiet(const TrajectoryPoint& start, const TrajectoryPoint& end) const;
+    bool QuietBlock(std::span<const TrajectoryPoint> block) const;
     void Step(const TrajectoryPoint& end);
     const StepCubic& VelocityCubic();
     double AccelerationAt(const TrajectoryPoint& point) const;
@@ -68,6 +73,9 @@ private:
     StepCubic z_;
     StepCubic v_;
     bool vKnown_ = false;
+    // A step ending inside both bands, its z cubic not folding, holds no event.
+    double vLow_ = 0, vHigh_ = 0;
+    double zLow_ = 0, zHigh_ = 0;
 };
 
 }  // namespace zevlon

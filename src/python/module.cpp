@@ -15,6 +15,7 @@
 
 #include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
+#include "python/event_bindings.h"
 #include "python/floating_point_environment.h"
 #include "python/input_files.h"
 #include "python/inputs.h"
@@ -43,19 +44,28 @@ ModelArguments Arguments(NumberArgument drag, NumberArgument density, NumberArgu
 
 Result Refine(NumberArgument drag, NumberArgument density, NumberArgument z0, NumberArgument v0,
               NumberArgument tolerance, NumberArgument duration, NumberArgument scaleHeight, std::string method,
-              std::int64_t maxSteps, bool withReference, py::object progress) {
+              std::int64_t maxSteps, bool withReference, bool events, const std::vector<double>& levels,
+              py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadModelArguments(Arguments(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method)));
-    const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps)};
+    const std::optional<EventRequest> eventRequest = ReadEventRequest(events, levels);
+    const ConcurrencyOptions options{.MaxStepCount = ReadMaxStepCount(maxSteps),
+                                     .Events = eventRequest ? &*eventRequest : nullptr};
     PythonRunObserver observer(std::move(progress));
     // Computed on a thread of its own beside the run, as zevlon-run does.
     std::optional<study::ReferenceTask> reference;
     if (withReference) reference.emplace(inputs.Params, inputs.Settings);
-    const RefinementResult refined = RunWithoutGil(
-        observer, [&] { return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted; });
+    std::optional<std::vector<RunEvent>> referenceEvents;
+    const RefinementResult refined = RunWithoutGil(observer, [&] {
+        const RefinementResult accepted = RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted;
+        if (eventRequest && withReference)
+            referenceEvents = ReferenceEventsIfAvailable(inputs.Params, inputs.Settings, *eventRequest);
+        return accepted;
+    });
     Result result = ResultOf({refined.StepCount, refined.Step, refined.End}, observer.Passes());
     if (reference) AddReference(result, *reference, inputs.Settings, observer.Passes());
+    if (eventRequest) result.Events = EventArrays(observer.Passes(), *eventRequest, referenceEvents);
     return result;
 }
 
@@ -215,6 +225,9 @@ reference: True also computes the reference solution (a Taylor series in
 quadruple precision, on a thread beside the run, a few hundred milliseconds at
 most) and gives reference_z, reference_v and each pass's true error, as
 zevlon-run --reference and --study do.
+events: True also finds the turning points (v = 0) and, for each of
+`levels`, the crossings of z = level in every pass, and gives the accepted
+pass's as Result.events, as zevlon-run --events [--level Z]... prints them.
 progress: None, or a callable progress(steps, done) called about every 10 ms
 with the step count of the pass under way and the steps it has made; an
 exception it raises stops the refinement and comes out of refine().
@@ -306,6 +319,11 @@ PYBIND11_MODULE(zevlon, module) {
                       "a faulted pass), signed as the estimates are; else None.")
         .def_readonly("reference_unavailable", &Result::ReferenceUnavailable,
                       "With reference=True and no reference to be had: why, as zevlon-run says it; else None.")
+        .def_readonly("events", &Result::Events,
+                      "With events=True: the accepted pass's turning points and level crossings as a dict of "
+                      "NumPy arrays, one element an event in time order: kind ('apex', 'lowest', 'up', 'down'), "
+                      "level (NaN for a turning point), t, z, v; with reference=True also reference_t and "
+                      "true_t_errors (t - reference_t, NaN where the reference has no such event); else None.")
         .def("__repr__", &ResultRepr);
 
     module.def("read_scenario", &ReadScenario, kReadScenarioDoc, py::arg("path"));
@@ -315,6 +333,7 @@ PYBIND11_MODULE(zevlon, module) {
         [&](auto... keywords) {
             module.def("refine", &Refine, kRefineDoc, py::kw_only(), keywords...,
                        py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("reference") = false,
+                       py::arg("events") = false, py::arg("levels") = std::vector<double>{},
                        py::arg("progress") = py::none());
             module.def("run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), keywords...,
                        py::arg("reference") = false, py::arg("progress") = py::none());

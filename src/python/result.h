@@ -32,6 +32,8 @@ struct Result {
     std::optional<double> ReferenceV;
     pybind11::object TrueErrors = pybind11::none();
     std::optional<std::string> ReferenceUnavailable;
+    // With events=True: the accepted pass's events as arrays (python/event_bindings.h).
+    pybind11::object Events = pybind11::none();
 };
 
 struct RunOutcome {

@@ -1,7 +1,6 @@
 #include "study/event_table_text.h"
 
 #include "numeric/number_text.h"
-#include "study/pass_table_text.h"
 
 namespace zevlon::study {
 namespace {
@@ -48,9 +47,9 @@ std::vector<std::string> EventTableColumnNames() {
             "Погрешность z или v", "Истинный порядок"};
 }
 
-std::string TabSeparatedEventTable(std::span<const EventConvergence> events, std::span<const double> levels) {
-    std::string text;
-    AppendLine(text, EventTableColumnNames());
+std::vector<std::vector<std::string>> EventTableRows(std::span<const EventConvergence> events,
+                                                     std::span<const double> levels) {
+    std::vector<std::vector<std::string>> rows;
     for (const EventConvergence& event : events) {
         const std::string caption = EventCaption(event.Accepted, event.Ordinal, levels);
         for (const EventInPass& pass : event.Passes) {
@@ -63,14 +62,42 @@ std::string TabSeparatedEventTable(std::span<const EventConvergence> events, std
             for (const std::optional<double>& value :
                  {pass.TimeDifference, pass.ObservedOrder, pass.TimeError, pass.ValueError, pass.TrueOrder})
                 cells.push_back(Optional(value));
-            AppendLine(text, cells);
+            rows.push_back(std::move(cells));
         }
         if (event.Reference) {
-            AppendLine(text, {caption, "эталон", "", ShortestText(event.Reference->T), ShortestText(event.Reference->Z),
-                              ShortestText(event.Reference->V)});
+            std::vector<std::string> cells = {caption, "эталон", "", ShortestText(event.Reference->T),
+                                              ShortestText(event.Reference->Z), ShortestText(event.Reference->V)};
+            cells.resize(EventTableColumnNames().size());
+            rows.push_back(std::move(cells));
         }
     }
+    return rows;
+}
+
+namespace {
+
+std::string Joined(std::span<const EventConvergence> events, std::span<const double> levels, char delimiter) {
+    std::string text;
+    const auto append = [&text, delimiter](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) text += delimiter;
+            text += cells[i];
+        }
+        text += '\n';
+    };
+    append(EventTableColumnNames());
+    for (const std::vector<std::string>& row : EventTableRows(events, levels)) append(row);
     return text;
+}
+
+}  // namespace
+
+std::string TabSeparatedEventTable(std::span<const EventConvergence> events, std::span<const double> levels) {
+    return Joined(events, levels, '\t');
+}
+
+std::string EventTableCsv(std::span<const EventConvergence> events, std::span<const double> levels) {
+    return Joined(events, levels, ',');
 }
 
 }  // namespace zevlon::study

@@ -22,8 +22,14 @@ std::string EventCaption(const RunEvent& event, int ordinal, std::span<const dou
 
 std::vector<std::string> EventTableColumnNames();
 
-// The header line; for each event one line a pass and the reference's line
-// ("эталон" in the pass column), or none without the reference.
+// For each event one row a pass and the reference's row ("эталон" in the
+// pass column; none without the reference), numbers shortest with ".".
+std::vector<std::vector<std::string>> EventTableRows(std::span<const EventConvergence> events,
+                                                     std::span<const double> levels);
+
+// The header line and the rows, tab-separated.
 std::string TabSeparatedEventTable(std::span<const EventConvergence> events, std::span<const double> levels);
+// The same with ",": no cell holds a comma.
+std::string EventTableCsv(std::span<const EventConvergence> events, std::span<const double> levels);
 
 }  // namespace zevlon::study

@@ -38,6 +38,7 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сохранить точки…", "Ctrl+E"},
                                 {"Сохранить изображение окна…", "Ctrl+S"},
                                 {"Сходимость", "Ctrl+G"},
+                                {"События", ""},
                                 {"Открыть сценарий…", "Ctrl+O"},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
                                 {"Справка", "F1"}};
@@ -163,7 +164,8 @@ private slots:
             QTest::keyClick(&focus, key, modifiers);
             return true;
         };
-        QCOMPARE(Items(table.Menu()), (QList<Item>{{"Копировать таблицу", "Ctrl+C"}, {"Сходимость", "Ctrl+G"}}));
+        QCOMPARE(Items(table.Menu()),
+                 (QList<Item>{{"Копировать таблицу", "Ctrl+C"}, {"Сходимость", "Ctrl+G"}, {"События", ""}}));
         QVERIFY(press(table, table.Table(), Qt::Key_F1, Qt::NoModifier));
         QVERIFY(f.Help().isVisible());
         f.Help().close();

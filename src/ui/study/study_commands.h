@@ -22,6 +22,7 @@
 namespace zevlon {
 
 class ConvergenceWindow;
+class EventTableWindow;
 class MainWindow;
 class PassTableWindow;
 
@@ -37,7 +38,9 @@ public:
     // However the START ended (with the accepted count or without one).
     void RunEnded(std::optional<std::int32_t> accepted);
     void ShowConvergence();
+    void ShowEvents();
     ConvergenceWindow& Convergence() const { return *convergence_; }
+    EventTableWindow& Events() const { return *events_; }
     // Whether the reference of the last START is still to be shown.
     bool ReferencePending() const { return generation_ > 0 && !shown_; }
 
@@ -50,6 +53,7 @@ private:
     MainWindow& form_;
     PassTableWindow& table_;
     ConvergenceWindow* convergence_;
+    EventTableWindow* events_;
     ModelParams params_;
     RunSettings settings_;
     std::unique_ptr<study::ReferenceTask> reference_;

@@ -163,7 +163,12 @@ private slots:
         QCOMPARE(table.item(referenceRow, 3)->text(), QStringLiteral("1,4182091798055132"));
         QCOMPARE(table.item(referenceRow - 1, 3)->text(), QStringLiteral("1,4183150233061628"));
         QCOMPARE(errors.size(), std::size_t{8});
-        for (std::size_t i = 2; i < errors.size(); ++i) QVERIFY2(errors[i] < errors[i - 1] / 1.5, qPrintable(QString::number(i)));
+        for (std::size_t i = 2; i < errors.size(); ++i)
+            QVERIFY2(errors[i] < errors[i - 1] / 1.5, qPrintable(QString::number(i)));
+        // The chart below: the same errors against N, a decade a unit.
+        const std::vector<QPointF>& drawn = window.ApexPicture().Lines.at(0).Points;
+        QCOMPARE(drawn.size(), errors.size());
+        QCOMPARE(drawn.back(), QPointF(std::log10(1280), std::log10(errors.back())));
 
         const QString path = QDir::temp().filePath(QStringLiteral("zevlon-events-test.csv"));
         QFile::remove(path);

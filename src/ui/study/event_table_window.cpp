@@ -11,9 +11,14 @@
 #include <QVBoxLayout>
 #include <system_error>
 
+#include <cmath>
+
+#include "chart/chart_widget.h"
 #include "simulation/run_errors.h"
+#include "numeric/number_text.h"
 #include "study/event_table_text.h"
 #include "study/reference_events.h"
+#include "ui/app/fonts.h"
 #include "ui/files/saved_file.h"
 #include "ui/form/popup_menu.h"
 
@@ -30,6 +35,7 @@ EventTableWindow::EventTableWindow(QWidget* parent)
       caption_(new QLabel(this)),
       table_(new QTableWidget(this)),
       menu_(new QMenu(this)),
+      apexChart_(new ChartWidget(Thinning::Path, this)),
       prompts_(std::make_unique<DialogSavePrompts>()) {
     setWindowTitle(QStringLiteral("События"));
     QStringList headers;
@@ -43,8 +49,14 @@ EventTableWindow::EventTableWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     caption_->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(caption_);
-    layout->addWidget(table_);
-    resize(900, 340);
+    layout->addWidget(table_, 1);
+    apexChart_->SetTitle(QStringLiteral("Первая вершина: |погрешность t| от N"));
+    apexChart_->SetTitleFont(LayoutFont(kChartTitleFace, 13, true));
+    apexChart_->SetDecadeAxes(true);
+    apexChart_->setMinimumHeight(220);
+    apexChart_->SetOverlayProvider([this](const OverlayView& view) { return ConvergenceOverlay(apexPicture_, view); });
+    layout->addWidget(apexChart_, 1);
+    resize(900, 600);
 
     auto* copy = new QAction(QStringLiteral("Копировать таблицу"), this);
     RunWhenChosen(*copy, *this, [this] { QApplication::clipboard()->setText(TabSeparatedText()); });
@@ -129,14 +141,45 @@ std::vector<study::EventConvergence> EventTableWindow::Convergence() const {
     return study::EventConvergenceOf(passes_, reference_ ? &*reference_ : nullptr);
 }
 
+// The passes' |t - reference t| of the first apex; none before the reference.
+void EventTableWindow::RedrawApexChart(const std::vector<study::EventConvergence>& convergence) {
+    MarkedLine errors{.Points = {}, .Colour = settings_.Method == IntegrationMethod::RungeKutta4 ? QColor(0, 0, 200)
+                                                                                              : QColor(200, 0, 0),
+                      .Readouts = {}};
+    for (const study::EventConvergence& event : convergence) {
+        if (event.Accepted.Kind != EventKind::Apex || event.Ordinal != 0) continue;
+        for (const study::EventInPass& pass : event.Passes) {
+            if (!pass.TimeError || *pass.TimeError == 0) continue;
+            errors.Points.emplace_back(std::log10(pass.StepCount), std::log10(std::fabs(*pass.TimeError)));
+            QString error = QString::fromStdString(ShortestText(std::fabs(*pass.TimeError)));
+            error.replace(QLatin1Char('.'), QString::fromStdString(separator_));
+            errors.Readouts.push_back(QStringLiteral("N = %1: |погрешность t| = %2").arg(pass.StepCount).arg(error));
+        }
+    }
+    const bool shown = !errors.Points.empty();
+    const QPointF last = shown ? errors.Points.back() : QPointF();
+    apexPicture_ = {.Lines = {std::move(errors)},
+                    .Tolerance = std::nullopt,
+                    .AcceptedX = std::nullopt,
+                    .SlopesThrough = shown ? std::optional(last) : std::nullopt,
+                    .Slopes = {-1, -4}};
+    apexChart_->SetExtraExtent(ConvergenceExtent(apexPicture_));
+    apexChart_->RefreshOverlay();
+}
+
 void EventTableWindow::Refill() {
-    const std::vector<std::vector<std::string>> rows = study::EventTableRows(Convergence(), {});
+    const std::vector<study::EventConvergence> convergence = Convergence();
+    RedrawApexChart(convergence);
+    const std::vector<std::vector<std::string>> rows = study::EventTableRows(convergence, {});
     const QString separator = QString::fromStdString(separator_);
     table_->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             QString text = QString::fromStdString(rows[r][c]);
             if (c > 0) text.replace(QLatin1Char('.'), separator);
+            // Exponents as the pass table writes them: 1,7E-18.
+            if (const qsizetype e = text.indexOf(QLatin1Char('e')); e > 0)
+                text = text.left(e) + QLatin1Char('E') + QString::number(text.mid(e + 1).toInt());
             auto* item = new QTableWidgetItem(text);
             table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }

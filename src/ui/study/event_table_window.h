@@ -3,7 +3,8 @@
 // reference's (found on the reference's series once the START has ended,
 // on a thread of its own). The rows are the batch tool's --events --study
 // table, its numbers with the window's separator; the table copies as
-// tab-separated text and saves as CSV.
+// tab-separated text and saves as CSV. Below it a chart of the first apex's
+// true time error against N on decade axes, with the slopes -1 and -4.
 #pragma once
 
 #include <QString>
@@ -21,12 +22,15 @@
 #include "simulation/run_observer.h"
 #include "study/event_convergence.h"
 #include "ui/files/save_prompts.h"
+#include "ui/study/convergence_overlay.h"
 
 class QLabel;
 class QMenu;
 class QTableWidget;
 
 namespace zevlon {
+
+class ChartWidget;
 
 class EventTableWindow : public QWidget {
     Q_OBJECT
@@ -48,6 +52,8 @@ public:
     QTableWidget& Table() const { return *table_; }
     QMenu& Menu() const { return *menu_; }  // for tests
     QString Caption() const;
+    // The first apex's |t error| against N (log10 both), as the chart draws it.
+    const ConvergencePicture& ApexPicture() const { return apexPicture_; }
     void SetPrompts(std::unique_ptr<SavePrompts> prompts) { prompts_ = std::move(prompts); }
 
 signals:
@@ -56,12 +62,15 @@ signals:
 
 private:
     void Refill();
+    void RedrawApexChart(const std::vector<study::EventConvergence>& convergence);
     void StopReference();
     void ShowReference(std::uint64_t generation, std::optional<std::vector<RunEvent>> events, const QString& reason);
 
     QLabel* caption_;
     QTableWidget* table_;
     QMenu* menu_;
+    ChartWidget* apexChart_;
+    ConvergencePicture apexPicture_;
     std::unique_ptr<SavePrompts> prompts_;
     ModelParams params_;
     RunSettings settings_;

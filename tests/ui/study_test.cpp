@@ -13,6 +13,7 @@
 #include "ui/files/result_commands.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/method_selector.h"
+#include "ui/charts/event_markers.h"
 #include "ui/study/convergence_window.h"
 #include "ui/study/event_table_window.h"
 #include "ui/study/study_commands.h"
@@ -181,6 +182,16 @@ private slots:
         QVERIFY(csv.contains(QStringLiteral("\nвершина 1,7,1280,1.4183150233061628,")));
         QVERIFY(csv.contains(QStringLiteral("\nвершина 1,эталон,,1.4182091798055132,")));
         QCOMPARE(csv, window.TabSeparatedText().replace('\t', ','));
+
+        // Both charts mark the accepted pass's turning points; NEW takes them away.
+        const std::vector<OverlayMarker> marks = w.Study().Markers().TimeMarkers();
+        QCOMPARE(marks.size(), std::size_t{7});
+        QCOMPARE(marks[0].at.x, 1.4183150233061628);
+        QCOMPARE(marks[0].at.y, 1.0740463972790724);
+        QCOMPARE(marks[0].readout, QStringLiteral("вершина 1: t = 1,4183150233061628, z = 1,0740463972790724"));
+        QCOMPARE(marks[1].readout.left(17), QStringLiteral("нижняя точка 1: t"));
+        w.Click(w.form->Button3);
+        QVERIFY(w.Study().Markers().TimeMarkers().empty());
     }
 };
 

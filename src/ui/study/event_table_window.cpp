@@ -76,6 +76,16 @@ EventTableWindow::EventTableWindow(QWidget* parent)
 
 EventTableWindow::~EventTableWindow() { StopReference(); }
 
+void EventTableWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit VisibilityChanged(true);
+}
+
+void EventTableWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit VisibilityChanged(false);
+}
+
 // The series stops within one of its steps once told to.
 void EventTableWindow::StopReference() {
     if (cancel_) cancel_->store(true, std::memory_order_relaxed);

@@ -46,6 +46,8 @@ public:
     void RunEnded();
 
     std::vector<study::EventConvergence> Convergence() const;
+    // The events of the newest pass: once the START has ended, the accepted one's.
+    std::vector<RunEvent> AcceptedEvents() const { return passes_.empty() ? std::vector<RunEvent>{} : passes_.back().Events; }
     QString TabSeparatedText() const;
     QString CsvText() const;
     void SaveCsv();
@@ -59,6 +61,12 @@ public:
 signals:
     // The reference's events have arrived (or were found unavailable).
     void ReferenceShown();
+    // The charts mark the events while this window is open.
+    void VisibilityChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Refill();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "ui/charts/event_markers.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
 #include "ui/form/popup_menu.h"
@@ -29,10 +30,12 @@ StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
       form_(form),
       table_(table),
       convergence_(new ConvergenceWindow(&form)),
-      events_(new EventTableWindow(&form)) {
+      events_(new EventTableWindow(&form)),
+      markers_(new EventMarkers(form)) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
     connect(&form.Background(), &BackgroundRun::PassFinished, events_, &EventTableWindow::AddPass);
+    connect(events_, &EventTableWindow::VisibilityChanged, markers_, &EventMarkers::SetShown);
     // A window of its own, which the form's shortcuts do not reach: F1 there
     // too opens the help.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), convergence_);
@@ -62,6 +65,8 @@ void StudyCommands::AddCommands() {
     table_.AddMenuItem(showEvents);
 }
 
+void StudyCommands::Cleared() { markers_->Clear(); }
+
 void StudyCommands::ShowEvents() {
     events_->show();
     events_->raise();
@@ -76,7 +81,10 @@ void StudyCommands::ShowConvergence() {
 
 void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
     if (accepted) convergence_->MarkAccepted(*accepted);
-    if (accepted) events_->RunEnded();
+    if (accepted) {
+        events_->RunEnded();
+        markers_->Show(events_->AcceptedEvents(), params_);
+    }
     StartReference(generation_);
 }
 

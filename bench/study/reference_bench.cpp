@@ -1,4 +1,4 @@
-// The reference solution for the window's defaults, and a Runge-Kutta
+// The reference solution and its events for the window's defaults, and a Runge-Kutta
 // refinement to 1E-10 with and without the reference computed beside it.
 #include <benchmark/benchmark.h>
 
@@ -6,6 +6,7 @@
 
 #include "numeric/number_text.h"
 #include "simulation/concurrent_refinement.h"
+#include "study/reference_events.h"
 #include "study/reference_solution.h"
 #include "study/reference_task.h"
 
@@ -37,6 +38,24 @@ void BM_ReferenceDefaults(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReferenceDefaults)->Unit(benchmark::kMillisecond);
+
+// The defaults' reference events, the turning points and the crossings of
+// z = 1, found on the same series: at most 10 ms.
+void BM_ReferenceEventsDefaults(benchmark::State& state) {
+    const EventRequest request{.Levels = {1}};
+    for (auto _ : state) {
+        ModelParams params = DefaultModel();
+        RunSettings settings = DefaultRun(IntegrationMethod::Euler, 0.1);
+        Opaque(params);
+        Opaque(settings);
+        const std::vector<RunEvent> events = ComputeReferenceEvents(params, settings, request);
+        if (events.size() != 9 || ShortestText(events[1].T) != "1.4182091798055132") {
+            state.SkipWithError("the defaults' first apex is not at 1.4182091798055132");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReferenceEventsDefaults)->Unit(benchmark::kMillisecond);
 
 // The longest a reference takes: a run it gives up on at its work bound.
 void BM_ReferenceWorkBound(benchmark::State& state) {

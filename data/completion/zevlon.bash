@@ -32,8 +32,8 @@ _zevlon_options_ended() {
 
 _zevlon_run() {
     local value_options='--drag --density --z0 --v0 --tolerance --duration --scale-height --method
-        --steps --max-steps --points --scenario --variants --output --csv-style'
-    local flags='--energy --passes --reference --study --json --points-only --help --version --'
+        --steps --max-steps --points --scenario --variants --output --csv-style --level'
+    local flags='--energy --passes --reference --study --events --json --points-only --help --version --'
     local word=${COMP_WORDS[COMP_CWORD]} option='' prefix=''
     COMPREPLY=()
     value_options=${value_options//$'\n'/ }

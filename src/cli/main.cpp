@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/checked_output.h"
+#include "cli/event_output.h"
 #include "cli/json_report.h"
 #include "cli/options.h"
 #include "cli/points_destination.h"
@@ -32,11 +33,12 @@ namespace {
 // for the JSON document), and keeps the terminal's progress line.
 class RunReporter : public RunObserver {
 public:
-    RunReporter(bool reportPasses, const ResultStream& out, JsonReport* json, StudyOutput* study)
-        : reportPasses_(reportPasses), out_(out), json_(json), study_(study) {}
+    RunReporter(bool reportPasses, const ResultStream& out, JsonReport* json, StudyOutput* study, EventOutput* events)
+        : reportPasses_(reportPasses), out_(out), json_(json), study_(study), events_(events) {}
     void OnProgress(const RunProgress& progress) override { progress_.Update(progress); }
     void OnPassFinished(const PassReport& report) override {
         if (study_) study_->Record(report);
+        if (events_) events_->Record(report);
         if (!reportPasses_) return;
         if (json_) {
             json_->AddPass(report);
@@ -57,6 +59,7 @@ private:
     ResultStream out_;
     JsonReport* json_;
     StudyOutput* study_;
+    EventOutput* events_;
     TerminalProgress progress_;
 };
 
@@ -68,24 +71,27 @@ PointCsvColumns ColumnsOf(const Options& options) {
 // that replaces its target they are recorded while the passes run; anywhere
 // else a fixed pass records into a FIFO or a device, and the rest is
 // replayed after the result lines.
-RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunReporter& reporter) {
+RefinementResult RunOnTheRoute(const Options& options, PointRoute& route, RunReporter& reporter,
+                               const EventRequest* events) {
     if (options.FixedSteps) {
-        const PassResult pass = route.RunFixed(options.Params, options.Settings, *options.FixedSteps, &reporter);
-        reporter.OnPassFinished({.Pass = 0, .StepCount = pass.StepCount, .End = pass.End});
+        PassResult pass = route.RunFixed(options.Params, options.Settings, *options.FixedSteps, &reporter, events);
+        reporter.OnPassFinished(
+            {.Pass = 0, .StepCount = pass.StepCount, .End = pass.End, .Events = std::move(pass.Events)});
         return {pass.StepCount, pass.Step, pass.End};
     }
     // Only the passes the forecast expects to be accepted record: each
     // costs a file.
     return route.Refine(options.Params, options.Settings, &reporter,
-                        {.MaxStepCount = options.MaxStepCount, .AlwaysRecordUpTo = 0});
+                        {.MaxStepCount = options.MaxStepCount, .Events = events, .AlwaysRecordUpTo = 0});
 }
 
 // A run that fails prints the study's table up to its failure before the
 // failure reaches the user (or gives it to the JSON document).
 RefinementResult RunStudied(const Options& options, PointRoute& route, RunReporter& reporter,
-                            std::optional<StudyOutput>& study, JsonReport* json) {
+                            std::optional<StudyOutput>& study, const std::optional<EventOutput>& events,
+                            JsonReport* json) {
     try {
-        return RunOnTheRoute(options, route, reporter);
+        return RunOnTheRoute(options, route, reporter, events ? &events->Request() : nullptr);
     } catch (const Error& failure) {
         reporter.Finish();
         if (study && json) study->AddJson(*json, std::nullopt, true);
@@ -109,16 +115,20 @@ int Run(const Options& options, const ResultStream& out, JsonReport* json) {
     std::optional<StudyOutput> study;
     if (options.Reference || options.Study) study.emplace(options, out);
     if (json && options.ReportPasses) json->ListPasses();
-    RunReporter reporter(options.ReportPasses, out, json, study ? &*study : nullptr);
-    const RefinementResult result = RunStudied(options, route, reporter, study, json);
+    std::optional<EventOutput> events;
+    if (options.Events) events.emplace(options, out);
+    RunReporter reporter(options.ReportPasses, out, json, study ? &*study : nullptr, events ? &*events : nullptr);
+    const RefinementResult result = RunStudied(options, route, reporter, study, events, json);
     reporter.Finish();
     const std::optional<std::int32_t> accepted = options.FixedSteps ? std::nullopt : std::optional(result.StepCount);
     if (json) {
         if (study) study->AddJson(*json, accepted, false);
+        if (events) events->AddJson(*json);
         json->Write(result, out);
     } else {
         WriteResultLines(result, out);
         if (study) study->WriteAfterResult(accepted);
+        if (events) events->WriteAfterResult();
     }
     if (points) PointsDestination::Commit(route.TakePoints());
     CloseStandardOutput();

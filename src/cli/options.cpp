@@ -102,6 +102,7 @@ void CheckVariantOptions(const Options& options) {
     if (!options.VariantsPath) return;
     if (options.PointsPath) throw UsageError("--points does not go with --variants");
     if (options.Json) throw UsageError("--json does not go with --variants");
+    if (options.Events) throw UsageError("--events does not go with --variants");
     // The passes go to a file beside the results, named after it: "-", a
     // device, a FIFO or standard output under another name has no such place.
     if (options.ReportPasses &&
@@ -114,14 +115,15 @@ bool IsHelp(std::string_view name) { return name == "--help" || name == "-h"; }
 bool IsStudyFlag(std::string_view name) { return name == "--reference" || name == "--study"; }
 bool IsOutputFlag(std::string_view name) { return name == "--json" || name == "--points-only"; }
 bool IsFlag(std::string_view name) {
-    return name == "--passes" || name == "--energy" || name == "--version" || IsHelp(name) || IsStudyFlag(name) ||
-           IsOutputFlag(name);
+    return name == "--passes" || name == "--energy" || name == "--version" || name == "--events" || IsHelp(name) ||
+           IsStudyFlag(name) || IsOutputFlag(name);
 }
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
         "--drag",  "--density",   "--scale-height", "--z0",       "--v0",       "--tolerance", "--duration", "--method",
-        "--steps", "--max-steps", "--points",       "--scenario", "--variants", "--output",    "--csv-style"};
+        "--steps", "--max-steps", "--points",       "--scenario", "--variants", "--output",    "--csv-style",
+        "--level"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
     }
@@ -174,6 +176,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
         if (double* target = NumberTarget(options, name)) {
             *target = TextToFloat(value, kSeparator);
+        } else if (name == "--level") {
+            options.Levels.push_back(TextToFloat(value, kSeparator));
+        } else if (name == "--events") {
+            options.Events = true;
         } else if (name == "--method") {
             options.Settings.Method = ParseMethod(value);
         } else if (name == "--steps") {
@@ -207,6 +213,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (options.Energy && !options.PointsPath) throw UsageError("--energy needs --points");
     if (options.PointsOnly && options.PointsPath != "-") throw UsageError("--points-only goes with --points -");
+    if (!options.Levels.empty() && !options.Events) throw UsageError("--level goes with --events");
     CheckVariantOptions(options);
     return options;
 }
@@ -233,6 +240,11 @@ const char* UsageText() {
            "  --passes          print one line per pass: pass N end_z err\n"
            "  --reference       also print the reference solution's end: reference_z, reference_v\n"
            "  --study           also print the pass table with the true errors, tab-separated\n"
+           "  --events          also print the accepted pass's turning points and level\n"
+           "                    crossings, one line an event: event KIND t z v steps, KIND\n"
+           "                    apex, lowest, up or down; with --study how each converges\n"
+           "  --level Z         with --events: the crossings of z = Z are events too\n"
+           "                    (repeatable)\n"
            "  --json            print the result (and the passes, the reference, the study)\n"
            "                    as one JSON document\n"
            "  --scenario FILE   take the inputs from a scenario file (key = value lines);\n"

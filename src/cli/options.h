@@ -26,6 +26,8 @@ struct Options {
     bool Study = false;                         // --study: the pass table with the true errors
     bool Json = false;                          // --json: the result as one JSON document
     bool PointsOnly = false;                    // --points-only: standard output holds the points alone
+    bool Events = false;                        // --events: the accepted pass's turning points and crossings
+    std::vector<double> Levels;                 // --level: the heights whose crossings are events
     std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
     std::optional<std::string> OutputPath;      // --output: where a sheet's results go
     CsvStyle ResultStyle = CsvStyle::Plain;     // --csv-style: how a sheet's results are written

@@ -16,6 +16,7 @@
 #include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
 #include "python/arguments.h"
+#include "python/event_bindings.h"
 #include "python/floating_point_environment.h"
 #include "python/input_files.h"
 #include "python/inputs.h"
@@ -88,20 +89,26 @@ void AddTrajectory(Result& result, const ModelInputs& inputs, PythonRunObserver&
 
 Result Refine(py::object drag, py::object density, py::object z0, py::object v0, py::object tolerance,
               py::object duration, py::object scaleHeight, std::string method, py::object maxSteps, bool withReference,
-              bool withTrajectory, py::object progress) {
+              bool withTrajectory, bool events, const std::vector<double>& levels, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
     const ModelInputs inputs =
         ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
     const std::int32_t lastCount = ReadMaxStepCount(CountOf(maxSteps, "max_steps", kMaxStepCountRange));
-    const ConcurrencyOptions options{.MaxStepCount = lastCount};
+    const std::optional<EventRequest> eventRequest = ReadEventRequest(events, levels);
+    const ConcurrencyOptions options{.MaxStepCount = lastCount, .Events = eventRequest ? &*eventRequest : nullptr};
     PythonRunObserver observer(std::move(progress), RefinementProgress(inputs.Settings, lastCount));
     // Computed on a thread of its own beside the run, as zevlon-run does.
     std::optional<study::ReferenceTask> reference;
     if (withReference) reference.emplace(inputs.Params, inputs.Settings);
+    std::optional<std::vector<RunEvent>> referenceEvents;
     RefinementResult refined;
     try {
         refined = RunWithoutGil(observer, [&] {
-            return RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted;
+            const RefinementResult accepted =
+                RefineConcurrently(inputs.Params, inputs.Settings, &observer, options).Accepted;
+            if (eventRequest && withReference)
+                referenceEvents = ReferenceEventsIfAvailable(inputs.Params, inputs.Settings, *eventRequest);
+            return accepted;
         });
     } catch (const ToleranceNotPositiveError&) {
         throw;
@@ -113,6 +120,7 @@ Result Refine(py::object drag, py::object density, py::object z0, py::object v0,
                                  " шагов");
     if (reference) AddReference(result, *reference);
     if (withTrajectory) AddTrajectory(result, inputs, observer);
+    if (eventRequest) result.Events = EventArrays(observer.Passes(), *eventRequest, referenceEvents);
     return result;
 }
 
@@ -210,7 +218,8 @@ auto ModelKeywords() {
 // parameters: a new keyword is one more entry here and one more parameter.
 auto RefineKeywords() {
     return std::make_tuple(py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("reference") = false,
-                           py::arg("trajectory") = false, py::arg("progress") = py::none());
+                           py::arg("trajectory") = false, py::arg("events") = false,
+                           py::arg("levels") = std::vector<double>{}, py::arg("progress") = py::none());
 }
 auto RunPassKeywords() {
     return std::make_tuple(py::arg("reference") = false, py::arg("trajectory") = false,
@@ -336,7 +345,13 @@ constexpr const char* kRefineDoc = "Refines the step count by step doubling unti
     "    Also compute the reference solution (a Taylor series in quadruple precision, on a thread beside\n"
     "    the run) and each pass's true error, as zevlon-run --reference and --study do.\n"
     "trajectory : bool\n"
-    "    Also give the accepted pass's points as the result's t and y.\n" ZEVLON_PROGRESS_PARAMETER
+    "    Also give the accepted pass's points as the result's t and y.\n"
+    "events : bool\n"
+    "    Also find the turning points (v = 0) and, for each of `levels`, the crossings of z = level in\n"
+    "    every pass, and give the accepted pass's as the result's events, as zevlon-run --events\n"
+    "    [--level Z]... prints them.\n"
+    "levels : sequence of float\n"
+    "    The heights whose crossings events=True finds (ValueError without events=True).\n" ZEVLON_PROGRESS_PARAMETER
     "\nReturns\n-------\nResult\n    The accepted pass, every pass's row and what was asked for.\n\n"
     "Raises\n------\nValueError\n    A tolerance <= 0 (\"Tolerance must be greater than 0\"), a text that is not a number, a\n"
     "    number that is not finite, an unknown method, a max_steps not in the list.\n"

@@ -108,7 +108,7 @@ py::object TrueErrorsOf(const Result& result) {
 Result Construct(std::int32_t steps, double step, double endZ, double endV, std::int64_t nfev, std::string message,
                  py::object passTable, std::optional<std::string> openingFault, std::optional<double> referenceZ,
                  std::optional<double> referenceV, std::optional<std::string> referenceUnavailable, py::object t,
-                 py::object y) {
+                 py::object y, py::object events) {
     Result result;
     result.Steps = steps;
     result.Step = step;
@@ -121,6 +121,7 @@ Result Construct(std::int32_t steps, double step, double endZ, double endV, std:
     result.ReferenceUnavailable = std::move(referenceUnavailable);
     result.T = std::move(t);
     result.Y = std::move(y);
+    result.Events = std::move(events);
     std::vector<std::optional<double>> trueErrors;
     bool anyTrueError = false;
     for (const py::handle item : passTable) {
@@ -154,6 +155,7 @@ py::dict State(const Result& r) {
     state["reference_unavailable"] = r.ReferenceUnavailable;
     state["t"] = r.T;
     state["y"] = r.Y;
+    state["events"] = r.Events;
     return state;
 }
 
@@ -162,12 +164,30 @@ Result FromState(const py::dict& s) {
                      s["end_v"].cast<double>(), s["nfev"].cast<std::int64_t>(), s["message"].cast<std::string>(),
                      s["pass_table"], s["opening_fault"].cast<std::optional<std::string>>(),
                      s["reference_z"].cast<std::optional<double>>(), s["reference_v"].cast<std::optional<double>>(),
-                     s["reference_unavailable"].cast<std::optional<std::string>>(), s["t"], s["y"]);
+                     s["reference_unavailable"].cast<std::optional<std::string>>(), s["t"], s["y"],
+                     s.contains("events") ? s["events"] : py::none());
 }
 
 bool SameArrays(const py::object& a, const py::object& b) {
     if (a.is_none() || b.is_none()) return a.is_none() && b.is_none();
     return py::module_::import("numpy").attr("array_equal")(a, b).cast<bool>();
+}
+
+// The events' dicts of arrays: the same keys, each array equal, NaN (a level
+// of a turning point, a time the reference has no such event for) equal to NaN.
+bool SameEvents(const py::object& a, const py::object& b) {
+    if (a.is_none() || b.is_none()) return a.is_none() && b.is_none();
+    const py::dict x = a.cast<py::dict>();
+    const py::dict y = b.cast<py::dict>();
+    if (x.size() != y.size()) return false;
+    const py::object arrayEqual = py::module_::import("numpy").attr("array_equal");
+    for (const auto [key, value] : x) {
+        if (!y.contains(key)) return false;
+        const bool floating = py::str(value.attr("dtype").attr("kind")).cast<std::string>() == "f";
+        const py::object same = floating ? arrayEqual(value, y[key], py::arg("equal_nan") = true) : arrayEqual(value, y[key]);
+        if (!same.cast<bool>()) return false;
+    }
+    return true;
 }
 
 // Equal when every field is: the numbers to the bit, NaN where both have none.
@@ -182,7 +202,8 @@ bool Equal(const Result& a, const Result& b) {
            a.Evaluations == b.Evaluations && a.Message == b.Message &&
            std::equal(a.Table.begin(), a.Table.end(), b.Table.begin(), b.Table.end(), sameRows) &&
            a.ReferenceZ == b.ReferenceZ && a.ReferenceV == b.ReferenceV && a.TrueErrors == b.TrueErrors &&
-           a.ReferenceUnavailable == b.ReferenceUnavailable && SameArrays(a.T, b.T) && SameArrays(a.Y, b.Y);
+           a.ReferenceUnavailable == b.ReferenceUnavailable && SameArrays(a.T, b.T) && SameArrays(a.Y, b.Y) &&
+           SameEvents(a.Events, b.Events);
 }
 
 std::string Repr(const Result& result) {
@@ -274,7 +295,8 @@ void DefineResult(py::module_& module) {
         py::kw_only(), py::arg("steps"), py::arg("step"), py::arg("end_z"), py::arg("end_v"), py::arg("nfev") = 0,
         py::arg("message") = "", py::arg("pass_table") = py::tuple(), py::arg("opening_fault") = py::none(),
         py::arg("reference_z") = py::none(), py::arg("reference_v") = py::none(),
-        py::arg("reference_unavailable") = py::none(), py::arg("t") = py::none(), py::arg("y") = py::none());
+        py::arg("reference_unavailable") = py::none(), py::arg("t") = py::none(), py::arg("y") = py::none(),
+        py::arg("events") = py::none());
     py::class_<Result> result(module, "Result", kResultDoc);
     std::apply(
         [&](const auto&... parameter) {
@@ -328,6 +350,11 @@ void DefineResult(py::module_& module) {
                                "(None for a faulted pass), signed as the estimates are; else None.")
         .def_readonly("reference_unavailable", &Result::ReferenceUnavailable,
                       "With reference=True and no reference to be had: why, as zevlon-run says it; else None.")
+        .def_readonly("events", &Result::Events,
+                      "With events=True: the accepted pass's turning points and level crossings as a dict of "
+                      "NumPy arrays, one element an event in time order: kind ('apex', 'lowest', 'up', 'down'), "
+                      "level (NaN for a turning point), t, z, v; with reference=True also reference_t and "
+                      "true_t_errors (t - reference_t, NaN where the reference has no such event); else None.")
         .def("__repr__", &Repr)
         .def("_repr_html_", &Html)
         .def("__eq__", [](const Result& a, py::object b) -> py::object {

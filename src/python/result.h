@@ -40,6 +40,8 @@ struct Result {
     // With trajectory=True: the times, shape (n,), and the states, (2, n).
     pybind11::object T = pybind11::none();
     pybind11::object Y = pybind11::none();
+    // With events=True: the accepted pass's events as arrays (python/event_bindings.h).
+    pybind11::object Events = pybind11::none();
 };
 
 struct RunOutcome {

@@ -101,12 +101,15 @@ public:
                 Advance(pass, slot, ErrorForecast{});
                 continue;
             }
-            const PassResult result = *slot.result;
+            PassResult result = std::move(*slot.result);
             std::optional<double> error;
             if (pass > 0 && previousEndZ) error = RungeErrorEstimate(settings_.Method, result.End.Z, *previousEndZ);
             if (observer)
-                observer->OnPassFinished(
-                    {.Pass = pass, .StepCount = result.StepCount, .End = result.End, .Error = error});
+                observer->OnPassFinished({.Pass = pass,
+                                          .StepCount = result.StepCount,
+                                          .End = result.End,
+                                          .Error = error,
+                                          .Events = std::move(result.Events)});
             if (error && std::fabs(*error) < settings_.Tolerance) {
                 StopPool();
                 return {{result.StepCount, result.Step, result.End}, AcceptedPoints(pass, slot, observer), pass};
@@ -282,7 +285,7 @@ private:
                 if (job.pipelined) sink = Pipeline(slot);
             }
             slot.result = RunPass(params_, settings_, StepCountOfPass(job.pass),
-                                  {.Pass = job.pass, .Observer = observer, .Sink = sink});
+                                  {.Pass = job.pass, .Observer = observer, .Sink = sink, .Events = options_.Events});
         } catch (...) {
             // Kept, not dropped: it is thrown on the deciding thread if the
             // order of passes reaches this one.

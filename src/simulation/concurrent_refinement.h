@@ -68,6 +68,8 @@ struct ConcurrencyOptions {
     std::int32_t MaxStepCount = kMaxStepCount;
     // With threads to spare, a long pass's sink is filled on a thread of its own (PipelinedSink).
     PassSinkFactory* Sinks = nullptr;
+    // Events found in every pass and handed over with its report; none when null.
+    const EventRequest* Events = nullptr;
     // Passes up to this many steps always record their points; longer ones
     // only while the forecast puts their error below RecordMargin times the
     // tolerance (so only those it expects to be accepted). An accepted pass

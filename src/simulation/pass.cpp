@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "simulation/event_locator.h"
 #include "simulation/integrators.h"
 #include "simulation/run_errors.h"
 
@@ -82,6 +83,36 @@ void Integrate(const ModelParams& params, BallState& state, double step, std::in
     }
 }
 
+// The locator takes every point on the pass's own thread before the sink
+// (which may hand them to a thread of its own) does.
+class EventTee : public TrajectorySink {
+public:
+    EventTee(EventLocator& locator, TrajectorySink* sink) : locator_(locator), sink_(sink) {}
+    void OnPoints(std::span<const TrajectoryPoint> points) override {
+        locator_.OnPoints(points);
+        if (sink_) sink_->OnPoints(points);
+    }
+
+private:
+    EventLocator& locator_;
+    TrajectorySink* sink_;
+};
+
+template <StepFunction Step>
+void IntegrateWithEvents(const ModelParams& params, const RunSettings& settings, BallState& state, double step,
+                         std::int32_t stepCount, const PassHooks& hooks, std::vector<RunEvent>& events) {
+    if (!hooks.Events) {
+        Integrate<Step>(params, state, step, stepCount, hooks);
+        return;
+    }
+    EventLocator locator(params, settings, *hooks.Events);
+    EventTee tee(locator, hooks.Sink);
+    PassHooks withEvents = hooks;
+    withEvents.Sink = &tee;
+    Integrate<Step>(params, state, step, stepCount, withEvents);
+    events = locator.TakeEvents();
+}
+
 }  // namespace
 
 PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
@@ -94,13 +125,14 @@ PassResult RunPass(const ModelParams& params, const RunSettings& settings, std::
     // is met the same way by both.
     state.Accel = Acceleration(params, state.V, state.Z);
     if (hooks.Observer && hooks.Observer->CancelRequested()) throw RunCancelled();
+    std::vector<RunEvent> events;
     if (settings.Method == IntegrationMethod::RungeKutta4) {
-        Integrate<RungeKutta4Step<ModelRates>>(params, state, step, stepCount, hooks);
+        IntegrateWithEvents<RungeKutta4Step<ModelRates>>(params, settings, state, step, stepCount, hooks, events);
     } else {
-        Integrate<EulerStep<ModelRates>>(params, state, step, stepCount, hooks);
+        IntegrateWithEvents<EulerStep<ModelRates>>(params, settings, state, step, stepCount, hooks, events);
     }
     if (hooks.Sink) hooks.Sink->Finish();
-    return {stepCount, step, state};
+    return {stepCount, step, state, std::move(events)};
 }
 
 }  // namespace zevlon

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "simulation/model.h"
+#include "simulation/run_event.h"
 #include "simulation/run_observer.h"
 
 namespace zevlon {
@@ -14,12 +16,14 @@ struct PassResult {
     std::int32_t StepCount = 0;
     double Step = 0;  // Duration / StepCount
     BallState End;
+    std::vector<RunEvent> Events;  // in time order, when asked for
 };
 
 struct PassHooks {
     int Pass = 0;                     // reported with the progress
     RunObserver* Observer = nullptr;  // progress and cancellation
     TrajectorySink* Sink = nullptr;   // receives (T, Z, V) after every step
+    const EventRequest* Events = nullptr;  // the events to find, or none
 };
 
 // Steps between two progress reports (and cancellation checks).

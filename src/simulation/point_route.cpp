@@ -16,12 +16,12 @@ RefinementResult PointRoute::Refine(const ModelParams& params, const RunSettings
 }
 
 PassResult PointRoute::RunFixed(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                                RunObserver* observer) {
+                                RunObserver* observer, const EventRequest* events) {
     std::unique_ptr<TrajectorySink> sink;
     if (destination_ && destination_->Timing() != PointTiming::AfterTheResults) {
         sink = destination_->MakeAcceptedSink(stepCount);
     }
-    const PassResult pass = RunPass(params, settings, stepCount, {.Observer = observer, .Sink = sink.get()});
+    PassResult pass = RunPass(params, settings, stepCount, {.Observer = observer, .Sink = sink.get(), .Events = events});
     CheckPointTimes(settings, stepCount);
     Accept(params, settings, stepCount);
     recorded_ = std::move(sink);

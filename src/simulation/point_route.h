@@ -78,9 +78,10 @@ public:
     // Throws as it does.
     RefinementResult Refine(const ModelParams& params, const RunSettings& settings, RunObserver* observer = nullptr,
                             ConcurrencyOptions options = {});
-    // One pass of `stepCount` steps, reported as pass 0. Throws as RunPass.
+    // One pass of `stepCount` steps, reported as pass 0, with its events
+    // when asked for. Throws as RunPass.
     PassResult RunFixed(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
-                        RunObserver* observer = nullptr);
+                        RunObserver* observer = nullptr, const EventRequest* events = nullptr);
     // A pass that has been run before, accepted with these inputs: its
     // points come from a replay in TakePoints.
     void Accept(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulation/model.h"
+#include "simulation/run_event.h"
 
 namespace zevlon {
 
@@ -49,6 +50,8 @@ struct PassReport {
     // The opening pass's floating-point fault (its message), which ends no
     // run: End is then meaningless. Every other pass's fault ends the run.
     std::optional<std::string> Failure = {};
+    // The pass's events, when the run was asked for them.
+    std::vector<RunEvent> Events = {};
 };
 
 // Called from the thread that runs the pass, at most every few thousand steps.

@@ -39,6 +39,8 @@ std::vector<std::string> PassCells(const PassTableRow& row) {
     return cells;
 }
 
+}  // namespace
+
 void AppendLine(std::string& text, const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) text += '\t';
@@ -46,8 +48,6 @@ void AppendLine(std::string& text, const std::vector<std::string>& cells) {
     }
     text += '\n';
 }
-
-}  // namespace
 
 std::vector<std::string> PassTableColumnNames() {
     return {"Проход",

@@ -36,6 +36,8 @@ struct CopiedPassTable {
 };
 
 std::string ReferenceLine(double referenceZ);
+// The cells joined by tabs, and a newline.
+void AppendLine(std::string& text, const std::vector<std::string>& cells);
 std::string TabSeparatedPassTable(const CopiedPassTable& table);
 
 }  // namespace zevlon::study

@@ -32,11 +32,11 @@ std::string ReferenceFailureReason(ReferenceFailure failure) {
     return "unknown";
 }
 
-ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& settings, const ReferenceOptions& options) {
+TaylorProblem<Quadruple> ReferenceProblem(const ModelParams& params, const RunSettings& settings) {
     if (params.ScaleHeight == 0) throw ReferenceUnavailable(ReferenceFailure::ModelUndefined);
     // The extended gravity converts exactly: quadruple has the wider mantissa.
     const Quadruple gravity = static_cast<Quadruple>(Gravity);
-    const TaylorProblem<Quadruple> problem{
+    return {
         .Drag = params.Drag,
         .BuoyancyFactor = static_cast<Quadruple>(params.RelDensity) * gravity,
         .Gravity = gravity,
@@ -45,14 +45,22 @@ ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& sett
         .InitialV = settings.InitialV,
         .Duration = settings.Duration,
     };
+}
+
+void ThrowUnlessReached(TaylorStatus status) {
+    if (status == TaylorStatus::Cancelled) throw RunCancelled();
+    if (status == TaylorStatus::WorkBound) throw ReferenceUnavailable(ReferenceFailure::WorkBound);
+    if (status == TaylorStatus::OutOfRange) throw ReferenceUnavailable(ReferenceFailure::OutOfRange);
+}
+
+ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& settings, const ReferenceOptions& options) {
+    const TaylorProblem<Quadruple> problem = ReferenceProblem(params, settings);
     const TaylorEnd<Quadruple> end =
         IntegrateTaylor(problem, {.MaxSteps = options.MaxSeriesSteps, .Cancel = options.Cancel});
-    if (end.Status == TaylorStatus::Cancelled) throw RunCancelled();
-    if (end.Status == TaylorStatus::WorkBound) throw ReferenceUnavailable(ReferenceFailure::WorkBound);
+    ThrowUnlessReached(end.Status);
     const double z = ToDouble(end.Z);
     const double v = ToDouble(end.V);
-    if (end.Status == TaylorStatus::OutOfRange || !std::isfinite(z) || !std::isfinite(v))
-        throw ReferenceUnavailable(ReferenceFailure::OutOfRange);
+    if (!std::isfinite(z) || !std::isfinite(v)) throw ReferenceUnavailable(ReferenceFailure::OutOfRange);
     return {.Z = z, .V = v, .ExactZ = end.Z, .ExactV = end.V, .SeriesSteps = end.Steps};
 }
 

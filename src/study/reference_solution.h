@@ -11,6 +11,8 @@
 
 #include "numeric/math_errors.h"
 #include "simulation/model.h"
+#include "study/quadruple.h"
+#include "study/taylor_series.h"
 
 namespace zevlon::study {
 
@@ -55,5 +57,11 @@ struct ReferenceOptions {
 // 9.81, as the model uses. Throws ReferenceUnavailable, or RunCancelled.
 ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& settings,
                               const ReferenceOptions& options = {});
+
+// The series' problem for the inputs as the reference takes them; throws
+// ReferenceUnavailable for h = 0.
+TaylorProblem<Quadruple> ReferenceProblem(const ModelParams& params, const RunSettings& settings);
+// The failure of an integration that did not reach its end, as ComputeReference throws it.
+void ThrowUnlessReached(TaylorStatus status);
 
 }  // namespace zevlon::study

@@ -131,11 +131,19 @@ Real Horner(const std::vector<Real>& coefficients, const Real& step) {
 
 }  // namespace taylor_detail
 
+// Sees each step before it is taken: visit(t, signedStep, z, v), with the
+// series' coefficients of z and v about the time t.
+struct NoStepVisitor {
+    template <class Real>
+    void operator()(const Real&, const Real&, const std::vector<Real>&, const std::vector<Real>&) const {}
+};
+
 // Needs, for Real: construction from int and double, + - * /, comparison,
 // and the free functions Exp(Real) and Log2Size(Real) (log2|x|, -infinity
 // for 0, +infinity for an infinity or a NaN).
-template <class Real>
-TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const TaylorControl& control) {
+template <class Real, class StepVisitor = NoStepVisitor>
+TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const TaylorControl& control,
+                                StepVisitor&& visit = StepVisitor{}) {
     using namespace taylor_detail;
     const int order = control.Order;
     const std::size_t terms = static_cast<std::size_t>(order) + 1;
@@ -192,6 +200,7 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
             return end;
         }
         const Real signedStep = forward ? step : Real(0) - step;
+        visit(forward ? elapsed : Real(0) - elapsed, signedStep, z, v);
         end.Z = Horner(z, signedStep);
         end.V = Horner(v, signedStep);
         elapsed = step == remaining ? total : elapsed + step;

@@ -621,6 +621,9 @@ TEST(BatchTool, CommandLinesAsUnixToolsTakeThem) {
         {"", "--points-only", 2, "", UsageError("--points-only goes with --points -")},
         {"", "--points p.csv --points-only", 2, "", UsageError("--points-only goes with --points -")},
         {"", "--json --variants -", 2, "", UsageError("--json does not go with --variants")},
+        {"", "--level 1", 2, "", UsageError("--level goes with --events")},
+        {"", "--events --level x", 1, "", "'x' is not a valid floating point value.\n"},
+        {"", "--events --variants -", 2, "", UsageError("--events does not go with --variants")},
         {"", "--help", 0, "usage: zevlon-run [options]", ""},
         {"", "--version", 0, "zevlon-run " ZEVLON_RELEASE, ""},
     };
@@ -631,6 +634,38 @@ TEST(BatchTool, CommandLinesAsUnixToolsTakeThem) {
         EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.firstLine) << c.arguments;
         EXPECT_EQ(run.err, c.err) << c.arguments;
     }
+}
+
+// The defaults' turning points, one line an event after the result: the
+// first apex at t = 1.418 (the reference's is 1.4182091798055132).
+TEST(BatchTool, EventsOfTheDefaultsFollowTheResult) {
+    const Outcome run = RunTool("--events");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.substr(run.out.find("event")),
+              "event apex 1.4183150233061628 1.0740463972790724 1.734723475976807e-18 1280\n"
+              "event lowest 2.8449248901646587 0.04226656562706825 0 1280\n"
+              "event apex 4.262924615683075 1.0260333689976622 0 1280\n"
+              "event lowest 5.68854515161996 0.08124071796836471 0 1280\n"
+              "event apex 7.106308767429887 0.9823766983715809 0 1280\n"
+              "event lowest 8.531072172282425 0.11716561398471566 0 1280\n"
+              "event apex 9.94866365649077 0.9426561010943801 0 1280\n");
+}
+
+// With --study each event's passes and the reference's line follow the
+// pass table; --json lists the events and, with --study, their passes.
+TEST(BatchTool, EventsInTheStudyAndTheJson) {
+    const Outcome study = RunTool("--events --level 1 --study --method rk4 --tolerance 1e-3");
+    EXPECT_EQ(study.exitCode, 0);
+    EXPECT_NE(study.out.find("event up 1.19"), std::string::npos);
+    EXPECT_NE(study.out.find("\nСобытие\tПроход\tN\tt\tz\tv\t"), std::string::npos);
+    EXPECT_NE(study.out.find("\nвершина 1\tэталон\t\t1.4182091798055132\t1.0586250467287903\t"), std::string::npos);
+    EXPECT_NE(study.out.find("\nz = 1 вверх 1\t0\t10\t"), std::string::npos);
+    const Outcome json = RunTool("--json --events --level 1 --study --method rk4");
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_NE(json.out.find("\"events\": [{\"kind\": \"up\", \"level\": 1, \"t\": "), std::string::npos);
+    EXPECT_NE(json.out.find("\"event_study\": [{\"kind\": \"up\", \"level\": 1, \"ordinal\": 1, \"passes\": [{\"pass\": 0, "),
+              std::string::npos);
+    EXPECT_NE(json.out.find("\"reference_t\": 1.4182091798055132"), std::string::npos);
 }
 
 // One JSON document in place of the lines, numbers as the lines write them

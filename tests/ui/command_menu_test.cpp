@@ -39,6 +39,7 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сохранить изображение окна…", "Ctrl+S"},
                                 {"Отчёт…", "Ctrl+R"},
                                 {"Сходимость", "Ctrl+G"},
+                                {"События", ""},
                                 {"Открыть сценарий…", "Ctrl+O"},
                                 {"Недавние сценарии", ""},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
@@ -166,7 +167,8 @@ private slots:
             QTest::keyClick(&focus, key, modifiers);
             return true;
         };
-        QCOMPARE(Items(table.Menu()), (QList<Item>{{"Копировать таблицу", "Ctrl+C"}, {"Сходимость", "Ctrl+G"}}));
+        QCOMPARE(Items(table.Menu()),
+                 (QList<Item>{{"Копировать таблицу", "Ctrl+C"}, {"Сходимость", "Ctrl+G"}, {"События", ""}}));
         QVERIFY(press(table, table.Table(), Qt::Key_F1, Qt::NoModifier));
         QVERIFY(f.Help().isVisible());
         f.Help().close();

@@ -1,8 +1,11 @@
 // The study of the method in the real window, under a comma locale: the
 // convergence window (Ctrl+G) fills with each START, and "Сравнить методы"
 // runs the other method as the batch tool does.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <cmath>
 
@@ -12,7 +15,9 @@
 #include "ui/files/result_commands.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/method_selector.h"
+#include "ui/charts/event_markers.h"
 #include "ui/study/convergence_window.h"
+#include "ui/study/event_table_window.h"
 #include "ui/study/study_commands.h"
 #include "window_fixture.h"
 
@@ -33,6 +38,17 @@ QList<QStringList> RowsOf(const QString& csv, const QString& method) {
         if (line.startsWith(method + ',')) rows << line.split(',');
     return rows;
 }
+
+// Answers every save dialog with one name.
+class NamedPrompt : public SavePrompts {
+public:
+    explicit NamedPrompt(QString name) : name_(std::move(name)) {}
+    QString AskSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return name_; }
+    void ShowMessage(QWidget*, QMessageBox::Icon, const QString&) override {}
+
+private:
+    QString name_;
+};
 
 class StudyWindow : public ShownWindow {
 public:
@@ -139,6 +155,64 @@ private slots:
         QTest::mouseClick(&window.CancelButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !window.Comparing(); }, 60000));
         QCOMPARE(window.Status(), QStringLiteral("Метод Эйлера: Отменено"));
+    }
+
+    // «События» from the command menu: the first apex in every pass of the
+    // defaults, its true error falling pass by pass toward the reference's
+    // time, which the table shows once it is found; its CSV has the same rows.
+    void eventsTableFollowsTheFirstApexToTheReference() {
+        StudyWindow w;
+        w.Start();
+        for (const FormCommand& command : w.form->Registry().Commands())
+            if (command.Text == QStringLiteral("События")) command.Run();
+        EventTableWindow& window = w.Study().Events();
+        QVERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return window.Caption() == QStringLiteral("Эталон событий: ряд Тейлора"); },
+                                60000));
+        const QTableWidget& table = window.Table();
+        QStringList apexPasses;
+        std::vector<double> errors;
+        int referenceRow = -1;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.item(row, 0)->text() != QStringLiteral("вершина 1")) continue;
+            apexPasses << table.item(row, 2)->text();
+            if (table.item(row, 1)->text() == QStringLiteral("эталон")) referenceRow = row;
+            if (!table.item(row, 8)->text().isEmpty())
+                errors.push_back(std::fabs(table.item(row, 8)->text().replace(',', '.').toDouble()));
+        }
+        QCOMPARE(apexPasses, (QStringList{"10", "20", "40", "80", "160", "320", "640", "1280", ""}));
+        QVERIFY(referenceRow >= 0);
+        QCOMPARE(table.item(referenceRow, 3)->text(), QStringLiteral("1,4182091798055132"));
+        QCOMPARE(table.item(referenceRow - 1, 3)->text(), QStringLiteral("1,4183150233061628"));
+        QCOMPARE(errors.size(), std::size_t{8});
+        for (std::size_t i = 2; i < errors.size(); ++i)
+            QVERIFY2(errors[i] < errors[i - 1] / 1.5, qPrintable(QString::number(i)));
+        // The chart below: the same errors against N, a decade a unit.
+        const std::vector<QPointF>& drawn = window.ApexPicture().Lines.at(0).Points;
+        QCOMPARE(drawn.size(), errors.size());
+        QCOMPARE(drawn.back(), QPointF(std::log10(1280), std::log10(errors.back())));
+
+        const QString path = QDir::temp().filePath(QStringLiteral("zevlon-events-test.csv"));
+        QFile::remove(path);
+        window.SetPrompts(std::make_unique<NamedPrompt>(path));
+        window.SaveCsv();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(file.readAll());
+        QVERIFY(csv.startsWith(QStringLiteral("Событие,Проход,N,t,z,v,")));
+        QVERIFY(csv.contains(QStringLiteral("\nвершина 1,7,1280,1.4183150233061628,")));
+        QVERIFY(csv.contains(QStringLiteral("\nвершина 1,эталон,,1.4182091798055132,")));
+        QCOMPARE(csv, window.TabSeparatedText().replace('\t', ','));
+
+        // Both charts mark the accepted pass's turning points; NEW takes them away.
+        const std::vector<OverlayMarker> marks = w.Study().Markers().TimeMarkers();
+        QCOMPARE(marks.size(), std::size_t{7});
+        QCOMPARE(marks[0].at.x, 1.4183150233061628);
+        QCOMPARE(marks[0].at.y, 1.0740463972790724);
+        QCOMPARE(marks[0].readout, QStringLiteral("вершина 1: t = 1,4183150233061628, z = 1,0740463972790724"));
+        QCOMPARE(marks[1].readout.left(17), QStringLiteral("нижняя точка 1: t"));
+        w.Click(w.form->Button3);
+        QVERIFY(w.Study().Markers().TimeMarkers().empty());
     }
 };
 

@@ -1,6 +1,6 @@
 # The types of the extension module zevlon, checked against it by
 # tests/python/test_stubs.py.
-from collections.abc import Callable
+from collections.abc import Callable, Sequence
 from os import PathLike
 from typing import Any
 
@@ -21,7 +21,8 @@ class Result:
     def __init__(self, *, steps: int, step: float, end_z: float, end_v: float, nfev: int = 0, message: str = "",
                  pass_table: Any = (), opening_fault: str | None = None, reference_z: float | None = None,
                  reference_v: float | None = None, reference_unavailable: str | None = None,
-                 t: npt.NDArray[np.float64] | None = None, y: npt.NDArray[np.float64] | None = None) -> None: ...
+                 t: npt.NDArray[np.float64] | None = None, y: npt.NDArray[np.float64] | None = None,
+                 events: dict[str, npt.NDArray[Any]] | None = None) -> None: ...
     @property
     def steps(self) -> int: ...
     @property
@@ -59,12 +60,14 @@ class Result:
     def true_errors(self) -> tuple[float | None, ...] | None: ...
     @property
     def reference_unavailable(self) -> str | None: ...
+    @property
+    def events(self) -> dict[str, npt.NDArray[Any]] | None: ...
     def _repr_html_(self) -> str: ...
 
 def refine(*, drag: Number = 0.1, density: Number = 1.3, z0: Number = 0.0, v0: Number = 0.0,
            tolerance: Number = 0.1, duration: Number = 10.0, scale_height: Number = 2.0, method: str = "euler",
            max_steps: int = 1342177280, reference: bool = False, trajectory: bool = False,
-           progress: Progress = None) -> Result: ...
+           events: bool = False, levels: Sequence[float] = [], progress: Progress = None) -> Result: ...
 def run_pass(steps: int, *, drag: Number = 0.1, density: Number = 1.3, z0: Number = 0.0, v0: Number = 0.0,
              tolerance: Number = 0.1, duration: Number = 10.0, scale_height: Number = 2.0, method: str = "euler",
              reference: bool = False, trajectory: bool = False, progress: Progress = None) -> Result: ...

@@ -154,8 +154,15 @@ PlaneAidsShown PlaneAids::Shown() const {
 
 ChartOverlay PlaneAids::Overlay(const OverlayView& view) const {
     const PlaneAidsShown shown = Shown();
-    if (!planeParams_ || !shown.Any()) return {};
-    return PlaneOverlay(*planeParams_, shown, view, form_.DecimalSeparator());
+    ChartOverlay overlay;
+    if (planeParams_ && shown.Any()) overlay = PlaneOverlay(*planeParams_, shown, view, form_.DecimalSeparator());
+    overlay.markers.insert(overlay.markers.end(), extraMarkers_.begin(), extraMarkers_.end());
+    return overlay;
+}
+
+void PlaneAids::SetExtraMarkers(std::vector<OverlayMarker> markers) {
+    extraMarkers_ = std::move(markers);
+    form_.Chart2->RefreshOverlay();
 }
 
 // The fields take the point as the readout shows it, so they stay readable.
@@ -185,6 +192,7 @@ void PlaneAids::CurvesShown(const ModelParams& params, const RunSettings& settin
 }
 
 void PlaneAids::Cleared() {
+    SetExtraMarkers({});
     // Replays under way would bring the curves back.
     if (replays_) form_.CancelRun();
     ForgetEarlierCurves();

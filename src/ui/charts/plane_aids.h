@@ -53,6 +53,9 @@ public:
     void CurvesShown(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount);
     // NEW: every curve goes.
     void Cleared();
+    // Marks drawn over the phase portrait besides the aids (the events' of
+    // ui/charts/event_markers.h); they go with NEW.
+    void SetExtraMarkers(std::vector<OverlayMarker> markers);
 
 private:
     struct ShownRun {
@@ -84,6 +87,7 @@ private:
     std::optional<ShownRun> newestRun_;  // the curves the series show
     // The model the plane's aids are drawn for: the last run's, after NEW too.
     std::optional<ModelParams> planeParams_;
+    std::vector<OverlayMarker> extraMarkers_;
 
     struct Replays {
         TimeQuantity Quantity;

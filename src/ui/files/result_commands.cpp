@@ -100,7 +100,10 @@ void ResultCommands::RunEnded(const std::optional<RefinementResult>& accepted, c
     }
 }
 
-void ResultCommands::Cleared() { accepted_.reset(); }
+void ResultCommands::Cleared() {
+    accepted_.reset();
+    study_->Cleared();
+}
 
 void ResultCommands::ShowPassTable() { passTable_->ShowBeside(form_, form_.FieldsOnScreen()); }
 

@@ -56,6 +56,14 @@ private:
     PassesAhead ahead_;
 };
 
+namespace {
+
+// Every pass of a START finds its turning points for the window «События»
+// (a few per cent of the pass's time).
+const EventRequest kTurningPoints;
+
+}  // namespace
+
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
 
 BackgroundRun::~BackgroundRun() { CancelAndWait(); }
@@ -67,7 +75,7 @@ bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings
                                                                              RunOutcome& outcome) {
         ChartStoreDestination stores(timeOrder, phaseOrder, timeCurve);
         PointRoute route(&stores);
-        outcome.Accepted = route.Refine(params, settings, &observer);
+        outcome.Accepted = route.Refine(params, settings, &observer, {.Events = &kTurningPoints});
         outcome.Points = ChartStoreDestination::Own(route.TakePoints(&observer));
     };
     return Launch(std::move(finished), refine, true);

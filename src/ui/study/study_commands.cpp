@@ -9,11 +9,13 @@
 #include <QString>
 #include <QTimer>
 
+#include "ui/charts/event_markers.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
 #include "ui/form/popup_menu.h"
 #include "ui/run/dialog_placement.h"
 #include "ui/study/convergence_window.h"
+#include "ui/study/event_table_window.h"
 #include "ui/study/pass_table_window.h"
 
 namespace zevlon {
@@ -26,13 +28,22 @@ constexpr std::chrono::milliseconds kBesideAfter(50);
 }  // namespace
 
 StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
-    : QObject(&form), form_(form), table_(table), convergence_(new ConvergenceWindow(&form)) {
+    : QObject(&form),
+      form_(form),
+      table_(table),
+      convergence_(new ConvergenceWindow(&form)),
+      events_(new EventTableWindow(&form)),
+      markers_(new EventMarkers(form)) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
+    connect(&form.Background(), &BackgroundRun::PassFinished, events_, &EventTableWindow::AddPass);
+    connect(events_, &EventTableWindow::VisibilityChanged, markers_, &EventMarkers::SetShown);
     // A window of its own, which the form's shortcuts do not reach: F1 there
     // too opens the help.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), convergence_);
     connect(help, &QShortcut::activated, &form, &MainWindow::ShowHelp);
+    auto* eventsHelp = new QShortcut(QKeySequence(Qt::Key_F1), events_);
+    connect(eventsHelp, &QShortcut::activated, &form, &MainWindow::ShowHelp);
 }
 
 // On the form's command menu (and so on both charts' menus) and on the pass
@@ -47,6 +58,21 @@ void StudyCommands::AddCommands() {
     show->setShortcut(kConvergenceKey);
     RunWhenChosen(*show, *this, [this] { ShowConvergence(); });
     table_.AddMenuItem(show);
+    form_.Registry().Add({.Text = QStringLiteral("События"),
+                          .Run = [this] { ShowEvents(); },
+                          .Help = QStringLiteral("вершины и нижние точки каждого прохода: время каждой от "
+                                                 "прохода к проходу и его истинная погрешность")});
+    auto* showEvents = new QAction(QStringLiteral("События"), &table_);
+    RunWhenChosen(*showEvents, *this, [this] { ShowEvents(); });
+    table_.AddMenuItem(showEvents);
+}
+
+void StudyCommands::Cleared() { markers_->Clear(); }
+
+void StudyCommands::ShowEvents() {
+    events_->show();
+    events_->raise();
+    events_->activateWindow();
 }
 
 // At a large scale on a small screen the window's own size (720 x 480 at
@@ -78,6 +104,10 @@ void StudyCommands::ShowConvergence() {
 
 void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
     if (accepted) convergence_->MarkAccepted(*accepted);
+    if (accepted) {
+        events_->RunEnded();
+        markers_->Show(events_->AcceptedEvents(), params_);
+    }
     StartReference(generation_);
 }
 
@@ -90,6 +120,7 @@ StudyCommands::~StudyCommands() = default;
 // the run at most its few milliseconds of one core.
 void StudyCommands::RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator) {
     convergence_->Begin(params, settings, separator, QLatin1Char(' '));
+    events_->Begin(params, settings, separator);
     reference_.reset();
     params_ = params;
     settings_ = settings;

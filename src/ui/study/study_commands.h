@@ -22,6 +22,8 @@
 namespace zevlon {
 
 class ConvergenceWindow;
+class EventMarkers;
+class EventTableWindow;
 class MainWindow;
 class PassTableWindow;
 
@@ -36,8 +38,13 @@ public:
     void RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator);
     // However the START ended (with the accepted count or without one).
     void RunEnded(std::optional<std::int32_t> accepted);
+    // NEW: the charts' event marks go with the curves.
+    void Cleared();
     void ShowConvergence();
+    void ShowEvents();
     ConvergenceWindow& Convergence() const { return *convergence_; }
+    EventTableWindow& Events() const { return *events_; }
+    EventMarkers& Markers() const { return *markers_; }
     // Whether the reference of the last START is still to be shown.
     bool ReferencePending() const { return generation_ > 0 && !shown_; }
 
@@ -50,6 +57,8 @@ private:
     MainWindow& form_;
     PassTableWindow& table_;
     ConvergenceWindow* convergence_;
+    EventTableWindow* events_;
+    EventMarkers* markers_;
     ModelParams params_;
     RunSettings settings_;
     std::unique_ptr<study::ReferenceTask> reference_;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numeric/bracketed_root.h"
+#include "numeric/math_errors.h"
 
 namespace zevlon {
 namespace {
@@ -138,7 +139,16 @@ void EventLocator::UpdateBands() {
     }
 }
 
-double EventLocator::AccelerationAt(const TrajectoryPoint& point) const { return rates_.Acceleration(point.V, point.Z); }
+// NaN where the model faults there. The pass never needs the acceleration at
+// its last point, so a fault there must not fail a pass that succeeded; the
+// step is then interpolated by a line, as Euler's are.
+double EventLocator::AccelerationAt(const TrajectoryPoint& point) const {
+    try {
+        return rates_.Acceleration(point.V, point.Z);
+    } catch (const FloatingPointError&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
 
 // The Hermite cubic of v needs the accelerations at the step's ends, which
 // the Runge-Kutta step does not keep: they are computed only for a step
@@ -148,7 +158,10 @@ const StepCubic& EventLocator::VelocityCubic() {
         if (hermite_) {
             const double a0 = startAccelKnown_ ? startAccel_ : AccelerationAt(start_);
             const double a1 = AccelerationAt(end_);
-            v_ = StepCubic::Hermite(start_.V, end_.V, step_ * a0, step_ * a1);
+            const double slope0 = step_ * a0;
+            const double slope1 = step_ * a1;
+            v_ = std::isfinite(slope0) && std::isfinite(slope1) ? StepCubic::Hermite(start_.V, end_.V, slope0, slope1)
+                                                                : StepCubic::Line(start_.V, end_.V);
             startAccel_ = a1;  // the next step's start
         } else {
             v_ = StepCubic::Line(start_.V, end_.V);

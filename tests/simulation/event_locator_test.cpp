@@ -110,5 +110,22 @@ TEST(EventLocator, TouchingZeroIsNoEvent) {
     for (const auto& c : cases) EXPECT_EQ(KindsOf(c.Method, c.Points, c.Levels), c.Expected) << c.What;
 }
 
+// A pass never evaluates the rates at its last point, so a point there whose
+// acceleration overflows (deep below z = 0, where the density's exponential
+// leaves the doubles) must not fail the events: that step is taken as a line.
+TEST(EventLocator, LastPointWhoseAccelerationOverflowsIsInterpolatedByALine) {
+    const ModelParams params{.Drag = 0, .RelDensity = 1, .ScaleHeight = 1};
+    const RunSettings settings{.InitialZ = 0, .InitialV = 1, .Duration = 1, .Method = IntegrationMethod::RungeKutta4};
+    const EventRequest request;
+    EventLocator locator(params, settings, request);
+    const TrajectoryPoint end{.T = 1, .Z = -1000, .V = -1};
+    ASSERT_THROW(Acceleration(params, end.V, end.Z), OverflowError);
+    locator.OnPoints(std::span(&end, 1));
+    const std::vector<RunEvent> events = locator.TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Kind, EventKind::Apex);
+    EXPECT_DOUBLE_EQ(events[0].T, 0.5);
+}
+
 }  // namespace
 }  // namespace zevlon

@@ -1,0 +1,56 @@
+#include "simulation/step_size_controller.h"
+
+#include <cmath>
+
+namespace zevlon {
+
+double FifthRoot(double x) {
+    if (!(x > 0) || std::isinf(x)) return x;
+    int exponent = 0;
+    double mantissa = std::frexp(x, &exponent);  // x = mantissa 2^exponent, mantissa in [0.5, 1)
+    // exponent = 5 quotient + remainder with the remainder in [0, 5).
+    int quotient = exponent / 5;
+    int remainder = exponent % 5;
+    if (remainder < 0) {
+        remainder += 5;
+        quotient -= 1;
+    }
+    const double a = std::ldexp(mantissa, remainder);  // in [0.5, 16)
+    // The tangent at 1 lies above the concave root, so Newton's steps come
+    // down to it without overshooting; twelve are more than enough on [0.5, 16).
+    double y = 1 + (a - 1) / 5;
+    for (int i = 0; i < 12; ++i) {
+        const double y2 = y * y;
+        y = (4 * y + a / (y2 * y2)) / 5;
+    }
+    return std::ldexp(y, quotient);
+}
+
+StepSizeController::StepSizeController(ErrorTolerances tolerances, StepControlBounds bounds)
+    : tolerances_(tolerances), bounds_(bounds) {}
+
+double StepSizeController::ErrorNorm(double z0, double v0, double z1, double v1, double errZ, double errV) const {
+    const double scaleZ = tolerances_.Absolute + tolerances_.Relative * std::fmax(std::fabs(z0), std::fabs(z1));
+    const double scaleV = tolerances_.Absolute + tolerances_.Relative * std::fmax(std::fabs(v0), std::fabs(v1));
+    const double rz = errZ / scaleZ;
+    const double rv = errV / scaleV;
+    const double norm = std::sqrt((rz * rz + rv * rv) / 2);
+    return std::isfinite(norm) ? norm : NAN;
+}
+
+StepSizeController::Decision StepSizeController::Judge(double errorNorm, double step) {
+    if (!(errorNorm <= 1)) {
+        // Rejected (a NaN too): shrink, at least by the bound.
+        double factor = bounds_.MinFactor;
+        if (std::isfinite(errorNorm)) factor = std::fmax(bounds_.MinFactor, bounds_.Safety / FifthRoot(errorNorm));
+        lastRejected_ = true;
+        return {false, step * std::fmin(factor, 1.0)};
+    }
+    const double growthBound = lastRejected_ ? 1.0 : bounds_.MaxFactor;
+    double factor = growthBound;
+    if (errorNorm > 0) factor = std::fmin(growthBound, std::fmax(bounds_.MinFactor, bounds_.Safety / FifthRoot(errorNorm)));
+    lastRejected_ = false;
+    return {true, step * factor};
+}
+
+}  // namespace zevlon

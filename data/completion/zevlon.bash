@@ -53,7 +53,7 @@ _zevlon_run() {
         return 0
     fi
     case $option in
-        --method) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'euler rk4 dopri5' -- "$word") ;;
+        --method) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'euler rk4 dopri5 taylor' -- "$word") ;;
         --csv-style) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'plain excel-ru' -- "$word") ;;
         --scenario) [[ -z $prefix ]] && _zevlon_files "$word" zevlon ;;
         --variants) [[ -z $prefix ]] && _zevlon_files "$word" csv ;;

@@ -41,6 +41,8 @@ void ParseMethod(Options& options, std::string_view text) {
     options.Adaptive.reset();
     if (text == "dopri5") {
         options.Adaptive = AdaptiveMethod::DormandPrince5;
+    } else if (text == "taylor") {
+        options.Adaptive = AdaptiveMethod::Taylor;
     } else if (text == "euler") {
         options.Settings.Method = IntegrationMethod::Euler;
     } else if (text == "rk4") {
@@ -53,7 +55,7 @@ void ParseMethod(Options& options, std::string_view text) {
 // An adaptive run has no passes to fix, bound or list, and a sheet refines.
 void CheckAdaptiveOptions(const Options& options, bool tolerancesGiven) {
     if (!options.Adaptive) {
-        if (tolerancesGiven) throw UsageError("--rtol and --atol go with an adaptive --method (dopri5)");
+        if (tolerancesGiven) throw UsageError("--rtol and --atol go with an adaptive --method (dopri5, taylor)");
         return;
     }
     if (options.FixedSteps) throw UsageError("--steps does not go with an adaptive --method");
@@ -247,12 +249,13 @@ const char* UsageText() {
            "  --duration T      end time (default 10)\n"
            "  --scale-height H  height over which the density falls by e (default 2)\n"
            "  --method M        euler or rk4 (default euler), refined by Runge's rule; or\n"
-           "                    dopri5, Dormand-Prince 5(4) with local error control:\n"
-           "                    each step's error estimate kept within rtol*|y| + atol\n"
-           "                    (--tolerance is then not used) and steps, rejected,\n"
-           "                    evaluations printed before end_z and end_v\n"
-           "  --rtol R          relative local tolerance of dopri5 (default 1e-6)\n"
-           "  --atol A          absolute local tolerance of dopri5, above 0 (default 1e-6)\n"
+           "                    an adaptive method, each step's local error kept within\n"
+           "                    rtol*|y| + atol (--tolerance is then not used): dopri5,\n"
+           "                    Dormand-Prince 5(4), or taylor, a Taylor series of\n"
+           "                    variable order for tight tolerances; they print steps,\n"
+           "                    rejected, evaluations, end_z and end_v\n"
+           "  --rtol R          relative local tolerance of an adaptive method (default 1e-6)\n"
+           "  --atol A          absolute local tolerance, above 0 (default 1e-6)\n"
            "  --steps N         run one pass of exactly N steps instead of refining\n"
            "  --max-steps N     give up after the pass of N steps, one of 20, 40, 80, ...\n"
            "                    (default 1342177280)\n"

@@ -7,6 +7,7 @@
 
 #include "simulation/dormand_prince.h"
 #include "simulation/run_errors.h"
+#include "simulation/taylor_method.h"
 
 namespace zevlon {
 namespace {
@@ -73,6 +74,22 @@ RefinementError StepBoundError(std::int64_t tries) {
     return RefinementError("Tolerance not reached with " + std::to_string(tries) + " steps");
 }
 
+// Every kTriesPerReport tries: the time done as progress, then cancellation.
+void ReportProgress(const AdaptiveHooks& hooks, std::int64_t tries, double t, double end) {
+    if (!hooks.Observer || tries % kTriesPerReport != 0) return;
+    const auto done = static_cast<std::int32_t>(t / end * kAdaptiveProgressUnits);
+    hooks.Observer->OnProgress({0, kAdaptiveProgressUnits, done});
+    if (hooks.Observer->CancelRequested()) throw RunCancelled();
+}
+
+// The step of `size` from t towards `end`, and whether it is the last: the
+// step that would reach or pass the end ends there exactly.
+double StepTowards(double t, double end, double direction, double size, bool& last) {
+    const double h = direction * size;
+    last = direction * ((t + h) - end) >= 0;
+    return last ? end - t : h;
+}
+
 AdaptiveResult RunDormandPrince(const ModelParams& params, const RunSettings& settings, ErrorTolerances tolerances,
                                 const AdaptiveHooks& hooks, std::int64_t maxSteps) {
     const ModelRates rates(params);
@@ -90,13 +107,8 @@ AdaptiveResult RunDormandPrince(const ModelParams& params, const RunSettings& se
         std::int64_t tries = 0;
         while (t != end) {
             if (tries == maxSteps) throw StepBoundError(maxSteps);
-            double h = direction * size;
             bool last = false;
-            // The step that would reach or pass the end ends there exactly.
-            if (direction * ((t + h) - end) >= 0) {
-                h = end - t;
-                last = true;
-            }
+            const double h = StepTowards(t, end, direction, size, last);
             if (t + h == t) throw StepBoundError(tries);
             const dormand_prince::StepOutcome step = dormand_prince::Step(rates, state, h);
             result.Evaluations += dormand_prince::kStages - 1;
@@ -113,15 +125,41 @@ AdaptiveResult RunDormandPrince(const ModelParams& params, const RunSettings& se
                 ++result.Rejected;
             }
             size = decision.NextStep;
-            if (hooks.Observer && tries % kTriesPerReport == 0) {
-                const auto done = static_cast<std::int32_t>(t / end * kAdaptiveProgressUnits);
-                hooks.Observer->OnProgress({0, kAdaptiveProgressUnits, done});
-                if (hooks.Observer->CancelRequested()) throw RunCancelled();
-            }
+            ReportProgress(hooks, tries, t, end);
         }
     }
     points.Finish();
     result.End = {state.Z, state.V, 0};
+    return result;
+}
+
+AdaptiveResult RunTaylor(const ModelParams& params, const RunSettings& settings, ErrorTolerances tolerances,
+                         const AdaptiveHooks& hooks, std::int64_t maxSteps) {
+    TaylorSeries series(params);
+    AdaptiveResult result;
+    double z = settings.InitialZ;
+    double v = settings.InitialV;
+    const double end = settings.Duration;
+    const double direction = end < 0 ? -1.0 : 1.0;
+    PointBatch points(hooks.Sink);
+    double t = 0;
+    while (t != end) {
+        if (result.Steps == maxSteps) throw StepBoundError(maxSteps);
+        const double eps = tolerances.Absolute + tolerances.Relative * std::fmax(std::fabs(z), std::fabs(v));
+        const int order = TaylorOrder(eps);
+        series.Expand(z, v, order);
+        result.Evaluations += order;
+        bool last = false;
+        const double h = StepTowards(t, end, direction, series.Step(eps, std::fabs(end - t)), last);
+        if (t + h == t) throw StepBoundError(result.Steps);
+        series.Sum(h, z, v);
+        t = last ? end : t + h;
+        ++result.Steps;
+        points.Add(t, z, v);
+        ReportProgress(hooks, result.Steps, t, end);
+    }
+    points.Finish();
+    result.End = {z, v, 0};
     return result;
 }
 
@@ -135,6 +173,8 @@ AdaptiveResult RunAdaptive(const ModelParams& params, const RunSettings& setting
     }
     if (hooks.Observer && hooks.Observer->CancelRequested()) throw RunCancelled();
     switch (method) {
+        case AdaptiveMethod::Taylor:
+            return RunTaylor(params, settings, tolerances, hooks, maxSteps);
         case AdaptiveMethod::DormandPrince5:
             break;
     }

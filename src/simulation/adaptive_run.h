@@ -15,7 +15,10 @@
 
 namespace zevlon {
 
-enum class AdaptiveMethod { DormandPrince5 };
+enum class AdaptiveMethod {
+    DormandPrince5,  // the 5(4) pair with the standard controller
+    Taylor,          // the model's Taylor series of variable order (taylor_method.h)
+};
 
 // Steps tried (accepted and rejected) before a run gives up.
 inline constexpr std::int64_t kMaxAdaptiveSteps = 100'000'000;
@@ -24,8 +27,10 @@ inline constexpr std::int32_t kAdaptiveProgressUnits = 1 << 20;
 
 struct AdaptiveResult {
     std::int64_t Steps = 0;        // accepted
-    std::int64_t Rejected = 0;     // tried again with a smaller step
-    std::int64_t Evaluations = 0;  // of the acceleration, the first-step guess's included
+    std::int64_t Rejected = 0;     // tried again with a smaller step (none for the Taylor method)
+    // Of the acceleration, the first-step guess's included; for the Taylor
+    // method its series terms (one step of order p counts p).
+    std::int64_t Evaluations = 0;
     BallState End;                 // Accel is not set
 };
 

@@ -2,29 +2,11 @@
 
 #include <cmath>
 
+#include "simulation/integer_root.h"
+
 namespace zevlon {
 
-double FifthRoot(double x) {
-    if (!(x > 0) || std::isinf(x)) return x;
-    int exponent = 0;
-    double mantissa = std::frexp(x, &exponent);  // x = mantissa 2^exponent, mantissa in [0.5, 1)
-    // exponent = 5 quotient + remainder with the remainder in [0, 5).
-    int quotient = exponent / 5;
-    int remainder = exponent % 5;
-    if (remainder < 0) {
-        remainder += 5;
-        quotient -= 1;
-    }
-    const double a = std::ldexp(mantissa, remainder);  // in [0.5, 16)
-    // The tangent at 1 lies above the concave root, so Newton's steps come
-    // down to it without overshooting; twelve are more than enough on [0.5, 16).
-    double y = 1 + (a - 1) / 5;
-    for (int i = 0; i < 12; ++i) {
-        const double y2 = y * y;
-        y = (4 * y + a / (y2 * y2)) / 5;
-    }
-    return std::ldexp(y, quotient);
-}
+double FifthRoot(double x) { return IntegerRoot(x, 5); }
 
 StepSizeController::StepSizeController(ErrorTolerances tolerances, StepControlBounds bounds)
     : tolerances_(tolerances), bounds_(bounds) {}

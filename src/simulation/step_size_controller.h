@@ -21,8 +21,7 @@ struct StepControlBounds {
     double MaxFactor = 5;    // the most it grows
 };
 
-// x^(1/5) for x > 0 to within an ulp or two, by Newton's method from a
-// guess made of x's binary exponent; +inf for +inf.
+// IntegerRoot(x, 5).
 double FifthRoot(double x);
 
 class StepSizeController {

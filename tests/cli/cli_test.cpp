@@ -895,8 +895,16 @@ std::vector<std::pair<std::string, std::string>> KeyValues(const std::string& te
 }
 
 // Dormand–Prince 5(4) at 1e-10 ends within 1e-9 of the reference on the
-// defaults; its lines come in their order, numbers as shortest texts.
-TEST(BatchToolAdaptive, DormandPrinceMeetsTheReference) {
+// defaults, the Taylor method at 1e-12 within 1e-11; the lines come in
+// their order, numbers as shortest texts.
+TEST(BatchToolAdaptive, AdaptiveMethodsMeetTheReference) {
+    const Outcome taylor = RunTool("--method taylor --rtol 1e-12 --atol 1e-12 --reference");
+    ASSERT_EQ(taylor.exitCode, 0) << taylor.err;
+    const auto taylorLines = KeyValues(taylor.out);
+    ASSERT_EQ(taylorLines.size(), 7u) << taylor.out;
+    EXPECT_EQ(taylorLines[1].second, "0");
+    EXPECT_NEAR(std::stod(taylorLines[3].second), std::stod(taylorLines[5].second), 1e-11);
+
     const Outcome run = RunTool("--method dopri5 --rtol 1e-10 --atol 1e-10 --reference");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -960,8 +968,8 @@ TEST(BatchToolAdaptive, OptionsThatDoNotGoWithIt) {
         return "zevlon-run: " + message + "\nTry 'zevlon-run --help' for more information.\n";
     };
     const Case cases[] = {
-        {"--rtol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5)")},
-        {"--method dopri5 --method rk4 --atol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5)")},
+        {"--rtol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
+        {"--method dopri5 --method rk4 --atol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
         {"--method dopri5 --steps 10", 2, usage("--steps does not go with an adaptive --method")},
         {"--method dopri5 --max-steps 20", 2, usage("--max-steps does not go with an adaptive --method")},
         {"--method dopri5 --passes", 2, usage("--passes does not go with an adaptive --method")},

@@ -71,21 +71,24 @@ public:
 };
 
 TEST(AdaptiveRun, HandsEveryAcceptedStepToTheSinkAndEndsOnTheDuration) {
-    RecordingSink sink;
-    const AdaptiveResult result =
-        RunAdaptive(kDefaults, Over(10), AdaptiveMethod::DormandPrince5, {1e-8, 1e-8}, {.Sink = &sink});
-    ASSERT_EQ(static_cast<std::int64_t>(sink.points.size()), result.Steps);
-    EXPECT_EQ(sink.finished, 1);
-    EXPECT_EQ(sink.points.back().T, 10);
-    EXPECT_EQ(sink.points.back().Z, result.End.Z);
-    EXPECT_EQ(sink.points.back().V, result.End.V);
-    for (std::size_t i = 1; i < sink.points.size(); ++i) EXPECT_LT(sink.points[i - 1].T, sink.points[i].T);
-    // Six a try (FSAL), one at the start, one for the first step's guess.
-    EXPECT_EQ(result.Evaluations, 6 * (result.Steps + result.Rejected) + 2);
-    // The same run without a sink gives the same bits.
-    const AdaptiveResult silent = RunAdaptive(kDefaults, Over(10), AdaptiveMethod::DormandPrince5, {1e-8, 1e-8});
-    EXPECT_EQ(silent.End.Z, result.End.Z);
-    EXPECT_EQ(silent.Steps, result.Steps);
+    for (AdaptiveMethod method : {AdaptiveMethod::DormandPrince5, AdaptiveMethod::Taylor}) {
+        RecordingSink sink;
+        const AdaptiveResult result = RunAdaptive(kDefaults, Over(10), method, {1e-8, 1e-8}, {.Sink = &sink});
+        ASSERT_EQ(static_cast<std::int64_t>(sink.points.size()), result.Steps);
+        EXPECT_EQ(sink.finished, 1);
+        EXPECT_EQ(sink.points.back().T, 10);
+        EXPECT_EQ(sink.points.back().Z, result.End.Z);
+        EXPECT_EQ(sink.points.back().V, result.End.V);
+        for (std::size_t i = 1; i < sink.points.size(); ++i) EXPECT_LT(sink.points[i - 1].T, sink.points[i].T);
+        if (method == AdaptiveMethod::DormandPrince5) {
+            // Six a try (FSAL), one at the start, one for the first step's guess.
+            EXPECT_EQ(result.Evaluations, 6 * (result.Steps + result.Rejected) + 2);
+        }
+        // The same run without a sink gives the same bits.
+        const AdaptiveResult silent = RunAdaptive(kDefaults, Over(10), method, {1e-8, 1e-8});
+        EXPECT_EQ(silent.End.Z, result.End.Z);
+        EXPECT_EQ(silent.Steps, result.Steps);
+    }
 }
 
 TEST(AdaptiveRun, TighterTolerancesTakeMoreStepsAndRejectSome) {

@@ -26,15 +26,23 @@ TEST(AdaptiveAccuracy, EndWithinTheToleranceOfTheReference) {
     for (const Inputs& inputs : kInputs) {
         const RunSettings settings{.InitialZ = 0, .InitialV = 0, .Duration = inputs.Duration, .Tolerance = 0.1};
         const study::ReferenceEnd reference = study::ComputeReference(inputs.Params, settings);
-        for (double tolerance : {1e-6, 1e-8, 1e-10}) {
-            const AdaptiveResult result =
-                RunAdaptive(inputs.Params, settings, AdaptiveMethod::DormandPrince5, {tolerance, tolerance});
+        const struct {
+            AdaptiveMethod Method;
+            double Tolerance;
+        } runs[] = {{AdaptiveMethod::DormandPrince5, 1e-6},
+                    {AdaptiveMethod::DormandPrince5, 1e-8},
+                    {AdaptiveMethod::DormandPrince5, 1e-10},
+                    {AdaptiveMethod::Taylor, 1e-8},
+                    {AdaptiveMethod::Taylor, 1e-12}};
+        for (const auto& run : runs) {
+            const double tolerance = run.Tolerance;
+            const AdaptiveResult result = RunAdaptive(inputs.Params, settings, run.Method, {tolerance, tolerance});
             // A local tolerance bounds the global error only up to how the
             // problem gathers local errors: about 5 times it over 10 s, 20
             // times over the 100 s of oscillation about the equilibrium.
             const double bound = 30 * tolerance * std::fmax(1, std::fabs(reference.Z));
-            EXPECT_NEAR(result.End.Z, reference.Z, bound) << inputs.Name << ", tolerance " << tolerance;
-            EXPECT_NEAR(result.End.V, reference.V, bound) << inputs.Name << ", tolerance " << tolerance;
+            EXPECT_NEAR(result.End.Z, reference.Z, bound) << inputs.Name << ", method " << int(run.Method) << ", tolerance " << tolerance;
+            EXPECT_NEAR(result.End.V, reference.V, bound) << inputs.Name << ", method " << int(run.Method) << ", tolerance " << tolerance;
         }
     }
 }

@@ -42,6 +42,9 @@ public:
 // NumberTextError for a text that is not a number.
 ModelInputs ReadModelArguments(const ModelArguments& arguments);
 
+// One number as ReadModelArguments reads it; `name` for the message.
+double ReadNumber(const NumberArgument& argument, const char* name);
+
 // A pass's step count, 1 to 2147483647.
 std::int32_t ReadStepCount(std::int64_t steps);
 // The last pass refinement may try: 20, 40, 80, ...

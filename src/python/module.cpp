@@ -15,6 +15,7 @@
 
 #include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
+#include "python/adaptive_bindings.h"
 #include "python/floating_point_environment.h"
 #include "python/input_files.h"
 #include "python/inputs.h"
@@ -322,4 +323,5 @@ PYBIND11_MODULE(zevlon, module) {
                        py::arg("every") = 1, py::arg("progress") = py::none());
         },
         ModelKeywords());
+    AddAdaptiveMethods(module);
 }

@@ -82,7 +82,9 @@ AdaptiveRunResult RefineAdaptive(AdaptiveMethod method, const std::string& metho
         if (!known) throw ArgumentError(key + " does not go with method " + QuotedValue(methodName));
     }
     const DefaultFloatingPointEnvironment modes;
-    const RunInputs defaults = DefaultInputs();
+    // Read from the window's texts once: that reading is a good part of a
+    // short call.
+    static const RunInputs defaults = DefaultInputs();
     const ModelInputs inputs = ReadModelArguments({
         NumberOr(keywords, "drag", defaults.Params.Drag),
         NumberOr(keywords, "density", defaults.Params.RelDensity),

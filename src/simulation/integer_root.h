@@ -1,5 +1,6 @@
-// x^(1/n) from IEEE operations alone, so a step size computed from it is the
-// same on every machine (the C library's pow may differ in its last bit).
+// x^(1/n) from IEEE operations and the correctly rounded exponential, so a
+// step size computed from it is the same on every machine (the C library's
+// pow may differ in its last bit).
 #pragma once
 
 namespace zevlon {

@@ -16,6 +16,16 @@ double DensityFactor(const ModelParams& params, double z) {
     return StoreDouble(ExtendedExp((-static_cast<Extended>(z)) / params.ScaleHeight));
 }
 
+// 1/(n+1) for the recurrences: a product where a division would take four
+// times as long on the step's chain.
+struct Reciprocals {
+    double Of[kMaxTaylorOrder + 1];
+    constexpr Reciprocals() : Of() {
+        for (int n = 0; n <= kMaxTaylorOrder; ++n) Of[n] = 1.0 / (n + 1);
+    }
+};
+constexpr Reciprocals kNext;
+
 }  // namespace
 
 int TaylorOrder(double eps) {
@@ -41,12 +51,12 @@ void TaylorSeries::Expand(double z, double v, int order) {
     v_[1] = rates_.Acceleration(v, z);
     w_[1] = -perHeight_ * (v * w_[0]);
     for (int n = 1; n < order; ++n) {
-        const double next = n + 1;
-        z_[n + 1] = v_[n] / next;
-        v_[n + 1] = (buoyancy_ * w_[n] - params_.Drag * v_[n]) / next;
+        const double next = kNext.Of[n];
+        z_[n + 1] = v_[n] * next;
+        v_[n + 1] = (buoyancy_ * w_[n] - params_.Drag * v_[n]) * next;
         double product = 0;
         for (int j = 0; j <= n; ++j) product += v_[j] * w_[n - j];
-        w_[n + 1] = -perHeight_ * product / next;
+        w_[n + 1] = -perHeight_ * product * next;
     }
 }
 

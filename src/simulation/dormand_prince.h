@@ -65,9 +65,13 @@ StepOutcome Step(const Rates& rates, const RatedState& start, double h) {
     kv[0] = start.RateV;
     double z = start.Z;
     double v = start.V;
+    // Unrolled, so every weight is a constant of the code: the same sums in
+    // the same order.
+#pragma GCC unroll 8
     for (int i = 1; i < kStages; ++i) {
         double sumZ = 0;
         double sumV = 0;
+#pragma GCC unroll 8
         for (int j = 0; j < i; ++j) {
             sumZ += kA[i][j] * kz[j];
             sumV += kA[i][j] * kv[j];
@@ -80,6 +84,7 @@ StepOutcome Step(const Rates& rates, const RatedState& start, double h) {
     // The last stage's point is the fifth-order solution itself.
     double errZ = 0;
     double errV = 0;
+#pragma GCC unroll 8
     for (int j = 0; j < kStages; ++j) {
         errZ += kE[j] * kz[j];
         errV += kE[j] * kv[j];

@@ -159,9 +159,8 @@ int main() {
                     std::printf("| %s | %.0e | %s | not met | | | |\n", inputs.Name, target, kMethods[m].Name);
                     continue;
                 }
-                std::printf("| %s | %.0e | %s | %.2g | %lld | %.1f | %.2f |\n", inputs.Name, target,
-                            kMethods[m].Name, *chosen[m],
-                            static_cast<long long>(kMethods[m].Run(inputs, *chosen[m]).Evaluations),
+                std::printf("| %s | %.0e | %s | %.2g | %lld | %.1f | %.2f |\n", inputs.Name, target, kMethods[m].Name,
+                            *chosen[m], static_cast<long long>(kMethods[m].Run(inputs, *chosen[m]).Evaluations),
                             seconds[m] * 1e6, odeint > 0 ? seconds[m] / odeint : NAN);
             }
         }

@@ -70,9 +70,8 @@ double ToleranceArgument(const py::dict& keywords, const char* name) {
     return ReadNumber(NumberOr(keywords, name, 1e-6), name);
 }
 
-constexpr const char* kAdaptiveKeywords[] = {"drag",     "density",      "z0",     "v0",   "tolerance",
-                                             "duration", "scale_height", "method", "rtol", "atol",
-                                             "reference", "progress"};
+constexpr const char* kAdaptiveKeywords[] = {"drag",         "density", "z0",   "v0",   "tolerance", "duration",
+                                             "scale_height", "method",  "rtol", "atol", "reference", "progress"};
 
 AdaptiveRunResult RefineAdaptive(AdaptiveMethod method, const std::string& methodName, const py::dict& keywords) {
     for (const auto& item : keywords) {
@@ -86,10 +85,8 @@ AdaptiveRunResult RefineAdaptive(AdaptiveMethod method, const std::string& metho
     // short call.
     static const RunInputs defaults = DefaultInputs();
     const ModelInputs inputs = ReadModelArguments({
-        NumberOr(keywords, "drag", defaults.Params.Drag),
-        NumberOr(keywords, "density", defaults.Params.RelDensity),
-        NumberOr(keywords, "z0", defaults.Settings.InitialZ),
-        NumberOr(keywords, "v0", defaults.Settings.InitialV),
+        NumberOr(keywords, "drag", defaults.Params.Drag), NumberOr(keywords, "density", defaults.Params.RelDensity),
+        NumberOr(keywords, "z0", defaults.Settings.InitialZ), NumberOr(keywords, "v0", defaults.Settings.InitialV),
         NumberOr(keywords, "tolerance", defaults.Settings.Tolerance),
         NumberOr(keywords, "duration", defaults.Settings.Duration),
         NumberOr(keywords, "scale_height", defaults.Params.ScaleHeight),

@@ -26,12 +26,12 @@ inline constexpr std::int64_t kMaxAdaptiveSteps = 100'000'000;
 inline constexpr std::int32_t kAdaptiveProgressUnits = 1 << 20;
 
 struct AdaptiveResult {
-    std::int64_t Steps = 0;        // accepted
-    std::int64_t Rejected = 0;     // tried again with a smaller step (none for the Taylor method)
+    std::int64_t Steps = 0;     // accepted
+    std::int64_t Rejected = 0;  // tried again with a smaller step (none for the Taylor method)
     // Of the acceleration, the first-step guess's included; for the Taylor
     // method its series terms (one step of order p counts p).
     std::int64_t Evaluations = 0;
-    BallState End;                 // Accel is not set
+    BallState End;  // Accel is not set
 };
 
 struct AdaptiveHooks {
@@ -39,8 +39,8 @@ struct AdaptiveHooks {
     TrajectorySink* Sink = nullptr;   // (T, Z, V) after every accepted step
 };
 
-// Throws ToleranceNotPositiveError unless rtol >= 0 and atol > 0; RefinementError "Tolerance not reached with N steps" when `maxSteps`
-// tries do not reach the end; the rates' floating-point faults; RunCancelled.
+// Throws ToleranceNotPositiveError unless rtol >= 0 and atol > 0; RefinementError "Tolerance not reached with N steps"
+// when `maxSteps` tries do not reach the end; the rates' floating-point faults; RunCancelled.
 AdaptiveResult RunAdaptive(const ModelParams& params, const RunSettings& settings, AdaptiveMethod method,
                            ErrorTolerances tolerances, const AdaptiveHooks& hooks = {},
                            std::int64_t maxSteps = kMaxAdaptiveSteps);

@@ -28,11 +28,11 @@ inline constexpr double kA[kStages][kStages] = {
     {35.0 / 384, 0, 500.0 / 1113, 125.0 / 192, -2187.0 / 6784, 11.0 / 84},
 };
 inline constexpr double kB[kStages] = {35.0 / 384, 0, 500.0 / 1113, 125.0 / 192, -2187.0 / 6784, 11.0 / 84, 0};
-inline constexpr double kBHat[kStages] = {5179.0 / 57600,    0,           7571.0 / 16695, 393.0 / 640,
-                                          -92097.0 / 339200, 187.0 / 2100, 1.0 / 40};
+inline constexpr double kBHat[kStages] = {5179.0 / 57600, 0,       7571.0 / 16695, 393.0 / 640, -92097.0 / 339200,
+                                          187.0 / 2100,   1.0 / 40};
 // kB - kBHat, exactly as fractions, so the estimate loses nothing to the
 // cancellation of two nearly equal sums.
-inline constexpr double kE[kStages] = {71.0 / 57600,       0,          -71.0 / 16695, 71.0 / 1920,
+inline constexpr double kE[kStages] = {71.0 / 57600,      0,          -71.0 / 16695, 71.0 / 1920,
                                        -17253.0 / 339200, 22.0 / 525, -1.0 / 40};
 
 // A point of the solution with the rates there.

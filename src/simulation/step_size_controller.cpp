@@ -30,7 +30,8 @@ StepSizeController::Decision StepSizeController::Judge(double errorNorm, double 
     }
     const double growthBound = lastRejected_ ? 1.0 : bounds_.MaxFactor;
     double factor = growthBound;
-    if (errorNorm > 0) factor = std::fmin(growthBound, std::fmax(bounds_.MinFactor, bounds_.Safety / FifthRoot(errorNorm)));
+    if (errorNorm > 0)
+        factor = std::fmin(growthBound, std::fmax(bounds_.MinFactor, bounds_.Safety / FifthRoot(errorNorm)));
     lastRejected_ = false;
     return {true, step * factor};
 }

@@ -36,8 +36,7 @@ std::vector<double> AdaptiveTolerances(AdaptiveMethod method) {
     const int finest = method == AdaptiveMethod::Taylor ? 13 : 11;
     std::vector<double> tolerances;
     // Each a decimal power read as such, not a product's rounding.
-    static constexpr double kPowers[] = {1e-2, 1e-3, 1e-4, 1e-5, 1e-6,  1e-7,
-                                         1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
+    static constexpr double kPowers[] = {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
     for (int decade = 2; decade <= finest; ++decade) tolerances.push_back(kPowers[decade - 2]);
     return tolerances;
 }

@@ -909,8 +909,8 @@ TEST(BatchToolAdaptive, AdaptiveMethodsMeetTheReference) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto lines = KeyValues(run.out);
-    const std::vector<std::string> keys = {"steps", "rejected", "evaluations", "end_z", "end_v", "reference_z",
-                                           "reference_v"};
+    const std::vector<std::string> keys = {"steps", "rejected",    "evaluations", "end_z",
+                                           "end_v", "reference_z", "reference_v"};
     ASSERT_EQ(lines.size(), keys.size()) << run.out;
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(lines[i].first, keys[i]);
     EXPECT_EQ(lines[5].second, "0.866007804021754");
@@ -969,7 +969,8 @@ TEST(BatchToolAdaptive, OptionsThatDoNotGoWithIt) {
     };
     const Case cases[] = {
         {"--rtol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
-        {"--method dopri5 --method rk4 --atol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
+        {"--method dopri5 --method rk4 --atol 1e-8", 2,
+         usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
         {"--method dopri5 --steps 10", 2, usage("--steps does not go with an adaptive --method")},
         {"--method dopri5 --max-steps 20", 2, usage("--max-steps does not go with an adaptive --method")},
         {"--method dopri5 --passes", 2, usage("--passes does not go with an adaptive --method")},

@@ -33,14 +33,14 @@ TEST(StepSizeController, AcceptsRejectsAndScalesAsWorkedByHand) {
         double Next;
     };
     const Case sequence[] = {
-        {1.0 / 32, 1, true, 1.8},     // 0.9 * 2
-        {32, 1.8, false, 0.81},       // 0.9 / 2
+        {1.0 / 32, 1, true, 1.8},         // 0.9 * 2
+        {32, 1.8, false, 0.81},           // 0.9 / 2
         {1024, 0.81, false, 0.18225},     // 0.9 / 4
         {1e-12, 0.18225, true, 0.18225},  // would grow 5 times, but just after a rejection
         {0, 0.18225, true, 0.91125},      // grows by the bound
-        {1, 1, true, 0.9},            // just accepted
-        {1e10, 1, false, 0.2},        // shrinks by the bound
-        {NAN, 1, false, 0.2},         // a non-finite estimate
+        {1, 1, true, 0.9},                // just accepted
+        {1e10, 1, false, 0.2},            // shrinks by the bound
+        {NAN, 1, false, 0.2},             // a non-finite estimate
     };
     StepSizeController controller({.Relative = 1e-6, .Absolute = 1e-6});
     for (const Case& c : sequence) {
@@ -64,7 +64,9 @@ RunSettings Over(double duration) { return {.InitialZ = 0, .InitialV = 0, .Durat
 
 class RecordingSink : public TrajectorySink {
 public:
-    void OnPoints(std::span<const TrajectoryPoint> batch) override { points.insert(points.end(), batch.begin(), batch.end()); }
+    void OnPoints(std::span<const TrajectoryPoint> batch) override {
+        points.insert(points.end(), batch.begin(), batch.end());
+    }
     void Finish() override { ++finished; }
     std::vector<TrajectoryPoint> points;
     int finished = 0;
@@ -146,9 +148,9 @@ public:
 
 TEST(AdaptiveRun, ReportsProgressAndStopsWhenAsked) {
     CancellingObserver observer;
-    EXPECT_THROW(RunAdaptive(kDefaults, Over(1e6), AdaptiveMethod::DormandPrince5, {1e-12, 1e-12},
-                             {.Observer = &observer}),
-                 RunCancelled);
+    EXPECT_THROW(
+        RunAdaptive(kDefaults, Over(1e6), AdaptiveMethod::DormandPrince5, {1e-12, 1e-12}, {.Observer = &observer}),
+        RunCancelled);
     ASSERT_EQ(observer.reports.size(), 2u);
     EXPECT_EQ(observer.reports[0].StepCount, kAdaptiveProgressUnits);
     EXPECT_LE(observer.reports[0].StepsDone, observer.reports[1].StepsDone);

@@ -114,8 +114,8 @@ double GlobalError(int steps, double duration) {
     RatedState state = Rated(rates, 0, exact.V0);
     const double h = duration / steps;
     for (int i = 0; i < steps; ++i) state = Step(rates, state, h).End;
-    return static_cast<double>(std::fmax(std::fabs(state.Z - exact.Position(duration)),
-                                         std::fabs(state.V - exact.Velocity(duration))));
+    return static_cast<double>(
+        std::fmax(std::fabs(state.Z - exact.Position(duration)), std::fabs(state.V - exact.Velocity(duration))));
 }
 
 TEST(DormandPrince, FifthOrderOnLinearDrag) {

@@ -41,8 +41,10 @@ TEST(AdaptiveAccuracy, EndWithinTheToleranceOfTheReference) {
             // problem gathers local errors: about 5 times it over 10 s, 20
             // times over the 100 s of oscillation about the equilibrium.
             const double bound = 30 * tolerance * std::fmax(1, std::fabs(reference.Z));
-            EXPECT_NEAR(result.End.Z, reference.Z, bound) << inputs.Name << ", method " << int(run.Method) << ", tolerance " << tolerance;
-            EXPECT_NEAR(result.End.V, reference.V, bound) << inputs.Name << ", method " << int(run.Method) << ", tolerance " << tolerance;
+            EXPECT_NEAR(result.End.Z, reference.Z, bound)
+                << inputs.Name << ", method " << int(run.Method) << ", tolerance " << tolerance;
+            EXPECT_NEAR(result.End.V, reference.V, bound)
+                << inputs.Name << ", method " << int(run.Method) << ", tolerance " << tolerance;
         }
     }
 }

@@ -313,21 +313,24 @@ void ConvergenceWindow::Redraw() {
                 .AcceptedX = AcceptedX(current_, false),
                 .SlopesThrough = errors.Points.empty() ? std::nullopt : std::optional(errors.Points.back()),
                 .Slopes = {1, 4}};
-    costPicture_ = {.Lines = {ErrorLine(current_, true), ErrorLine(other_, true),
-                              AdaptiveLine(AdaptiveMethod::DormandPrince5, false),
-                              AdaptiveLine(AdaptiveMethod::Taylor, false)},
-                    .Tolerance = tolerance,
-                    .AcceptedX = AcceptedX(current_, true),
-                    .SlopesThrough = std::nullopt,
-                    .Slopes = {}};
+    costPicture_ = {
+        .Lines = {ErrorLine(current_, true), ErrorLine(other_, true),
+                  AdaptiveLine(AdaptiveMethod::DormandPrince5, false), AdaptiveLine(AdaptiveMethod::Taylor, false)},
+        .Tolerance = tolerance,
+        .AcceptedX = AcceptedX(current_, true),
+        .SlopesThrough = std::nullopt,
+        .Slopes = {}};
     timePicture_ = {.Lines = {TimeLine(current_), TimeLine(other_), AdaptiveLine(AdaptiveMethod::DormandPrince5, true),
                               AdaptiveLine(AdaptiveMethod::Taylor, true)},
                     .Tolerance = tolerance,
                     .AcceptedX = std::nullopt,
                     .SlopesThrough = std::nullopt,
                     .Slopes = {}};
-    stepsPicture_ = {
-        .Lines = {StepDots()}, .Tolerance = std::nullopt, .AcceptedX = std::nullopt, .SlopesThrough = std::nullopt, .Slopes = {}};
+    stepsPicture_ = {.Lines = {StepDots()},
+                     .Tolerance = std::nullopt,
+                     .AcceptedX = std::nullopt,
+                     .SlopesThrough = std::nullopt,
+                     .Slopes = {}};
     timeChart_->SetExtraExtent(ConvergenceExtent(timePicture_));
     timeChart_->RefreshOverlay();
     stepsChart_->SetExtraExtent(ConvergenceExtent(stepsPicture_));

@@ -31,9 +31,13 @@ constexpr Reciprocals kNext;
 int TaylorOrder(double eps) {
     int exponent = 0;
     std::frexp(eps, &exponent);
-    // -ln(eps)/2 + 1 with ln(eps) from the binary exponent: ln 2 / 2 = 0.3466.
-    const int order = static_cast<int>(-exponent * 0.3466) + 2;
-    return order < 8 ? 8 : order > kMaxTaylorOrder ? kMaxTaylorOrder : order;
+    // -ln(eps)/2 + 8 with ln(eps) from the binary exponent (ln 2 / 2 =
+    // 0.3466): seven more terms than the usual rule, since a step's fixed
+    // costs (the exponential, the roots, the acceleration) outweigh its
+    // terms' here; from 18, the fastest on the study's inputs at every
+    // tolerance (bench/study/adaptive_bench.cpp).
+    const int order = static_cast<int>(-exponent * 0.3466) + 8;
+    return order < 18 ? 18 : order > kMaxTaylorOrder ? kMaxTaylorOrder : order;
 }
 
 TaylorSeries::TaylorSeries(const ModelParams& params)

@@ -21,8 +21,8 @@ namespace zevlon {
 
 inline constexpr int kMaxTaylorOrder = 30;
 
-// The order for a local tolerance eps: about half its decimal digits and
-// one, from 8 to kMaxTaylorOrder.
+// The order for a local tolerance eps: -ln(eps)/2 + 8, from 18 to
+// kMaxTaylorOrder.
 int TaylorOrder(double eps);
 
 class TaylorSeries {

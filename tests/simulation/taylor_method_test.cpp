@@ -51,8 +51,8 @@ TEST(TaylorSeries, TruncatedSeriesShowsItsOrder) {
 }
 
 TEST(TaylorSeries, OrderFollowsTheToleranceDigits) {
-    EXPECT_EQ(TaylorOrder(1e-2), 8);    // the least order
-    EXPECT_EQ(TaylorOrder(1e-12), 15);  // -ln(1e-12)/2 + 1 = 14.8
+    EXPECT_EQ(TaylorOrder(1e-2), 18);   // the least order
+    EXPECT_EQ(TaylorOrder(1e-12), 21);  // -ln(1e-12)/2 + 8 = 21.8
     EXPECT_EQ(TaylorOrder(1e-300), kMaxTaylorOrder);
 }
 

@@ -32,7 +32,7 @@ _zevlon_options_ended() {
 
 _zevlon_run() {
     local value_options='--drag --density --z0 --v0 --tolerance --duration --scale-height --method
-        --steps --max-steps --points --scenario --variants --output --csv-style --level'
+        --rtol --atol --steps --max-steps --points --scenario --variants --output --csv-style --level'
     local flags='--energy --passes --reference --study --events --json --points-only --help --version --'
     local word=${COMP_WORDS[COMP_CWORD]} option='' prefix=''
     COMPREPLY=()
@@ -53,7 +53,7 @@ _zevlon_run() {
         return 0
     fi
     case $option in
-        --method) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'euler rk4' -- "$word") ;;
+        --method) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'euler rk4 dopri5 taylor' -- "$word") ;;
         --csv-style) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W 'plain excel-ru' -- "$word") ;;
         --scenario) [[ -z $prefix ]] && _zevlon_files "$word" zevlon ;;
         --variants) [[ -z $prefix ]] && _zevlon_files "$word" csv ;;

@@ -57,12 +57,16 @@ std::string JsonReport::Document(JsonObject head) const {
 }
 
 void JsonReport::Write(const RefinementResult& result, const ResultStream& out) {
-    written_ = true;
     JsonObject head;
     head.Add("steps", JsonNumber(std::int64_t{result.StepCount}))
         .Add("step", JsonNumber(result.Step))
         .Add("end_z", JsonNumber(result.End.Z))
         .Add("end_v", JsonNumber(result.End.V));
+    Write(std::move(head), out);
+}
+
+void JsonReport::Write(JsonObject head, const ResultStream& out) {
+    written_ = true;
     out.Write(Document(std::move(head)));
     out.Flush();
 }

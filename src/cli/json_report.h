@@ -49,6 +49,8 @@ public:
     // <reason>"; WriteFailure says whether it wrote, so that the message is
     // told elsewhere where it could not.
     void Write(const RefinementResult& result, const ResultStream& out);
+    // The same with the result's members already made (an adaptive run's).
+    void Write(JsonObject head, const ResultStream& out);
     bool WriteFailure(std::string_view message, const ResultStream& out) noexcept;
 
 private:

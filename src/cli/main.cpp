@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/adaptive_command.h"
 #include "cli/checked_output.h"
 #include "cli/event_output.h"
 #include "cli/json_report.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
             cli::CloseStandardOutput();
             return status;
         }
+        if (options.Adaptive) return cli::RunAdaptiveCommand(options, out, json ? &*json : nullptr);
         return cli::Run(options, out, json ? &*json : nullptr);
     } catch (const cli::UsageError& error) {
         std::fprintf(stderr, "zevlon-run: %s\nTry 'zevlon-run --help' for more information.\n",

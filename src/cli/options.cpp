@@ -32,13 +32,37 @@ double* NumberTarget(Options& options, std::string_view name) {
     if (name == "--v0") return &options.Settings.InitialV;
     if (name == "--tolerance") return &options.Settings.Tolerance;
     if (name == "--duration") return &options.Settings.Duration;
+    if (name == "--rtol") return &options.Tolerances.Relative;
+    if (name == "--atol") return &options.Tolerances.Absolute;
     return nullptr;
 }
 
-IntegrationMethod ParseMethod(std::string_view text) {
-    if (text == "euler") return IntegrationMethod::Euler;
-    if (text == "rk4") return IntegrationMethod::RungeKutta4;
-    throw UsageError("--method takes euler or rk4, not " + QuotedValue(text));
+void ParseMethod(Options& options, std::string_view text) {
+    options.Adaptive.reset();
+    if (text == "dopri5") {
+        options.Adaptive = AdaptiveMethod::DormandPrince5;
+    } else if (text == "taylor") {
+        options.Adaptive = AdaptiveMethod::Taylor;
+    } else if (text == "euler") {
+        options.Settings.Method = IntegrationMethod::Euler;
+    } else if (text == "rk4") {
+        options.Settings.Method = IntegrationMethod::RungeKutta4;
+    } else {
+        throw UsageError("--method takes euler, rk4, dopri5 or taylor, not " + QuotedValue(text));
+    }
+}
+
+// An adaptive run has no passes to fix, bound or list, and a sheet refines.
+void CheckAdaptiveOptions(const Options& options, bool tolerancesGiven) {
+    if (!options.Adaptive) {
+        if (tolerancesGiven) throw UsageError("--rtol and --atol go with an adaptive --method (dopri5, taylor)");
+        return;
+    }
+    if (options.FixedSteps) throw UsageError("--steps does not go with an adaptive --method");
+    if (options.MaxStepCount != kMaxStepCount) throw UsageError("--max-steps does not go with an adaptive --method");
+    if (options.ReportPasses) throw UsageError("--passes does not go with an adaptive --method");
+    if (options.VariantsPath) throw UsageError("--variants does not go with an adaptive --method");
+    if (options.Events) throw UsageError("--events does not go with an adaptive --method");
 }
 
 std::int32_t ParseStepCount(std::string_view text) {
@@ -121,9 +145,9 @@ bool IsFlag(std::string_view name) {
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
-        "--drag",  "--density",   "--scale-height", "--z0",       "--v0",       "--tolerance", "--duration", "--method",
-        "--steps", "--max-steps", "--points",       "--scenario", "--variants", "--output",    "--csv-style",
-        "--level"};
+        "--drag",     "--density",  "--scale-height", "--z0",     "--v0",       "--tolerance",
+        "--duration", "--method",   "--rtol",         "--atol",   "--steps",    "--max-steps",
+        "--points",   "--scenario", "--variants",     "--output", "--csv-style", "--level"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;
     }
@@ -149,6 +173,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         return options;
     }
     bool standardInputTaken = false;
+    bool tolerancesGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == kEndOfOptions) {
             if (i + 1 < args.size()) throw UsageError("extra operand " + QuotedValue(args[i + 1]));
@@ -176,12 +201,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
         if (double* target = NumberTarget(options, name)) {
             *target = TextToFloat(value, kSeparator);
+            tolerancesGiven = tolerancesGiven || name == "--rtol" || name == "--atol";
         } else if (name == "--level") {
             options.Levels.push_back(TextToFloat(value, kSeparator));
         } else if (name == "--events") {
             options.Events = true;
         } else if (name == "--method") {
-            options.Settings.Method = ParseMethod(value);
+            ParseMethod(options, value);
         } else if (name == "--steps") {
             options.FixedSteps = ParseStepCount(value);
         } else if (name == "--max-steps") {
@@ -215,6 +241,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.PointsOnly && options.PointsPath != "-") throw UsageError("--points-only goes with --points -");
     if (!options.Levels.empty() && !options.Events) throw UsageError("--level goes with --events");
     CheckVariantOptions(options);
+    CheckAdaptiveOptions(options, tolerancesGiven);
     return options;
 }
 
@@ -228,7 +255,14 @@ const char* UsageText() {
            "  --tolerance EPS   bound on the error estimate (default 0.1)\n"
            "  --duration T      end time (default 10)\n"
            "  --scale-height H  height over which the density falls by e (default 2)\n"
-           "  --method M        euler or rk4 (default euler)\n"
+           "  --method M        euler or rk4 (default euler), refined by Runge's rule; or\n"
+           "                    an adaptive method, each step's local error kept within\n"
+           "                    rtol*|y| + atol (--tolerance is then not used): dopri5,\n"
+           "                    Dormand-Prince 5(4), or taylor, a Taylor series of\n"
+           "                    variable order for tight tolerances; they print steps,\n"
+           "                    rejected, evaluations, end_z and end_v\n"
+           "  --rtol R          relative local tolerance of an adaptive method (default 1e-6)\n"
+           "  --atol A          absolute local tolerance, above 0 (default 1e-6)\n"
            "  --steps N         run one pass of exactly N steps instead of refining\n"
            "  --max-steps N     give up after the pass of N steps, one of 20, 40, 80, ...\n"
            "                    (default 1342177280)\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inputs/csv_records.h"
+#include "simulation/adaptive_run.h"
 #include "simulation/model.h"
 #include "simulation/run.h"
 
@@ -31,6 +32,10 @@ struct Options {
     std::optional<std::string> VariantsPath;    // --variants: a sheet of runs; "-" is standard input
     std::optional<std::string> OutputPath;      // --output: where a sheet's results go
     CsvStyle ResultStyle = CsvStyle::Plain;     // --csv-style: how a sheet's results are written
+    // --method dopri5: local error control in place of refinement, within
+    // --rtol and --atol (the tolerance field is then not read).
+    std::optional<AdaptiveMethod> Adaptive;
+    ErrorTolerances Tolerances{.Relative = 1e-6, .Absolute = 1e-6};
     bool Help = false;
     bool Version = false;  // --version
 };

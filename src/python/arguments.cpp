@@ -20,7 +20,7 @@ NumberArgument NumberOf(py::handle value, const char* name) {
     if (PyUnicode_Check(object)) return value.cast<std::string>();
     // True would be 1.0: a flag given where a number is meant.
     if (PyBool_Check(object) || !(PyLong_Check(object) || PyFloat_Check(object) || PyIndex_Check(object) ||
-                                  Py_TYPE(object)->tp_as_number && Py_TYPE(object)->tp_as_number->nb_float)) {
+                                  (Py_TYPE(object)->tp_as_number && Py_TYPE(object)->tp_as_number->nb_float))) {
         Raise(PyExc_TypeError, std::string(name) + " must be a number or its text, not " + TypeName(value));
     }
     const double number = PyFloat_AsDouble(object);
@@ -44,7 +44,8 @@ std::int64_t CountOf(py::handle value, const char* name, const char* range) {
     int overflow = 0;
     const long long count = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
     if (overflow != 0) {
-        Raise(PyExc_OverflowError, std::string(name) + " must be " + range + ", not " + py::str(index).cast<std::string>());
+        Raise(PyExc_OverflowError,
+              std::string(name) + " must be " + range + ", not " + py::str(index).cast<std::string>());
     }
     if (count == -1 && PyErr_Occurred()) throw py::error_already_set();
     return count;

@@ -10,6 +10,14 @@
 namespace zevlon::python {
 namespace {
 
+IntegrationMethod ReadMethod(const std::string& method) {
+    if (method == "euler") return IntegrationMethod::Euler;
+    if (method == "rk4") return IntegrationMethod::RungeKutta4;
+    throw ArgumentError("method must be 'euler' or 'rk4', not " + QuotedValue(method));
+}
+
+}  // namespace
+
 double ReadNumber(const NumberArgument& argument, const char* name) {
     if (const std::string* text = std::get_if<std::string>(&argument)) return TextToFloat(*text, '.');
     const double value = std::get<double>(argument);
@@ -18,14 +26,6 @@ double ReadNumber(const NumberArgument& argument, const char* name) {
     if (!std::isfinite(value)) throw ArgumentError(std::string(name) + " must be a finite number");
     return value;
 }
-
-IntegrationMethod ReadMethod(const std::string& method) {
-    if (method == "euler") return IntegrationMethod::Euler;
-    if (method == "rk4") return IntegrationMethod::RungeKutta4;
-    throw ArgumentError("method must be 'euler' or 'rk4', not " + QuotedValue(method));
-}
-
-}  // namespace
 
 ModelInputs ReadModelArguments(const ModelArguments& arguments) {
     ModelInputs inputs;

@@ -45,6 +45,8 @@ ModelInputs ReadModelArguments(const ModelArguments& arguments);
 // The values the counts take, as their messages say them.
 inline constexpr const char* kStepCountRange = "a whole number from 1 to 2147483647";
 inline constexpr const char* kMaxStepCountRange = "one of 20, 40, 80, ..., 1342177280";
+// One number as ReadModelArguments reads it; `name` for the message.
+double ReadNumber(const NumberArgument& argument, const char* name);
 
 // A pass's step count, 1 to 2147483647.
 std::int32_t ReadStepCount(std::int64_t steps);

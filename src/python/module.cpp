@@ -15,6 +15,8 @@
 
 #include "inputs/input_file_error.h"
 #include "numeric/math_errors.h"
+#include "numeric/quoted_value.h"
+#include "python/adaptive_bindings.h"
 #include "python/arguments.h"
 #include "python/event_bindings.h"
 #include "python/floating_point_environment.h"
@@ -48,9 +50,7 @@ ModelInputs ReadInputs(const py::object& drag, const py::object& density, const 
                                NumberOf(scaleHeight, "scale_height"), std::move(method)});
 }
 
-std::int32_t StepCountOf(const py::object& steps) {
-    return ReadStepCount(CountOf(steps, "steps", kStepCountRange));
-}
+std::int32_t StepCountOf(const py::object& steps) { return ReadStepCount(CountOf(steps, "steps", kStepCountRange)); }
 
 py::object MessageText(std::string_view message);
 
@@ -87,12 +87,24 @@ void AddTrajectory(Result& result, const ModelInputs& inputs, PythonRunObserver&
     std::tie(result.T, result.Y) = Trajectory(inputs, result.Steps, observer);
 }
 
-Result Refine(py::object drag, py::object density, py::object z0, py::object v0, py::object tolerance,
-              py::object duration, py::object scaleHeight, std::string method, py::object maxSteps, bool withReference,
-              bool withTrajectory, bool events, const std::vector<double>& levels, py::object progress) {
+py::object Refine(py::object drag, py::object density, py::object z0, py::object v0, py::object tolerance,
+                  py::object duration, py::object scaleHeight, std::string method, py::object maxSteps,
+                  bool withReference, bool withTrajectory, bool events, const std::vector<double>& levels,
+                  py::object rtol, py::object atol, py::object progress) {
+    if (const std::optional<AdaptiveMethod> adaptive = AdaptiveMethodNamed(method)) {
+        // One run with local error control: it has no passes, and its steps
+        // come with it always.
+        if (events || !levels.empty()) throw ArgumentError("events do not go with method " + QuotedValue(method));
+        if (!maxSteps.equal(py::int_(zevlon::kMaxStepCount))) {
+            throw ArgumentError("max_steps does not go with method " + QuotedValue(method));
+        }
+        return RefineAdaptive(*adaptive, method,
+                              ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, "euler"), rtol, atol,
+                              withReference, std::move(progress));
+    }
+    if (!rtol.is_none() || !atol.is_none()) throw ArgumentError("rtol and atol go with method 'dopri5' or 'taylor'");
     const DefaultFloatingPointEnvironment modes;
-    const ModelInputs inputs =
-        ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
+    const ModelInputs inputs = ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
     const std::int32_t lastCount = ReadMaxStepCount(CountOf(maxSteps, "max_steps", kMaxStepCountRange));
     const std::optional<EventRequest> eventRequest = ReadEventRequest(events, levels);
     const ConcurrencyOptions options{.MaxStepCount = lastCount, .Events = eventRequest ? &*eventRequest : nullptr};
@@ -116,20 +128,18 @@ Result Refine(py::object drag, py::object density, py::object z0, py::object v0,
         RaiseWithPasses(failure, inputs.Settings, observer.Passes());
     }
     Result result = ResultOf({refined.StepCount, refined.Step, refined.End}, inputs.Settings, observer.Passes(),
-                             "Точность достигнута: принят проход из " + std::to_string(refined.StepCount) +
-                                 " шагов");
+                             "Точность достигнута: принят проход из " + std::to_string(refined.StepCount) + " шагов");
     if (reference) AddReference(result, *reference);
     if (withTrajectory) AddTrajectory(result, inputs, observer);
     if (eventRequest) result.Events = EventArrays(observer.Passes(), *eventRequest, referenceEvents);
-    return result;
+    return py::cast(std::move(result));
 }
 
 Result RunOnePass(py::object steps, py::object drag, py::object density, py::object z0, py::object v0,
                   py::object tolerance, py::object duration, py::object scaleHeight, std::string method,
                   bool withReference, bool withTrajectory, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
-    const ModelInputs inputs =
-        ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
+    const ModelInputs inputs = ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
     const std::int32_t stepCount = StepCountOf(steps);
     PythonRunObserver observer(std::move(progress), FixedPassProgress());
     std::optional<study::ReferenceTask> reference;
@@ -179,8 +189,7 @@ py::array_t<double> Points(py::object steps, py::object drag, py::object density
                            py::object tolerance, py::object duration, py::object scaleHeight, std::string method,
                            py::object every, bool withInitial, py::object progress) {
     const DefaultFloatingPointEnvironment modes;
-    const ModelInputs inputs =
-        ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
+    const ModelInputs inputs = ReadInputs(drag, density, z0, v0, tolerance, duration, scaleHeight, std::move(method));
     const std::int32_t stepCount = StepCountOf(steps);
     const std::int32_t interval = ReadPointInterval(CountOf(every, "every", kStepCountRange));
     const std::int64_t initialRows = withInitial ? 1 : 0;
@@ -219,7 +228,8 @@ auto ModelKeywords() {
 auto RefineKeywords() {
     return std::make_tuple(py::arg("max_steps") = zevlon::kMaxStepCount, py::arg("reference") = false,
                            py::arg("trajectory") = false, py::arg("events") = false,
-                           py::arg("levels") = std::vector<double>{}, py::arg("progress") = py::none());
+                           py::arg("levels") = std::vector<double>{}, py::arg("rtol") = py::none(),
+                           py::arg("atol") = py::none(), py::arg("progress") = py::none());
 }
 auto RunPassKeywords() {
     return std::make_tuple(py::arg("reference") = false, py::arg("trajectory") = false,
@@ -264,11 +274,11 @@ void SetError(PyObject* type, std::string_view message) {
 // errno (FileNotFoundError, PermissionError, IsADirectoryError, ...) with
 // errno, strerror and the file's name.
 void SetFileError(const InputFileError& error) {
-    const py::object fileName = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
-        error.FileName().data(), static_cast<Py_ssize_t>(error.FileName().size())));
+    const py::object fileName = py::reinterpret_steal<py::object>(
+        PyUnicode_DecodeFSDefaultAndSize(error.FileName().data(), static_cast<Py_ssize_t>(error.FileName().size())));
     if (!fileName) return;
-    const py::object raised = py::reinterpret_steal<py::object>(PyObject_CallFunction(
-        PyExc_OSError, "isO", error.ErrorNumber(), error.Detail().c_str(), fileName.ptr()));
+    const py::object raised = py::reinterpret_steal<py::object>(
+        PyObject_CallFunction(PyExc_OSError, "isO", error.ErrorNumber(), error.Detail().c_str(), fileName.ptr()));
     if (raised) PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
 }
 
@@ -319,23 +329,24 @@ release the GIL, and Ctrl+C (KeyboardInterrupt) stops them within a tenth of
 a second.)";
 
 // The parameters every function shares, in numpydoc's form.
-#define ZEVLON_MODEL_PARAMETERS                                                                                  \
-    "drag, density, z0, v0, duration, scale_height : float or str\n"                                             \
-    "    The model's numbers (defaults 0.1, 1.3, 0, 0, 10, 2); text such as \"0.1\" is read as\n"                  \
-    "    zevlon-run reads it, to its bits. A bool is refused (TypeError).\n"                                      \
-    "tolerance : float or str\n"                                                                                 \
-    "    Two passes whose ends differ by less (divided by 15 for rk4) accept the second.\n"                        \
-    "method : {'euler', 'rk4'}\n"                                                                                \
+#define ZEVLON_MODEL_PARAMETERS                                                                   \
+    "drag, density, z0, v0, duration, scale_height : float or str\n"                              \
+    "    The model's numbers (defaults 0.1, 1.3, 0, 0, 10, 2); text such as \"0.1\" is read as\n" \
+    "    zevlon-run reads it, to its bits. A bool is refused (TypeError).\n"                      \
+    "tolerance : float or str\n"                                                                  \
+    "    Two passes whose ends differ by less (divided by 15 for rk4) accept the second.\n"       \
+    "method : {'euler', 'rk4'}\n"                                                                 \
     "    The step.\n"
 
-#define ZEVLON_PROGRESS_PARAMETER                                                                                \
-    "progress : callable or None\n"                                                                              \
-    "    Called about every 10 ms as progress(steps, done, total): the step count of the pass under way,\n"        \
-    "    the steps it has made, and the steps of the whole call expected so far (the passes decided, the\n"       \
-    "    one under way and those the error forecast expects up to the accepted one). A callable taking two\n"     \
+#define ZEVLON_PROGRESS_PARAMETER                                                                             \
+    "progress : callable or None\n"                                                                           \
+    "    Called about every 10 ms as progress(steps, done, total): the step count of the pass under way,\n"   \
+    "    the steps it has made, and the steps of the whole call expected so far (the passes decided, the\n"   \
+    "    one under way and those the error forecast expects up to the accepted one). A callable taking two\n" \
     "    arguments gets (steps, done). An exception it raises stops the call and comes out of it.\n"
 
-constexpr const char* kRefineDoc = "Refines the step count by step doubling until two passes agree.\n\n"
+constexpr const char* kRefineDoc =
+    "Refines the step count by step doubling until two passes agree.\n\n"
     "Passes of 10, 20, 40, ... steps run from time 0 to `duration`; the first pass whose end position\n"
     "differs from the previous pass's by less than `tolerance` (divided by 15 for rk4) is accepted.\n\n"
     "Parameters\n----------\n" ZEVLON_MODEL_PARAMETERS
@@ -351,15 +362,25 @@ constexpr const char* kRefineDoc = "Refines the step count by step doubling unti
     "    every pass, and give the accepted pass's as the result's events, as zevlon-run --events\n"
     "    [--level Z]... prints them.\n"
     "levels : sequence of float\n"
-    "    The heights whose crossings events=True finds (ValueError without events=True).\n" ZEVLON_PROGRESS_PARAMETER
-    "\nReturns\n-------\nResult\n    The accepted pass, every pass's row and what was asked for.\n\n"
-    "Raises\n------\nValueError\n    A tolerance <= 0 (\"Tolerance must be greater than 0\"), a text that is not a number, a\n"
+    "    The heights whose crossings events=True finds (ValueError without events=True).\n"
+    "rtol, atol : float or str or None\n"
+    "    With method 'dopri5' (the Dormand-Prince 5(4) pair with the standard step-size controller) or\n"
+    "    'taylor' (a Taylor series of variable order, for tight tolerances): one run with local error\n"
+    "    control in place of the refinement, each step's local error within rtol*|y| + atol (None: 1e-6;\n"
+    "    rtol >= 0, atol > 0). It returns an AdaptiveResult; tolerance, max_steps and trajectory are not\n"
+    "    used and events are refused. With another method, rtol and atol are refused.\n" ZEVLON_PROGRESS_PARAMETER
+    "\nReturns\n-------\nResult or AdaptiveResult\n    The accepted pass, every pass's row and what was asked for; an "
+    "AdaptiveResult for an adaptive method.\n\n"
+    "Raises\n------\nValueError\n    A tolerance <= 0 (\"Tolerance must be greater than 0\"), a text that is not a "
+    "number, a\n"
     "    number that is not finite, an unknown method, a max_steps not in the list.\n"
-    "TypeError, OverflowError\n    An argument of the wrong type (a bool for a number), an int no float or count holds.\n"
+    "TypeError, OverflowError\n    An argument of the wrong type (a bool for a number), an int no float or count "
+    "holds.\n"
     "zevlon.Error\n    A floating-point fault of the model, or \"Tolerance not reached with N steps\"; its\n"
     "    passes attribute holds the passes decided before it.\n";
 
-constexpr const char* kRunPassDoc = "Runs one pass of `steps` equal steps from time 0.\n\n"
+constexpr const char* kRunPassDoc =
+    "Runs one pass of `steps` equal steps from time 0.\n\n"
     "What zevlon-run --steps N prints; `tolerance` is accepted, so that the same keywords serve every\n"
     "function, and not used.\n\n"
     "Parameters\n----------\nsteps : int\n    1 to 2147483647.\n" ZEVLON_MODEL_PARAMETERS
@@ -368,7 +389,8 @@ constexpr const char* kRunPassDoc = "Runs one pass of `steps` equal steps from t
     "Raises\n------\nValueError, TypeError, OverflowError\n    As for refine().\n"
     "zevlon.Error\n    A floating-point fault of the model.\n";
 
-constexpr const char* kPointsDoc = "The points of one pass of `steps` steps as an array of shape (rows, 3).\n\n"
+constexpr const char* kPointsDoc =
+    "The points of one pass of `steps` steps as an array of shape (rows, 3).\n\n"
     "Each row is (t, z, v) after a step, as float64: exactly the numbers of zevlon-run --steps N\n"
     "--points FILE, time summed step by step. The array is allocated once and filled as the pass runs.\n\n"
     "Parameters\n----------\nsteps : int\n    1 to 2147483647.\n" ZEVLON_MODEL_PARAMETERS
@@ -454,20 +476,29 @@ PYBIND11_MODULE(zevlon, module) {
     numpyLookedUp = LookUpNumpy();
 
     DefineResult(module);
+    DefineAdaptiveResult(module);
 
     Define(module, "read_scenario", &ReadScenario, kReadScenarioDoc, py::arg("path"));
     Define(module, "read_sheet", &ReadSheet, kReadSheetDoc, py::arg("path"));
 
     std::apply(
         [&](const auto&... model) {
-            std::apply([&](const auto&... own) { Define(module, "refine", &Refine, kRefineDoc, py::kw_only(), model..., own...); },
-                       RefineKeywords());
-            std::apply([&](const auto&... own) {
-                Define(module, "run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), model..., own...);
-            }, RunPassKeywords());
-            std::apply([&](const auto&... own) {
-                Define(module, "points", &Points, kPointsDoc, py::arg("steps"), py::kw_only(), model..., own...);
-            }, PointsKeywords());
+            std::apply(
+                [&](const auto&... own) {
+                    Define(module, "refine", &Refine, kRefineDoc, py::kw_only(), model..., own...);
+                },
+                RefineKeywords());
+            std::apply(
+                [&](const auto&... own) {
+                    Define(module, "run_pass", &RunOnePass, kRunPassDoc, py::arg("steps"), py::kw_only(), model...,
+                           own...);
+                },
+                RunPassKeywords());
+            std::apply(
+                [&](const auto&... own) {
+                    Define(module, "points", &Points, kPointsDoc, py::arg("steps"), py::kw_only(), model..., own...);
+                },
+                PointsKeywords());
         },
         ModelKeywords());
 }

@@ -16,7 +16,8 @@ namespace py = pybind11;
 namespace zevlon::python {
 namespace {
 
-constexpr const char* kResultDoc = R"(The outcome of refine() or run_pass(), with solve_ivp's fields beside the program's.
+constexpr const char* kResultDoc =
+    R"(The outcome of refine() or run_pass(), with solve_ivp's fields beside the program's.
 
 Attributes
 ----------
@@ -126,11 +127,17 @@ Result Construct(std::int32_t steps, double step, double endZ, double endV, std:
     bool anyTrueError = false;
     for (const py::handle item : passTable) {
         const py::sequence row = py::reinterpret_borrow<py::sequence>(item);
-        if (row.size() != 9) throw py::value_error("a pass_table row holds 9 values, not " + std::to_string(row.size()));
-        PassTableRow tableRow{.Pass = row[0].cast<int>(), .StepCount = row[1].cast<std::int32_t>(),
-                              .Step = row[2].cast<double>(), .EndZ = row[3].cast<double>(), .Error = Given(row[4]),
-                              .ErrorToTolerance = Given(row[5]), .ObservedOrder = Given(row[6]),
-                              .Extrapolated = Given(row[7]), .Failure = std::nullopt};
+        if (row.size() != 9)
+            throw py::value_error("a pass_table row holds 9 values, not " + std::to_string(row.size()));
+        PassTableRow tableRow{.Pass = row[0].cast<int>(),
+                              .StepCount = row[1].cast<std::int32_t>(),
+                              .Step = row[2].cast<double>(),
+                              .EndZ = row[3].cast<double>(),
+                              .Error = Given(row[4]),
+                              .ErrorToTolerance = Given(row[5]),
+                              .ObservedOrder = Given(row[6]),
+                              .Extrapolated = Given(row[7]),
+                              .Failure = std::nullopt};
         if (result.Table.empty() && openingFault) tableRow.Failure = openingFault;
         result.Table.push_back(std::move(tableRow));
         trueErrors.push_back(Given(row[8]));
@@ -184,7 +191,8 @@ bool SameEvents(const py::object& a, const py::object& b) {
     for (const auto [key, value] : x) {
         if (!y.contains(key)) return false;
         const bool floating = py::str(value.attr("dtype").attr("kind")).cast<std::string>() == "f";
-        const py::object same = floating ? arrayEqual(value, y[key], py::arg("equal_nan") = true) : arrayEqual(value, y[key]);
+        const py::object same =
+            floating ? arrayEqual(value, y[key], py::arg("equal_nan") = true) : arrayEqual(value, y[key]);
         if (!same.cast<bool>()) return false;
     }
     return true;
@@ -225,8 +233,9 @@ std::string Html(const Result& result) {
     if (result.ReferenceZ) {
         html += "<tr><th>reference_z</th><td>" + ShortestText(*result.ReferenceZ) + "</td></tr>";
     }
-    html += "</table><table><tr><th>pass</th><th>steps</th><th>step</th><th>end_z</th><th>estimate</th>"
-            "<th>ratio</th><th>order</th><th>extrapolated</th><th>true_error</th></tr>";
+    html +=
+        "</table><table><tr><th>pass</th><th>steps</th><th>step</th><th>end_z</th><th>estimate</th>"
+        "<th>ratio</th><th>order</th><th>extrapolated</th><th>true_error</th></tr>";
     for (std::size_t i = 0; i < result.Table.size(); ++i) {
         const py::tuple row = TableRowTuple(result, i);
         html += "<tr><td>" + std::to_string(result.Table[i].Pass) + "</td><td>" +
@@ -241,9 +250,7 @@ std::string Html(const Result& result) {
 
 }  // namespace
 
-std::int64_t EvaluationsPerStep(IntegrationMethod method) {
-    return method == IntegrationMethod::RungeKutta4 ? 4 : 1;
-}
+std::int64_t EvaluationsPerStep(IntegrationMethod method) { return method == IntegrationMethod::RungeKutta4 ? 4 : 1; }
 
 Result ResultOf(const RunOutcome& outcome, const RunSettings& settings, const std::vector<PassReport>& passes,
                 std::string message) {
@@ -291,12 +298,12 @@ py::tuple PassTuples(const std::vector<PassTableRow>& rows) {
 }
 
 void DefineResult(py::module_& module) {
-    const auto parameters = std::make_tuple(
-        py::kw_only(), py::arg("steps"), py::arg("step"), py::arg("end_z"), py::arg("end_v"), py::arg("nfev") = 0,
-        py::arg("message") = "", py::arg("pass_table") = py::tuple(), py::arg("opening_fault") = py::none(),
-        py::arg("reference_z") = py::none(), py::arg("reference_v") = py::none(),
-        py::arg("reference_unavailable") = py::none(), py::arg("t") = py::none(), py::arg("y") = py::none(),
-        py::arg("events") = py::none());
+    const auto parameters =
+        std::make_tuple(py::kw_only(), py::arg("steps"), py::arg("step"), py::arg("end_z"), py::arg("end_v"),
+                        py::arg("nfev") = 0, py::arg("message") = "", py::arg("pass_table") = py::tuple(),
+                        py::arg("opening_fault") = py::none(), py::arg("reference_z") = py::none(),
+                        py::arg("reference_v") = py::none(), py::arg("reference_unavailable") = py::none(),
+                        py::arg("t") = py::none(), py::arg("y") = py::none(), py::arg("events") = py::none());
     py::class_<Result> result(module, "Result", kResultDoc);
     std::apply(
         [&](const auto&... parameter) {
@@ -306,8 +313,7 @@ void DefineResult(py::module_& module) {
             result.def(py::init(&Construct), doc.c_str(), parameter...);
         },
         parameters);
-    result
-        .def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")
+    result.def_readonly("steps", &Result::Steps, "The accepted pass's step count (int).")
         .def_readonly("step", &Result::Step, "duration / steps (float).")
         .def_property_readonly(
             "step_text", [](const Result& r) { return FloatToText(r.Step, '.'); },
@@ -334,9 +340,11 @@ void DefineResult(py::module_& module) {
                                "The pass table as a NumPy structured array, one record a pass: pass, steps, step, "
                                "end_z, estimate, ratio (|estimate| / tolerance), order (observed), extrapolated, "
                                "true_error; NaN where a pass has no value.")
-        .def("to_pandas", [](const Result& r) {
-            return py::module_::import("pandas").attr("DataFrame")(PassTableArray(r));
-        }, "The pass table as a pandas DataFrame, one row a pass (pandas must be installed).\n\nReturns\n-------\npandas.DataFrame\n    The columns of pass_table.")
+        .def(
+            "to_pandas",
+            [](const Result& r) { return py::module_::import("pandas").attr("DataFrame")(PassTableArray(r)); },
+            "The pass table as a pandas DataFrame, one row a pass (pandas must be "
+            "installed).\n\nReturns\n-------\npandas.DataFrame\n    The columns of pass_table.")
         .def_property_readonly("opening_fault", &OpeningFault,
                                "The message of the opening pass's floating-point fault, or None. Its step was too "
                                "coarse for the model: the first compared pass was run untested and the refinement "
@@ -357,10 +365,11 @@ void DefineResult(py::module_& module) {
                       "true_t_errors (t - reference_t, NaN where the reference has no such event); else None.")
         .def("__repr__", &Repr)
         .def("_repr_html_", &Html)
-        .def("__eq__", [](const Result& a, py::object b) -> py::object {
-            if (!py::isinstance<Result>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-            return py::bool_(Equal(a, b.cast<const Result&>()));
-        })
+        .def("__eq__",
+             [](const Result& a, py::object b) -> py::object {
+                 if (!py::isinstance<Result>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                 return py::bool_(Equal(a, b.cast<const Result&>()));
+             })
         .def(py::pickle(&State, &FromState));
 }
 

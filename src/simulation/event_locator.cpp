@@ -53,7 +53,10 @@ EventLocator::EventLocator(const ModelParams& params, const RunSettings& setting
     watches_.push_back({.LastSign = start_.V == 0 ? 0 : SignOf(start_.V), .AtZero = {}});
     for (std::size_t i = 0; i < request.Levels.size(); ++i) {
         const double f = start_.Z - request.Levels[i];
-        watches_.push_back({.Level = static_cast<int>(i), .Offset = request.Levels[i], .LastSign = f == 0 ? 0 : SignOf(f), .AtZero = {}});
+        watches_.push_back({.Level = static_cast<int>(i),
+                            .Offset = request.Levels[i],
+                            .LastSign = f == 0 ? 0 : SignOf(f),
+                            .AtZero = {}});
     }
     // Growing past this takes an allocation per so many events, never per step.
     events_.reserve(64);
@@ -270,8 +273,8 @@ void EventLocator::Step(const TrajectoryPoint& end) {
             Watch& level = watches_[w];
             const double f0 = start_.Z - level.Offset, f1 = end.Z - level.Offset;
             bool mayCross = level.ZeroPending || f1 == 0 || SignOf(f1) != level.LastSign;
-            for (int i = 0; i < n && !mayCross; ++i) mayCross = values[i] - level.Offset == 0 ||
-                                                                SignOf(values[i] - level.Offset) != level.LastSign;
+            for (int i = 0; i < n && !mayCross; ++i)
+                mayCross = values[i] - level.Offset == 0 || SignOf(values[i] - level.Offset) != level.LastSign;
             if (!mayCross) continue;
             double s = 0, f = f0;
             for (int i = 0; i < n; ++i) {

@@ -581,7 +581,7 @@ TEST(BatchTool, UsageErrorsExitTwo) {
     }
     EXPECT_EQ(RunTool("--points --help --bogus").exitCode, 2);
     const Outcome escaped = RunTool("--method '\x1b[31m'");
-    EXPECT_EQ(escaped.err, UsageError("--method takes euler or rk4, not '\\x1b[31m'"));
+    EXPECT_EQ(escaped.err, UsageError("--method takes euler, rk4, dopri5 or taylor, not '\\x1b[31m'"));
 }
 
 TEST(BatchTool, VersionIsTheRelease) {
@@ -617,7 +617,8 @@ TEST(BatchTool, CommandLinesAsUnixToolsTakeThem) {
         {"", "--bogus", 2, "", UsageError("unknown option '--bogus'")},
         {"", "--steps x", 2, "", UsageError("--steps takes a whole number from 1 to 2147483647, not 'x'")},
         {"", "--drag x", 1, "", "'x' is not a valid floating point value.\n"},
-        {"", "--method RK4", 2, "", UsageError("--method takes euler or rk4, not 'RK4'")},
+        {"", "--method RK4", 2, "", UsageError("--method takes euler, rk4, dopri5 or taylor, not 'RK4'")},
+        {"", "--method dopri5 --events", 2, "", UsageError("--events does not go with an adaptive --method")},
         {"", "--points-only", 2, "", UsageError("--points-only goes with --points -")},
         {"", "--points p.csv --points-only", 2, "", UsageError("--points-only goes with --points -")},
         {"", "--json --variants -", 2, "", UsageError("--json does not go with --variants")},
@@ -931,6 +932,114 @@ TEST(BatchToolStudy, FailingAndUnavailableRuns) {
     EXPECT_EQ(table.rows[1][8], "");
     EXPECT_EQ(table.rows[1][11], "");  // a fixed pass is not an accepted one
     EXPECT_EQ(table.after, std::vector<std::string>{"эталон недоступен: нужно больше 20000 шагов ряда"});
+}
+
+}  // namespace
+
+namespace {
+
+// "key value" lines into their values.
+std::vector<std::pair<std::string, std::string>> KeyValues(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        lines.emplace_back(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+    }
+    return lines;
+}
+
+// Dormand–Prince 5(4) at 1e-10 ends within 1e-9 of the reference on the
+// defaults, the Taylor method at 1e-12 within 1e-11; the lines come in
+// their order, numbers as shortest texts.
+TEST(BatchToolAdaptive, AdaptiveMethodsMeetTheReference) {
+    const Outcome taylor = RunTool("--method taylor --rtol 1e-12 --atol 1e-12 --reference");
+    ASSERT_EQ(taylor.exitCode, 0) << taylor.err;
+    const auto taylorLines = KeyValues(taylor.out);
+    ASSERT_EQ(taylorLines.size(), 7u) << taylor.out;
+    EXPECT_EQ(taylorLines[1].second, "0");
+    EXPECT_NEAR(std::stod(taylorLines[3].second), std::stod(taylorLines[5].second), 1e-11);
+
+    const Outcome run = RunTool("--method dopri5 --rtol 1e-10 --atol 1e-10 --reference");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto lines = KeyValues(run.out);
+    const std::vector<std::string> keys = {"steps", "rejected",    "evaluations", "end_z",
+                                           "end_v", "reference_z", "reference_v"};
+    ASSERT_EQ(lines.size(), keys.size()) << run.out;
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(lines[i].first, keys[i]);
+    EXPECT_EQ(lines[5].second, "0.866007804021754");
+    EXPECT_NEAR(std::stod(lines[3].second), std::stod(lines[5].second), 1e-9);
+    EXPECT_EQ(std::stol(lines[2].second), 6 * (std::stol(lines[0].second) + std::stol(lines[1].second)) + 2);
+}
+
+// The points are the accepted steps, the last one the end itself; the study
+// adds looser tolerances above the run's own row, each with its true error.
+TEST(BatchToolAdaptive, PointsAndStudyOfTheAcceptedSteps) {
+    const Outcome run = RunTool("--method dopri5 --rtol 1e-7 --atol 1e-8 --points - --points-only");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto result = KeyValues(run.err);
+    ASSERT_EQ(result.size(), 5u) << run.err;
+    std::istringstream csv(run.out);
+    std::string line;
+    std::string last;
+    long rows = -1;  // the header
+    while (std::getline(csv, line)) {
+        last = line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, std::stol(result[0].second));
+    EXPECT_EQ(last, "10," + result[3].second + "," + result[4].second);
+
+    const Outcome study = RunTool("--method dopri5 --rtol 1e-7 --atol 1e-8 --study");
+    ASSERT_EQ(study.exitCode, 0) << study.err;
+    std::istringstream text(study.out);
+    std::vector<std::string> tableLines;
+    while (std::getline(text, line)) tableLines.push_back(line);
+    ASSERT_EQ(tableLines.size(), 5u + 1 + 5 + 1) << study.out;  // result, header, rows, reference
+    EXPECT_EQ(tableLines[5].substr(0, 10), "rtol\tatol\t");
+    EXPECT_EQ(tableLines[6].substr(0, 11), "0.001\t1e-04");
+    EXPECT_EQ(tableLines.back(), "Эталон z(T)\t0.866007804021754");
+    const std::string own = tableLines[10];
+    EXPECT_EQ(own.substr(0, 11), "1e-07\t1e-08");
+    const double trueError = std::stod(own.substr(own.rfind('\t') + 1));
+    EXPECT_DOUBLE_EQ(trueError, 0.866007804021754 - std::stod(KeyValues(study.out)[3].second));
+
+    const Outcome json = RunTool("--method dopri5 --rtol 1e-7 --atol 1e-8 --study --json");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.find("{\"steps\": " + result[0].second + ", \"rejected\": "), 0u);
+    EXPECT_NE(json.out.find("\"end_z\": " + result[3].second + ", "), std::string::npos);
+    EXPECT_NE(json.out.find("\"reference_z\": 0.866007804021754, "), std::string::npos);
+    EXPECT_NE(json.out.find("\"study\": [{\"rtol\": 0.001, \"atol\": 1e-04, "), std::string::npos);
+}
+
+TEST(BatchToolAdaptive, OptionsThatDoNotGoWithIt) {
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string err;
+    };
+    const auto usage = [](const std::string& message) {
+        return "zevlon-run: " + message + "\nTry 'zevlon-run --help' for more information.\n";
+    };
+    const Case cases[] = {
+        {"--rtol 1e-8", 2, usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
+        {"--method dopri5 --method rk4 --atol 1e-8", 2,
+         usage("--rtol and --atol go with an adaptive --method (dopri5, taylor)")},
+        {"--method dopri5 --steps 10", 2, usage("--steps does not go with an adaptive --method")},
+        {"--method dopri5 --max-steps 20", 2, usage("--max-steps does not go with an adaptive --method")},
+        {"--method dopri5 --passes", 2, usage("--passes does not go with an adaptive --method")},
+        {"--method dopri5 --atol 0", 1, "Tolerance must be greater than 0.\n"},
+        {"--method dopri5 --rtol -1", 1, "Tolerance must be greater than 0.\n"},
+        {"--method dopri5 --rtol x", 1, "'x' is not a valid floating point value.\n"},
+        {"--method dopri5 --scale-height 0", 1, "Invalid floating point operation.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
 }
 
 }  // namespace

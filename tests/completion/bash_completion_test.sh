@@ -44,9 +44,9 @@ checks() {
     for option in $("$tool" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u) --json --points-only --csv-style --; do
         [[ $options == *" $option "* ]] || { echo "$setting: 'zevlon-run --' does not offer $option"; bad=1; }
     done
-    expect "$setting" 'euler rk4 ' zevlon-run --method '' || bad=1
+    expect "$setting" 'dopri5 euler rk4 taylor ' zevlon-run --method '' || bad=1
     expect "$setting" 'rk4 ' zevlon-run --drag 1 --method r || bad=1
-    expect "$setting" 'euler rk4 ' zevlon-run --method = '' || bad=1
+    expect "$setting" 'dopri5 euler rk4 taylor ' zevlon-run --method = '' || bad=1
     expect "$setting" 'excel-ru plain ' zevlon-run --csv-style '' || bad=1
     expect "$setting" 'a.zevlon folder ' zevlon-run --scenario '' || bad=1
     expect "$setting" 'b.csv folder ' zevlon-run --variants '' || bad=1

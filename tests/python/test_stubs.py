@@ -10,7 +10,11 @@ STUBS = pathlib.Path(__file__).resolve().parents[2] / "src" / "python" / "zevlon
 
 def stubbed():
     tree = ast.parse(STUBS.read_text())
-    functions = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
+    # An overloaded function's first form is its whole signature with its defaults.
+    functions = {}
+    for node in tree.body:
+        if isinstance(node, ast.FunctionDef):
+            functions.setdefault(node.name, node)
     classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
     return functions, classes
 

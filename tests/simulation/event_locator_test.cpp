@@ -42,8 +42,7 @@ TEST(EventLocator, ApexTimeConvergesAtTheMethodsOrder) {
     } cases[] = {{IntegrationMethod::Euler, 300, 2}, {IntegrationMethod::RungeKutta4, 30, 16}};
     for (const auto& c : cases) {
         for (std::int32_t steps = c.Steps; steps <= 4 * c.Steps; steps *= 2) {
-            const double ratio =
-                ApexTimeError(c.Method, c.Steps, steps) / ApexTimeError(c.Method, c.Steps, 2 * steps);
+            const double ratio = ApexTimeError(c.Method, c.Steps, steps) / ApexTimeError(c.Method, c.Steps, 2 * steps);
             EXPECT_NEAR(ratio, c.Ratio, 0.1 * c.Ratio) << "method " << static_cast<int>(c.Method) << ", " << steps;
         }
     }
@@ -105,7 +104,11 @@ TEST(EventLocator, TouchingZeroIsNoEvent) {
         {"z touches the level at a step's end", euler, {{0, 0, 1}, {1, 1, -1}, {2, 0, -1}}, {1}, {Apex}},
         // z = g/2 (s - s^2) over the step: its top, g/8, just reaches the level.
         {"the cubic's top touches the level", rk4, {{0, 0, kG / 2}, {1, 0, -kG / 2}}, {kG / 8}, {Apex}},
-        {"the cubic's top passes the level", rk4, {{0, 0, kG / 2}, {1, 0, -kG / 2}}, {kG / 10}, {LevelUp, Apex, LevelDown}},
+        {"the cubic's top passes the level",
+         rk4,
+         {{0, 0, kG / 2}, {1, 0, -kG / 2}},
+         {kG / 10},
+         {LevelUp, Apex, LevelDown}},
     };
     for (const auto& c : cases) EXPECT_EQ(KindsOf(c.Method, c.Points, c.Levels), c.Expected) << c.What;
 }

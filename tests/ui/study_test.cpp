@@ -113,8 +113,8 @@ private slots:
         QVERIFY(RowsOf(window.PointsCsv(), "euler").last()[3] != QStringLiteral("0.0078125"));
     }
 
-    // The other method's passes are those the batch tool prints for it; a
-    // long comparison cancels like a START.
+    // The other method's passes are those the batch tool prints for it, the
+    // adaptive methods' runs too; a long comparison cancels like a START.
     void comparedMethodMatchesTheBatchTool() {
         StudyWindow w;
         w.Start();
@@ -146,6 +146,34 @@ private slots:
             QCOMPARE(started[i].mid(0, 7), untimed[i].mid(0, 7));
         }
         QVERIFY(window.CostChart().isVisible());
+
+        // Every method is drawn: both refinements and the two adaptive
+        // methods at their tolerances on the cost and time charts, and
+        // Dormand–Prince's steps at the START's tolerance as dots on z(t),
+        // each run the batch tool's.
+        const auto valueOf = [](const QByteArray& output, const QString& key) {
+            for (const QString& line : QString::fromUtf8(output).split('\n'))
+                if (line.startsWith(key + ' ')) return line.mid(key.size() + 1);
+            return QString();
+        };
+        const std::vector<MarkedLine>& cost = window.CostPicture().Lines;
+        QCOMPARE(cost.size(), std::size_t{4});
+        QCOMPARE(cost[2].Points.size(), std::size_t{10});  // dopri5 at 1E-2 ... 1E-11
+        QCOMPARE(cost[3].Points.size(), std::size_t{12});  // taylor at 1E-2 ... 1E-13
+        const QString evaluations =
+            valueOf(RunTool({"--method", "dopri5", "--rtol", "1e-6", "--atol", "1e-6"}), "evaluations");
+        QCOMPARE(cost[2].Points[4].x(), std::log10(evaluations.toDouble()));
+        const std::vector<MarkedLine>& time = window.TimePicture().Lines;
+        QCOMPARE(time.size(), std::size_t{4});
+        for (const MarkedLine& line : time) QVERIFY(!line.Points.empty());
+        QVERIFY(window.TimeChart().isVisible());
+
+        const std::vector<MarkedLine>& dots = window.StepsPicture().Lines;
+        QCOMPARE(dots.size(), std::size_t{1});
+        const QByteArray atTolerance = RunTool({"--method", "dopri5", "--rtol", "0.1", "--atol", "0.1"});
+        QCOMPARE(dots[0].Points.size(), std::size_t(valueOf(atTolerance, "steps").toInt() + 1));
+        QCOMPARE(dots[0].Points.back(), QPointF(10, valueOf(atTolerance, "end_z").toDouble()));
+        QVERIFY(window.StepsChart().isVisible());
 
         w.form->RadioGroup1->SetItemIndex(1);
         w.form->Edit6->setText(QStringLiteral("1E-12"));

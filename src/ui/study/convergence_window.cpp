@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "chart/chart_widget.h"
@@ -25,6 +26,8 @@ namespace {
 const QColor kEulerColour(200, 0, 0);
 const QColor kRungeKuttaColour(0, 0, 200);
 const QColor kEstimateColour(230, 140, 0);
+const QColor kDormandPrinceColour(150, 0, 170);
+const QColor kTaylorColour(0, 140, 140);
 constexpr int kProgressMilliseconds = 100;
 
 QString MethodName(IntegrationMethod method) {
@@ -44,6 +47,14 @@ QString MethodShortName(IntegrationMethod method) {
     return method == IntegrationMethod::RungeKutta4 ? QStringLiteral("Рунге-Кутта") : QStringLiteral("Эйлер");
 }
 
+QString AdaptiveName(AdaptiveMethod method) {
+    return method == AdaptiveMethod::Taylor ? QStringLiteral("ряд Тейлора") : QStringLiteral("Дорманд-Принс 5(4)");
+}
+
+QColor AdaptiveColour(AdaptiveMethod method) {
+    return method == AdaptiveMethod::Taylor ? kTaylorColour : kDormandPrinceColour;
+}
+
 }  // namespace
 
 ConvergenceWindow::ConvergenceWindow(QWidget* parent)
@@ -51,6 +62,7 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
       caption_(new QLabel(this)),
       legend_(new QLabel(this)),
       costLegend_(new QLabel(this)),
+      adaptiveLegend_(new QLabel(this)),
       compare_(new QPushButton(QStringLiteral("Сравнить методы"), this)),
       cancel_(new QPushButton(QStringLiteral("Отменить"), this)),
       progress_(new QProgressBar(this)),
@@ -72,6 +84,19 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
                             .YTitle = QStringLiteral("|e|, м"),
                             .Legend = ConvergenceLegend(costPicture_)};
     });
+    CreateChart(timeChart_, QStringLiteral("|погрешность| от времени счёта, с"));
+    CreateChart(stepsChart_, QStringLiteral("Шаги Дорманда-Принса: z(t)"));
+    stepsChart_->SetDecadeAxes(false);
+    timeChart_->SetPictureNotes([this] {
+        return PictureNotes{.XTitle = QStringLiteral("время счёта, с"),
+                            .YTitle = QStringLiteral("|e|, м"),
+                            .Legend = ConvergenceLegend(timePicture_)};
+    });
+    stepsChart_->SetPictureNotes([this] {
+        return PictureNotes{.XTitle = QStringLiteral("t, с"),
+                            .YTitle = QStringLiteral("z, м"),
+                            .Legend = ConvergenceLegend(stepsPicture_)};
+    });
     legend_->setText(QStringLiteral(
         "|e|: <span style='color:#c80000'>●</span> Эйлера, <span style='color:#0000c8'>■</span> Рунге-Кутта &nbsp; "
         "<span style='color:#e68c00'>▲</span> |оценка| &nbsp; - - наклоны 1 и 4 через последнюю точку &nbsp; "
@@ -80,10 +105,14 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
         QStringLiteral("<span style='color:#c80000'>●</span> Метод Эйлера &nbsp; "
                        "<span style='color:#0000c8'>■</span> Метод Рунге-Кутта 4-го порядка &nbsp; "
                        "<span style='color:#008200'>-·-</span> точность &nbsp; ┊ принятый проход"));
-    costChart_->hide();
-    costLegend_->hide();
-    cancel_->hide();
-    progress_->hide();
+    adaptiveLegend_->setText(
+        QStringLiteral("<span style='color:#9600aa'>▲</span> Дорманд-Принс 5(4), "
+                       "<span style='color:#008c8c'>◆</span> ряд Тейлора: rtol = atol от 1E-2 через декаду; "
+                       "точки на z(t): принятые шаги Дорманда-Принса при rtol = atol = точности"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{costChart_, costLegend_, timeChart_, stepsChart_,
+                                                           adaptiveLegend_, cancel_, progress_}) {
+        widget->hide();
+    }
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(compare_);
@@ -95,8 +124,13 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     layout->addWidget(chart_, 1);
     layout->addWidget(legend_);
     layout->addLayout(controls);
-    layout->addWidget(costChart_, 1);
+    auto* costCharts = new QHBoxLayout;
+    costCharts->addWidget(costChart_, 1);
+    costCharts->addWidget(timeChart_, 1);
+    costCharts->addWidget(stepsChart_, 1);
+    layout->addLayout(costCharts, 1);
     layout->addWidget(costLegend_);
+    layout->addWidget(adaptiveLegend_);
     resize(720, 480);
 
     connect(compare_, &QPushButton::clicked, this, &ConvergenceWindow::CompareMethods);
@@ -107,6 +141,7 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
             [this] { status_->setText(MethodName(current_.Method) + QStringLiteral(": замер времени проходов…")); });
     connect(comparison_, &MethodComparison::StartPassTimed, this, &ConvergenceWindow::TimeCurrentPass);
     connect(comparison_, &MethodComparison::Finished, this, &ConvergenceWindow::ComparisonFinished);
+    connect(comparison_, &MethodComparison::AdaptiveRunFinished, this, &ConvergenceWindow::AddAdaptiveRun);
     auto* closeAction = new QAction(this);
     closeAction->setShortcut(Qt::Key_Escape);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
@@ -127,7 +162,11 @@ void ConvergenceWindow::CreateChart(ChartWidget*& chart, const QString& title) {
     ChartWidget* target = chart;
     connect(chart, &ChartWidget::ContextMenuRequested, this, [this, target](QPoint at) { ShowChartMenu(*target, at); });
     chart->SetOverlayProvider([this, target](const OverlayView& view) {
-        return ConvergenceOverlay(target == chart_ ? picture_ : costPicture_, view);
+        const ConvergencePicture& picture = target == chart_       ? picture_
+                                            : target == costChart_ ? costPicture_
+                                            : target == timeChart_ ? timePicture_
+                                                                   : stepsPicture_;
+        return ConvergenceOverlay(picture, view);
     });
 }
 
@@ -141,16 +180,19 @@ void ConvergenceWindow::Begin(const ModelParams& params, const RunSettings& sett
     settings_ = settings;
     separator_ = separator;
     const QChar decimal = QString::fromStdString(separator).front();
-    chart_->SetNumberSeparators(decimal, group);
-    costChart_->SetNumberSeparators(decimal, group);
+    for (ChartWidget* chart : {chart_, costChart_, timeChart_, stepsChart_}) chart->SetNumberSeparators(decimal, group);
+    adaptive_.clear();
+    steps_ = {};
     currentTable_ = PassTable(settings);
     current_ = {.Method = settings.Method, .Rows = {}, .WallSeconds = {}, .Accepted = std::nullopt};
     other_ = {.Method = study::OtherMethod(settings.Method), .Rows = {}, .WallSeconds = {}, .Accepted = std::nullopt};
     referenceZ_.reset();
     caption_->setText(MethodName(settings.Method) + QStringLiteral("; эталон z(T): вычисляется…"));
     status_->clear();
-    costChart_->hide();
-    costLegend_->hide();
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{costChart_, costLegend_, timeChart_, stepsChart_, adaptiveLegend_}) {
+        widget->hide();
+    }
     Redraw();
 }
 
@@ -229,6 +271,76 @@ MarkedLine ConvergenceWindow::EstimateLine(const study::MethodPasses& passes) co
     return line;
 }
 
+// |e| of every timed pass against log10 of its wall time.
+MarkedLine ConvergenceWindow::TimeLine(const study::MethodPasses& passes) const {
+    MarkedLine line{.Points = {},
+                    .Colour = MethodColour(passes.Method),
+                    .Readouts = {},
+                    .Name = MethodShortName(passes.Method),
+                    .Shape = MethodMarker(passes.Method)};
+    for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
+        const std::optional<double> y = study::Log10Magnitude(point.TrueError);
+        if (!y || !point.WallSeconds || !(*point.WallSeconds > 0)) continue;
+        line.Points.emplace_back(std::log10(*point.WallSeconds), *y);
+        line.Readouts.push_back(PointReadout(point, passes.Method));
+    }
+    return line;
+}
+
+// An adaptive method's runs: |e| against log10 of its evaluations or its time.
+MarkedLine ConvergenceWindow::AdaptiveLine(AdaptiveMethod method, bool againstTime) const {
+    MarkedLine line{.Points = {},
+                    .Colour = AdaptiveColour(method),
+                    .Readouts = {},
+                    .Name = AdaptiveName(method),
+                    .Shape = method == AdaptiveMethod::Taylor ? MarkerShape::Diamond : MarkerShape::Triangle};
+    if (!referenceZ_) return line;
+    for (const study::TimedAdaptiveRun& run : adaptive_) {
+        if (run.Method != method || run.Failure) continue;
+        const std::optional<double> error = *referenceZ_ - run.Result.End.Z;
+        const std::optional<double> y = study::Log10Magnitude(error);
+        const double x = againstTime ? std::log10(run.WallSeconds) : std::log10(double(run.Result.Evaluations));
+        if (!y || !std::isfinite(x)) continue;
+        line.Points.emplace_back(x, *y);
+        line.Readouts.push_back(QStringLiteral("%1: rtol = atol = %2, шагов %3, отброшено %4, вычислений %5, e = %6, "
+                                               "%7 мс")
+                                    .arg(AdaptiveName(method), Number(run.Tolerance))
+                                    .arg(run.Result.Steps)
+                                    .arg(run.Result.Rejected)
+                                    .arg(run.Result.Evaluations)
+                                    .arg(Number(*error))
+                                    .arg(run.WallSeconds * 1000, 0, 'g', 3));
+    }
+    return line;
+}
+
+// Dormand–Prince's accepted steps on z(t): their spacing is the controller's.
+MarkedLine ConvergenceWindow::StepDots() const {
+    MarkedLine line{.Points = {},
+                    .Colour = kDormandPrinceColour,
+                    .Readouts = {},
+                    .Name = QStringLiteral("шаги Дорманда-Принса"),
+                    .Shape = MarkerShape::Circle};
+    for (std::size_t i = 0; i < steps_.Steps.size(); ++i) {
+        const TrajectoryPoint& point = steps_.Steps[i];
+        line.Points.emplace_back(point.T, point.Z);
+        const double step = i == 0 ? 0 : point.T - steps_.Steps[i - 1].T;
+        line.Readouts.push_back(QStringLiteral("шаг %1: t = %2, z = %3, h = %4")
+                                    .arg(i)
+                                    .arg(Number(point.T), Number(point.Z), Number(step)));
+    }
+    return line;
+}
+
+void ConvergenceWindow::AddAdaptiveRun(const study::TimedAdaptiveRun& run) {
+    if (!run.Steps.empty()) {
+        steps_ = run;
+    } else {
+        adaptive_.push_back(run);
+    }
+    Redraw();
+}
+
 // log10 of the accepted pass's step, or of its rate evaluations.
 std::optional<double> ConvergenceWindow::AcceptedX(const study::MethodPasses& passes, bool againstEvaluations) const {
     for (const study::ConvergencePoint& point : study::ConvergencePoints(passes, referenceZ_)) {
@@ -250,11 +362,28 @@ void ConvergenceWindow::Redraw() {
                 .AcceptedX = AcceptedX(current_, false),
                 .SlopesThrough = errors.Points.empty() ? std::nullopt : std::optional(errors.Points.back()),
                 .Slopes = {1, 4}};
-    costPicture_ = {.Lines = {ErrorLine(current_, true), ErrorLine(other_, true)},
+    costPicture_ = {
+        .Lines = {ErrorLine(current_, true), ErrorLine(other_, true),
+                  AdaptiveLine(AdaptiveMethod::DormandPrince5, false), AdaptiveLine(AdaptiveMethod::Taylor, false)},
+        .Tolerance = tolerance,
+        .AcceptedX = AcceptedX(current_, true),
+        .SlopesThrough = std::nullopt,
+        .Slopes = {}};
+    timePicture_ = {.Lines = {TimeLine(current_), TimeLine(other_), AdaptiveLine(AdaptiveMethod::DormandPrince5, true),
+                              AdaptiveLine(AdaptiveMethod::Taylor, true)},
                     .Tolerance = tolerance,
-                    .AcceptedX = AcceptedX(current_, true),
+                    .AcceptedX = std::nullopt,
                     .SlopesThrough = std::nullopt,
                     .Slopes = {}};
+    stepsPicture_ = {.Lines = {StepDots()},
+                     .Tolerance = std::nullopt,
+                     .AcceptedX = std::nullopt,
+                     .SlopesThrough = std::nullopt,
+                     .Slopes = {}};
+    timeChart_->SetExtraExtent(ConvergenceExtent(timePicture_));
+    timeChart_->RefreshOverlay();
+    stepsChart_->SetExtraExtent(ConvergenceExtent(stepsPicture_));
+    stepsChart_->RefreshOverlay();
     chart_->SetExtraExtent(ConvergenceExtent(picture_));
     chart_->RefreshOverlay();
     costChart_->SetExtraExtent(ConvergenceExtent(costPicture_));
@@ -272,6 +401,8 @@ void ConvergenceWindow::CompareMethods() {
     other_.WallSeconds.clear();
     other_.Accepted.reset();
     current_.WallSeconds.clear();
+    adaptive_.clear();
+    steps_ = {};
     if (!comparison_->Start(params_, settings_, current_.Rows)) {
         status_->setText(QStringLiteral("Не удалось запустить расчёт: нет свободного потока."));
         return;
@@ -280,8 +411,10 @@ void ConvergenceWindow::CompareMethods() {
     progress_->show();
     progress_->setValue(0);
     status_->setText(MethodName(other_.Method) + QStringLiteral(": расчёт…"));
-    costChart_->show();
-    costLegend_->show();
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{costChart_, costLegend_, timeChart_, stepsChart_, adaptiveLegend_}) {
+        widget->show();
+    }
     progressTimer_->start(kProgressMilliseconds);
     Redraw();
 }

@@ -3,7 +3,10 @@
 // slopes 1 and 4 through the last point, the tolerance and the accepted pass;
 // it fills live during a START. "Сравнить методы" runs the other method for
 // the same inputs and plots both methods' true errors against the rate
-// evaluations they cost (the work-precision diagram). Not modal; it outlives
+// evaluations they cost and against their wall time (the work-precision
+// diagrams), the adaptive methods' runs at tolerances a decade apart beside
+// them, and Dormand–Prince's accepted steps at the START's tolerance as dots
+// on z(t). Not modal; it outlives
 // the STARTs. Its charts have the main charts' readout, zoom and pictures,
 // and their points go out as CSV.
 #pragma once
@@ -14,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "simulation/pass_table.h"
+#include "study/adaptive_work_precision.h"
 #include "study/convergence.h"
 #include "study/work_precision.h"
 #include "ui/files/save_prompts.h"
@@ -53,6 +58,12 @@ public:
 
     ChartWidget& Chart() const { return *chart_; }
     ChartWidget& CostChart() const { return *costChart_; }
+    ChartWidget& TimeChart() const { return *timeChart_; }
+    ChartWidget& StepsChart() const { return *stepsChart_; }
+    // What the charts draw (for the tests).
+    const ConvergencePicture& CostPicture() const { return costPicture_; }
+    const ConvergencePicture& TimePicture() const { return timePicture_; }
+    const ConvergencePicture& StepsPicture() const { return stepsPicture_; }
     QPushButton& CompareButton() const { return *compare_; }
     QPushButton& CancelButton() const { return *cancel_; }
     QString Status() const;
@@ -67,6 +78,10 @@ private:
     void SavePoints();
     void AddComparedPass(const study::TimedPass& pass);
     void TimeCurrentPass(const study::TimedPass& pass);
+    void AddAdaptiveRun(const study::TimedAdaptiveRun& run);
+    MarkedLine TimeLine(const study::MethodPasses& passes) const;
+    MarkedLine AdaptiveLine(AdaptiveMethod method, bool againstTime) const;
+    MarkedLine StepDots() const;
     void ComparisonFinished(std::optional<std::int32_t> accepted, const QString& message);
     void ShowProgress();
     void Redraw();
@@ -78,9 +93,12 @@ private:
 
     ChartWidget* chart_;
     ChartWidget* costChart_;
+    ChartWidget* timeChart_;
+    ChartWidget* stepsChart_;
     QLabel* caption_;
     QLabel* legend_;
     QLabel* costLegend_;
+    QLabel* adaptiveLegend_;
     QPushButton* compare_;
     QPushButton* cancel_;
     QProgressBar* progress_;
@@ -96,7 +114,9 @@ private:
     PassTable currentTable_, otherTable_;
     study::MethodPasses current_, other_;
     std::optional<double> referenceZ_;
-    ConvergencePicture picture_, costPicture_;
+    std::vector<study::TimedAdaptiveRun> adaptive_;
+    study::TimedAdaptiveRun steps_;
+    ConvergencePicture picture_, costPicture_, timePicture_, stepsPicture_;
 };
 
 }  // namespace zevlon

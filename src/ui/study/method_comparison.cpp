@@ -86,6 +86,18 @@ bool MethodComparison::Start(const ModelParams& params, const RunSettings& start
                 });
                 if (message.isEmpty()) message = timing;
             }
+            if (!cancel_) {
+                // Their steps at the START's tolerance, as rtol and atol.
+                const QString adaptive = endedEarly([&] {
+                    study::RunTimedAdaptive(
+                        params, startSettings, startSettings.Tolerance,
+                        [this, post](const study::TimedAdaptiveRun& run) {
+                            post([this, run] { emit AdaptiveRunFinished(run); });
+                        },
+                        &cancel_);
+                });
+                if (message.isEmpty()) message = adaptive;
+            }
             post([this, accepted, message] {
                 running_ = false;
                 emit Finished(accepted, message);

@@ -1,7 +1,8 @@
 // The other method's refinement for the inputs of the last START, on a thread
 // of its own: each pass comes back on the GUI thread with its wall time, and
 // the run can be cancelled like a START. Then the START's own passes run
-// again on that thread for their wall times, measured as the other method's.
+// again on that thread for their wall times, measured as the other method's,
+// and last the adaptive methods at their tolerances, each run timed.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include "simulation/model.h"
 #include "simulation/pass_table.h"
+#include "study/adaptive_work_precision.h"
 #include "study/work_precision.h"
 
 namespace zevlon {
@@ -41,6 +43,8 @@ signals:
     // The START's passes are running again, each then back with its time.
     void TimingStartPasses();
     void StartPassTimed(const zevlon::study::TimedPass& pass);
+    // One adaptive run, timed; the first keeps its steps.
+    void AdaptiveRunFinished(const zevlon::study::TimedAdaptiveRun& run);
     // The other method's accepted count, or none; the reason why either run
     // ended early (or "Отменено"), if one did.
     void Finished(std::optional<std::int32_t> accepted, const QString& message);

@@ -1,6 +1,7 @@
 #include "study/reference_solution.h"
 
 #include <cmath>
+#include <optional>
 
 #include "simulation/run_errors.h"
 #include "study/quadruple.h"
@@ -44,6 +45,10 @@ ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& sett
         .InitialZ = settings.InitialZ,
         .InitialV = settings.InitialV,
         .Duration = settings.Duration,
+        // A ball at rest there keeps its digits only measured from it.
+        .Equilibrium = params.RelDensity > 0
+                           ? std::optional<Quadruple>(params.ScaleHeight * Log(static_cast<Quadruple>(params.RelDensity)))
+                           : std::nullopt,
     };
     const TaylorEnd<Quadruple> end =
         IntegrateTaylor(problem, {.MaxSteps = options.MaxSeriesSteps, .Cancel = options.Cancel});

@@ -99,6 +99,7 @@ TaylorEnd<Mp> PreciseEnd(const Inputs& in) {
         .InitialZ = Mp(in.InitialZ),
         .InitialV = Mp(in.InitialV),
         .Duration = Mp(in.Duration),
+        .Equilibrium = in.RelDensity > 0 ? std::optional<Mp>(Mp(in.ScaleHeight) * Log(Mp(in.RelDensity))) : std::nullopt,
     };
     return IntegrateTaylor(problem, {.Order = 60, .Log2Tolerance = -230, .MaxSteps = 1000000});
 }

@@ -56,6 +56,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -164,6 +165,17 @@ inline double Log2StepFor(const std::vector<double>& own, int order, double log2
     return log2Step;
 }
 
+// log2 of the longest step (in units of the scale) over which w, growing at
+// most like exp(c t), stays below 2^log2Negligible; -infinity where it is not
+// below it now. c is judged from its last two terms, as an exponential's
+// a_N / a_{N-1} = c / N, and doubled for safety.
+inline double Log2StepWhileNegligible(const std::vector<double>& w, int order, double log2Negligible) {
+    if (!(w[0] < log2Negligible)) return -std::numeric_limits<double>::infinity();
+    if (std::isinf(w[order]) || std::isinf(w[order - 1])) return std::numeric_limits<double>::infinity();
+    const double log2Rate = 1 + std::log2(static_cast<double>(order)) + w[order] - w[order - 1];
+    return std::log2((log2Negligible - w[0]) * std::numbers::ln2) - log2Rate;
+}
+
 template <class Real>
 Real Horner(const std::vector<Real>& coefficients, const Real& step) {
     Real sum = coefficients.back();
@@ -204,6 +216,12 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
     // exponential beyond every range cannot spoil the velocity.
     const bool buoyant = relative || !(problem.BuoyancyFactor == Real(0));
     const Real& lift = relative ? problem.Gravity : problem.BuoyancyFactor;
+    // w is computed again at every step: its own error never carries over,
+    // only its terms' share in v's, lift * w_n. Its last terms are thus held
+    // to its own size, unless w stays below eps times v over the lift for
+    // the whole step: a w negligible beside v (e^-10000, a ball flung far
+    // above the medium) no longer holds the steps to its own radius.
+    const double log2WeightOfV = control.Log2Tolerance - Log2Size(lift);
     // The scale sigma = 2^log2Scale; at first the duration's.
     int log2Scale = std::clamp(static_cast<int>(std::floor(Log2Size(total))), kMinLog2Scale, kMaxLog2Scale);
     int scaledFor = log2Scale + 1;  // scaledReciprocal holds sigma/(n+1) for this exponent
@@ -222,8 +240,17 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
             z[0] = position;
             v[0] = end.V;
             const Real exponent = position * problem.MinusInverseScale;
-            const Real excess = relative ? Expm1(exponent) : Real(0);  // exp(-y/h) - 1
-            w[0] = relative ? excess + Real(1) : buoyant ? Exp(exponent) : Real(0);
+            // exp(-y/h) - 1 relative to the equilibrium: expm1 where the
+            // difference would cancel, and w from it; elsewhere w itself,
+            // which expm1 near -1 would lose.
+            Real excess(0);
+            if (relative && Real(-1) < exponent && exponent < Real(1)) {
+                excess = Expm1(exponent);
+                w[0] = excess + Real(1);
+            } else {
+                w[0] = buoyant ? Exp(exponent) : Real(0);
+                excess = w[0] - Real(1);
+            }
             for (int n = 0; n < order; ++n) {
                 Real product = v[0] * w[n];
                 for (int j = 1; j <= n; ++j) product = product + v[j] * w[n - j];
@@ -250,7 +277,11 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
             }
             log2Step = std::min(Log2StepFor(log2Z, order, control.Log2Tolerance),
                                 Log2StepFor(log2V, order, control.Log2Tolerance));
-            if (buoyant) log2Step = std::min(log2Step, Log2StepFor(log2W, order, control.Log2Tolerance));
+            if (buoyant) {
+                const double log2Negligible = log2WeightOfV + std::max(log2V[0], log2V[1]);
+                log2Step = std::min(log2Step, std::max(Log2StepFor(log2W, order, control.Log2Tolerance),
+                                                       Log2StepWhileNegligible(log2W, order, log2Negligible)));
+            }
             if (std::isfinite(log2Step) && std::fabs(log2Step) > kLog2ScaleSlack) {
                 log2Scale += static_cast<int>(std::floor(log2Step));
                 // The step falls below the numbers' range.

@@ -9,10 +9,12 @@ a Taylor series of the equations as the model states them,
 in mpmath at B bits (256 unless the run says), where the difference
 rho*g*w - g that cancels near an equilibrium keeps enough digits by sheer
 precision (B must exceed the bits the end values lie below the motion's size
-by, with 40 to spare), each step's last two terms below 2^-(B-40) of the
-component's start or its change over the step (its first three terms), of order (B-40)/3, the
-coefficients of exp(-z/h) by the recurrence w' = -v*w/h. The inputs are read as the programs
-read them (extended precision, then double) and gravity is the extended value
+by, with 40 to spare); of order (B-40)/3, each step's last two terms below
+2^-(B-40) of the component's start or its change over the step (its first
+three terms); the coefficients of exp(-z/h) by the recurrence w' = -v*w/h,
+held to their own size alike except while the ball moves away from the
+medium with rho*g*w below 2^-B of v. The inputs are read as the programs read
+them (extended precision, then double) and gravity is the extended value
 nearest 9.81.
 
     scripts/reference_truths.py "k rho h z0 v0 T [B]" ...
@@ -56,7 +58,10 @@ def end_state(k, rho, h, z0, v0, duration, bits):
             vs.append((lift * ws[n] - k * vs[n] - (gravity if n == 0 else 0)) / (n + 1))
             ws.append(-product / h / (n + 1))
         step = total - elapsed
-        for series in (zs, vs):
+        # w's terms count only through v's: moving away from the medium with
+        # rho*g*w below 2^-B of v, w falls through the step and is let go.
+        negligible = abs(lift * ws[0]) < mpmath.ldexp(abs(vs[0]), -bits) and vs[0] * h > 0
+        for series in (zs, vs) if negligible else (zs, vs, ws):
             for i in (order - 1, order):
                 if series[i] == 0:
                     continue

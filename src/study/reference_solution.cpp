@@ -37,6 +37,9 @@ ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& sett
     if (params.ScaleHeight == 0) throw ReferenceUnavailable(ReferenceFailure::ModelUndefined);
     // The extended gravity converts exactly: quadruple has the wider mantissa.
     const Quadruple gravity = static_cast<Quadruple>(Gravity);
+    // A ball at rest there keeps its digits only measured from it.
+    std::optional<Quadruple> equilibrium;
+    if (params.RelDensity > 0) equilibrium = params.ScaleHeight * Log(static_cast<Quadruple>(params.RelDensity));
     const TaylorProblem<Quadruple> problem{
         .Drag = params.Drag,
         .BuoyancyFactor = static_cast<Quadruple>(params.RelDensity) * gravity,
@@ -45,10 +48,7 @@ ReferenceEnd ComputeReference(const ModelParams& params, const RunSettings& sett
         .InitialZ = settings.InitialZ,
         .InitialV = settings.InitialV,
         .Duration = settings.Duration,
-        // A ball at rest there keeps its digits only measured from it.
-        .Equilibrium = params.RelDensity > 0
-                           ? std::optional<Quadruple>(params.ScaleHeight * Log(static_cast<Quadruple>(params.RelDensity)))
-                           : std::nullopt,
+        .Equilibrium = equilibrium,
     };
     const TaylorEnd<Quadruple> end =
         IntegrateTaylor(problem, {.MaxSteps = options.MaxSeriesSteps, .Cancel = options.Cancel});

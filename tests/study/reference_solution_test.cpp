@@ -113,8 +113,12 @@ TaylorEnd<Mp> PreciseEnd(const Inputs& in, bool relativeToEquilibrium = true) {
 // than the quadruple one may: it stands for the true solution.
 TEST(ReferenceSolution, AgreesWithTheSeriesAtAHigherPrecision) {
     const Inputs cases[] = {
-        {0.1, 1.3, 2, 0, 0, 10}, {0.1, 1.3, 2, 0, 0, 100}, {0.5, 50, 0.5, 0, 0, 20},
-        {3, 0.2, 0.1, 1, -4, 5}, {0.1, 1.3, 2, 0, 0, -3},  {0.02, 1e3, 1, 0, 0, 2},
+        {0.1, 1.3, 2, 0, 0, 10},
+        {0.1, 1.3, 2, 0, 0, 100},
+        {0.5, 50, 0.5, 0, 0, 20},
+        {3, 0.2, 0.1, 1, -4, 5},
+        {0.1, 1.3, 2, 0, 0, -3},
+        {0.02, 1e3, 1, 0, 0, 2},
         // Flung far above the medium from below it, where exp(-z/h), though
         // negligible, would hold every step to its own radius.
         {16.388356871999722, 5.299011256569429, 0.058578124224169074, -3.1829766114735736, -1.5173911923557366,

@@ -223,11 +223,14 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
     // above the medium) no longer holds the steps to its own radius.
     const double log2WeightOfV = control.Log2Tolerance - Log2Size(lift);
     // The scale sigma = 2^log2Scale; at first the duration's.
-    int log2Scale = std::clamp(static_cast<int>(std::floor(Log2Size(total))), kMinLog2Scale, kMaxLog2Scale);
+    // Clamped before the conversion: a zero duration's log2 is -infinity.
+    int log2Scale =
+        static_cast<int>(std::clamp(std::floor(Log2Size(total)), double{kMinLog2Scale}, double{kMaxLog2Scale}));
     int scaledFor = log2Scale + 1;  // scaledReciprocal holds sigma/(n+1) for this exponent
     while (elapsed < total) {
         if (control.Cancel && control.Cancel->load(std::memory_order_relaxed)) return finish(TaylorStatus::Cancelled);
         if (end.Steps == control.MaxSteps) return finish(TaylorStatus::WorkBound);
+        const Real remaining = total - elapsed;
         double log2Step = 0;  // in units of sigma
         for (int rescales = 0;; ++rescales) {
             if (rescales == kMaxRescales) return finish(TaylorStatus::WorkBound);
@@ -282,8 +285,11 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
                 log2Step = std::min(log2Step, std::max(Log2StepFor(log2W, order, control.Log2Tolerance),
                                                        Log2StepWhileNegligible(log2W, order, log2Negligible)));
             }
-            if (std::isfinite(log2Step) && std::fabs(log2Step) > kLog2ScaleSlack) {
-                log2Scale += static_cast<int>(std::floor(log2Step));
+            // The step to be taken, no farther than the end, in units of sigma.
+            const double log2Taken = std::min(log2Step, Log2Size(remaining) - log2Scale);
+            if (std::isfinite(log2Taken) &&
+                (log2Taken < -kLog2ScaleSlack || (log2Taken > kLog2ScaleSlack && log2Scale < kMaxLog2Scale))) {
+                log2Scale += static_cast<int>(std::floor(log2Taken));
                 // The step falls below the numbers' range.
                 if (log2Scale < kMinLog2Scale) return finish(TaylorStatus::WorkBound);
                 continue;
@@ -291,7 +297,6 @@ TaylorEnd<Real> IntegrateTaylor(const TaylorProblem<Real>& problem, const Taylor
             break;
         }
         const Real scale(std::ldexp(1.0, log2Scale));
-        const Real remaining = total - elapsed;
         Real step = remaining;  // in time
         Real scaledStep = remaining / scale;
         // exp2 of a log2 beyond double's range is infinite, handled.

@@ -10,12 +10,16 @@
 // Declared here, as the numeric core does, so that compilers which do not
 // search GCC's private include directory build this as well.
 extern "C" __float128 expq(__float128 x) noexcept;
+extern "C" __float128 expm1q(__float128 x) noexcept;
+extern "C" __float128 logq(__float128 x) noexcept;
 
 namespace zevlon::study {
 
 using Quadruple = __float128;
 
 inline Quadruple Exp(Quadruple x) { return expq(x); }
+inline Quadruple Expm1(Quadruple x) { return expm1q(x); }
+inline Quadruple Log(Quadruple x) { return logq(x); }
 // The conversion rounds to nearest, as the default rounding mode says.
 inline double ToDouble(Quadruple x) { return static_cast<double>(x); }
 

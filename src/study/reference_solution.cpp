@@ -1,6 +1,7 @@
 #include "study/reference_solution.h"
 
 #include <cmath>
+#include <optional>
 
 #include "simulation/run_errors.h"
 #include "study/quadruple.h"
@@ -36,6 +37,9 @@ TaylorProblem<Quadruple> ReferenceProblem(const ModelParams& params, const RunSe
     if (params.ScaleHeight == 0) throw ReferenceUnavailable(ReferenceFailure::ModelUndefined);
     // The extended gravity converts exactly: quadruple has the wider mantissa.
     const Quadruple gravity = static_cast<Quadruple>(Gravity);
+    // A ball at rest there keeps its digits only measured from it.
+    std::optional<Quadruple> equilibrium;
+    if (params.RelDensity > 0) equilibrium = params.ScaleHeight * Log(static_cast<Quadruple>(params.RelDensity));
     return {
         .Drag = params.Drag,
         .BuoyancyFactor = static_cast<Quadruple>(params.RelDensity) * gravity,
@@ -44,6 +48,7 @@ TaylorProblem<Quadruple> ReferenceProblem(const ModelParams& params, const RunSe
         .InitialZ = settings.InitialZ,
         .InitialV = settings.InitialV,
         .Duration = settings.Duration,
+        .Equilibrium = equilibrium,
     };
 }
 

@@ -30,18 +30,20 @@ public:
     static constexpr int kSamples = 8;
 
     SeriesEventFinder(const TaylorProblem<Real>& problem, const std::vector<double>& levels, int log2Width)
-        : log2Width_(log2Width) {
+        : log2Width_(log2Width), origin_(problem.Equilibrium.value_or(Real(0))) {
         watches_.push_back({-1, Real(0), SignOf(problem.InitialV)});
+        // The series of z is measured from the equilibrium, and so the levels.
         for (std::size_t i = 0; i < levels.size(); ++i) {
             const Real level(levels[i]);
-            watches_.push_back({static_cast<int>(i), level, SignOf(problem.InitialZ - level)});
+            watches_.push_back({static_cast<int>(i), level - origin_, SignOf(problem.InitialZ - level)});
         }
     }
 
-    void operator()(const Real& start, const Real& step, const std::vector<Real>& z, const std::vector<Real>& v) {
+    void operator()(const Real& start, const Real& step, const Real& scale, const std::vector<Real>& z,
+                    const std::vector<Real>& v) {
         for (Watch& watch : watches_) {
             const std::vector<Real>& series = watch.Level < 0 ? v : z;
-            const std::vector<Real>& rate = watch.Level < 0 ? acceleration(v) : v;
+            const std::vector<Real>& rate = Derivative(series);
             Real from(0);
             Real fFrom = series[0] - watch.Offset;
             for (int j = 1; j <= kSamples; ++j) {
@@ -61,7 +63,7 @@ public:
                         root = forward ? FindBracketedRoot(evaluate, from, at, fFrom, width)
                                        : FindBracketedRoot(evaluate, at, from, f, width);
                     }
-                    Emit(watch, sign, start + root, Horner(z, root), Horner(v, root));
+                    Emit(watch, sign, start + root * scale, origin_ + Horner(z, root), Horner(v, root));
                 }
                 if (sign != 0) watch.LastSign = sign;
                 // After a zero sample the bracket starts at it.
@@ -90,10 +92,11 @@ private:
         return sum;
     }
 
-    // The series of dv/dt from v's, into a buffer allocated once.
-    const std::vector<Real>& acceleration(const std::vector<Real>& v) {
-        derivative_.resize(v.size() - 1);
-        for (std::size_t n = 1; n < v.size(); ++n) derivative_[n - 1] = v[n] * Real(static_cast<int>(n));
+    // The series' derivative in the step's own variable, into a buffer
+    // allocated once.
+    const std::vector<Real>& Derivative(const std::vector<Real>& series) {
+        derivative_.resize(series.size() - 1);
+        for (std::size_t n = 1; n < series.size(); ++n) derivative_[n - 1] = series[n] * Real(static_cast<int>(n));
         return derivative_;
     }
 
@@ -108,6 +111,7 @@ private:
     }
 
     int log2Width_;
+    Real origin_;  // the equilibrium's height, or 0
     std::vector<Watch> watches_;
     std::vector<Real> derivative_;
     std::vector<SeriesEvent<Real>> events_;

@@ -47,6 +47,16 @@ public:
         mpfr_exp(result.x_, a.x_, MPFR_RNDN);
         return result;
     }
+    friend Mp Expm1(const Mp& a) {
+        Mp result;
+        mpfr_expm1(result.x_, a.x_, MPFR_RNDN);
+        return result;
+    }
+    friend Mp Log(const Mp& a) {
+        Mp result;
+        mpfr_log(result.x_, a.x_, MPFR_RNDN);
+        return result;
+    }
     friend Mp Abs(const Mp& a) {
         Mp result;
         mpfr_abs(result.x_, a.x_, MPFR_RNDN);

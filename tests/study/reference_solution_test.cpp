@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "multiprecision.h"
 #include "numeric/number_text.h"
@@ -90,7 +91,9 @@ TEST(ReferenceSolution, KeepsTheEnergyWithoutDrag) {
     }
 }
 
-TaylorEnd<Mp> PreciseEnd(const Inputs& in) {
+// Relative to the equilibrium where there is one, as the reference is
+// computed, or the equations as the model states them.
+TaylorEnd<Mp> PreciseEnd(const Inputs& in, bool relativeToEquilibrium = true) {
     const TaylorProblem<Mp> problem{
         .Drag = Mp(in.Drag),
         .BuoyancyFactor = Mp(in.RelDensity) * kGravity,
@@ -99,6 +102,9 @@ TaylorEnd<Mp> PreciseEnd(const Inputs& in) {
         .InitialZ = Mp(in.InitialZ),
         .InitialV = Mp(in.InitialV),
         .Duration = Mp(in.Duration),
+        .Equilibrium = relativeToEquilibrium && in.RelDensity > 0
+                           ? std::optional<Mp>(Mp(in.ScaleHeight) * Log(Mp(in.RelDensity)))
+                           : std::nullopt,
     };
     return IntegrateTaylor(problem, {.Order = 60, .Log2Tolerance = -230, .MaxSteps = 1000000});
 }
@@ -107,8 +113,19 @@ TaylorEnd<Mp> PreciseEnd(const Inputs& in) {
 // than the quadruple one may: it stands for the true solution.
 TEST(ReferenceSolution, AgreesWithTheSeriesAtAHigherPrecision) {
     const Inputs cases[] = {
-        {0.1, 1.3, 2, 0, 0, 10}, {0.1, 1.3, 2, 0, 0, 100}, {0.5, 50, 0.5, 0, 0, 20},
-        {3, 0.2, 0.1, 1, -4, 5}, {0.1, 1.3, 2, 0, 0, -3},  {0.02, 1e3, 1, 0, 0, 2},
+        {0.1, 1.3, 2, 0, 0, 10},
+        {0.1, 1.3, 2, 0, 0, 100},
+        {0.5, 50, 0.5, 0, 0, 20},
+        {3, 0.2, 0.1, 1, -4, 5},
+        {0.1, 1.3, 2, 0, 0, -3},
+        {0.02, 1e3, 1, 0, 0, 2},
+        // Flung far above the medium from below it, where exp(-z/h), though
+        // negligible, would hold every step to its own radius.
+        {16.388356871999722, 5.299011256569429, 0.058578124224169074, -3.1829766114735736, -1.5173911923557366,
+         60.439400362238274},
+        // Falling into the medium from where exp(-z/h) is 1E-216.
+        {14.68850715965506, 27.754431627530106, 0.021531827793687314, 10.801052935661115, 3.6014561222510455,
+         27.376365377731815},
     };
     for (const Inputs& in : cases) {
         SCOPED_TRACE(::testing::Message()
@@ -116,12 +133,45 @@ TEST(ReferenceSolution, AgreesWithTheSeriesAtAHigherPrecision) {
         const ReferenceEnd end = ComputeReference(ParamsOf(in), SettingsOf(in));
         const TaylorEnd<Mp> precise = PreciseEnd(in);
         ASSERT_EQ(precise.Status, TaylorStatus::Reached);
-        const double size = std::fabs(ToDouble(precise.Z)) + std::fabs(ToDouble(precise.V)) + 1;
-        EXPECT_LT(Log2Error(Mp::FromQuadruple(end.ExactZ), precise.Z, size), -100);
-        EXPECT_LT(Log2Error(Mp::FromQuadruple(end.ExactV), precise.V, size), -100);
+        // Each to its own size.
+        EXPECT_LT(Log2Error(Mp::FromQuadruple(end.ExactZ), precise.Z, std::fabs(ToDouble(precise.Z))), -100);
+        EXPECT_LT(Log2Error(Mp::FromQuadruple(end.ExactV), precise.V, std::fabs(ToDouble(precise.V))), -100);
         EXPECT_EQ(end.Z, ToDouble(precise.Z));
         EXPECT_EQ(end.V, ToDouble(precise.V));
     }
+}
+
+// Where the ball comes to rest, its end values far below the motion's size
+// (at an equilibrium at z = 0, and away from 0 where only v is small), and a
+// start whose acceleration is near 1E305. The truths were computed apart
+// from this code, by scripts/reference_truths.py (the model's equations as
+// stated, in mpmath at 256 bits, 720 for v = 1.6E-164), and agree with an
+// outside 40-digit computation.
+TEST(ReferenceSolution, EndsAtTheNearestDoublesOfTheTruthAlsoWhereTheBallComesToRest) {
+    struct Case {
+        Inputs In;
+        double Z, V;
+    };
+    const Case cases[] = {
+        {{2, 1, 2, 1, 0, 100}, -2.108992861931667e-44, -4.669189405793702e-44},
+        {{1, 1, 2, 1, 0, 100}, -3.668227269312583e-23, -3.7253657442040667e-22},
+        {{9.74223, 29.0114, 0.34825, 6.33942, 7.5407, 83.4575}, 1.1727976441681092, 1.6322236694212693e-164},
+        {{16.4026, 0.819298, 0.0100171, 8.12496, 0.110778, 19.6066}, -0.001996482186046477, 1.8322251730676477e-22},
+        {{0.1, 1.3, 1, -700, 0, 1}, 4.840119236944232e+152, 4.602146035715707e+152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "k " << c.In.Drag << " rho " << c.In.RelDensity << " h "
+                                          << c.In.ScaleHeight << " z0 " << c.In.InitialZ << " T " << c.In.Duration);
+        const ReferenceEnd end = ComputeReference(ParamsOf(c.In), SettingsOf(c.In));
+        EXPECT_EQ(end.Z, c.Z);
+        EXPECT_EQ(end.V, c.V);
+    }
+    // The first at 256 bits, as the model states the equations: with rho = 1
+    // the equilibrium is 0 and 256 bits outlast the cancellation.
+    const TaylorEnd<Mp> stated = PreciseEnd(cases[0].In, false);
+    ASSERT_EQ(stated.Status, TaylorStatus::Reached);
+    EXPECT_EQ(ToDouble(stated.Z), cases[0].Z);
+    EXPECT_EQ(ToDouble(stated.V), cases[0].V);
 }
 
 TEST(ReferenceSolution, StartsWhereTheRunStartsForAZeroDuration) {

@@ -14,8 +14,8 @@
 #include <cmath>
 
 #include "chart/chart_widget.h"
-#include "simulation/run_errors.h"
 #include "numeric/number_text.h"
+#include "simulation/run_errors.h"
 #include "study/event_table_text.h"
 #include "study/reference_events.h"
 #include "ui/app/fonts.h"
@@ -153,9 +153,12 @@ std::vector<study::EventConvergence> EventTableWindow::Convergence() const {
 
 // The passes' |t - reference t| of the first apex; none before the reference.
 void EventTableWindow::RedrawApexChart(const std::vector<study::EventConvergence>& convergence) {
-    MarkedLine errors{.Points = {}, .Colour = settings_.Method == IntegrationMethod::RungeKutta4 ? QColor(0, 0, 200)
-                                                                                              : QColor(200, 0, 0),
-                      .Readouts = {}};
+    MarkedLine errors{
+        .Points = {},
+        .Colour = settings_.Method == IntegrationMethod::RungeKutta4 ? QColor(0, 0, 200) : QColor(200, 0, 0),
+        .Readouts = {},
+        .Name = QStringLiteral("|t − t эталона| первой вершины"),
+        .Shape = settings_.Method == IntegrationMethod::RungeKutta4 ? MarkerShape::Square : MarkerShape::Circle};
     for (const study::EventConvergence& event : convergence) {
         if (event.Accepted.Kind != EventKind::Apex || event.Ordinal != 0) continue;
         for (const study::EventInPass& pass : event.Passes) {
@@ -203,9 +206,9 @@ QString EventTableWindow::TabSeparatedText() const {
 QString EventTableWindow::CsvText() const { return QString::fromStdString(study::EventTableCsv(Convergence(), {})); }
 
 void EventTableWindow::SaveCsv() {
-    const QString name = prompts_->AskSaveFileName(this, QStringLiteral("Сохранить события"),
-                                                   QStringLiteral("zevlon-events.csv"),
-                                                   QStringLiteral("Таблица CSV (*.csv)"));
+    const QString name =
+        prompts_->AskSaveFileName(this, QStringLiteral("Сохранить события"), QStringLiteral("zevlon-events.csv"),
+                                  QStringLiteral("Таблица CSV (*.csv)"));
     if (name.isEmpty()) return;
     try {
         SaveWholeFile(name, CsvText().toUtf8());

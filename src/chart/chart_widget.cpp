@@ -258,6 +258,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
     PaintDetailNote(painter);
     PaintPointerReadout(painter);
+    PaintMomentReadout(painter);
     if (hasFocus()) PaintFocusFrame(painter);
     // Whatever changed the picture may have taken the view past the cells.
     ScheduleDetailCheck();
@@ -296,6 +297,7 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, st
         PaintSeries(painter, layout, first, second);
     }
     PaintOverlayOver(painter, layout, curves);
+    PaintMoment(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -502,6 +504,7 @@ void ChartWidget::TrackPointer(QPointF position) {
     if (over == pointer_) return;
     pointer_ = over;
     update();
+    if (over) emit PointerMoved();
 }
 
 void ChartWidget::leaveEvent(QEvent* event) {
@@ -524,7 +527,7 @@ QString ChartWidget::PointerReadout() const {
     }
     return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
                               TickLabelFormat(layout.xStep, maxAbsX, separators_),
-                              TickLabelFormat(layout.yStep, maxAbsY, separators_));
+                              TickLabelFormat(layout.yStep, maxAbsY, separators_), xName_, yName_);
 }
 
 void ChartWidget::PaintPointerReadout(QPainter& painter) const {

@@ -95,6 +95,20 @@ public:
     // Dots at the series' points where its steps lie apart on the screen.
     void SetStepDots(bool shown);
     bool StepDots() const { return stepDots_; }
+    // The names the pointer readout gives the axes' values; "x" and "y" until set.
+    void SetAxisNames(const QString& x, const QString& y);
+    // One moment of the run marked on the plot (chart_widget_moment.cpp): a
+    // ring at `at` in data coordinates, and `readout` in the readout's box
+    // in a box of its own at the plot's bottom right (its top left while the
+    // pointer is there), whether or not the pointer is over the plot; none:
+    // no moment.
+    void SetMoment(std::optional<OverlayPoint> at, const QString& readout = {});
+    std::optional<OverlayPoint> Moment() const { return moment_; }
+    QString MomentReadout() const { return moment_ ? momentReadout_ : QString(); }
+    // The data under the pointer while it is over the plot; none otherwise.
+    std::optional<OverlayPoint> PointerData() const;
+    // Pixels a unit of data on each axis at the current view.
+    OverlayPoint PixelsPerUnit() const;
     // `value` rounded to the precision the pointer readout shows on `axis`.
     double RoundedAsReadout(Axis axis, double value) const;
 
@@ -137,6 +151,8 @@ signals:
     void DetailCancelled();
     // A double click of the left button on the plot, at the data under it.
     void PlotDoubleClicked(double x, double y);
+    // The pointer moved over the plot with no button held (PointerData).
+    void PointerMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -200,6 +216,8 @@ private:
     void PaintStepDots(QPainter& painter, const QRect& deviceWall, const Layout& layout,
                        Curves curves = Curves::AsOnScreen) const;
     const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
+    void PaintMoment(QPainter& painter, const Layout& layout) const;
+    void PaintMomentReadout(QPainter& painter) const;
 
     // The pointer readout: follows the pointer while no button is held.
     void TrackPointer(QPointF position);
@@ -238,6 +256,9 @@ private:
     mutable ChartOverlay overlay_;
     EarlierCurves earlier_;
     bool stepDots_ = false;
+    QString xName_ = QStringLiteral("x"), yName_ = QStringLiteral("y");
+    std::optional<OverlayPoint> moment_;
+    QString momentReadout_;
 };
 
 }  // namespace zevlon

@@ -11,8 +11,9 @@ constexpr int kInset = 4;
 
 }  // namespace
 
-QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, const TickLabelFormat& yFormat) {
-    return QStringLiteral("x = %1; y = %2").arg(xFormat(x), yFormat(y));
+QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, const TickLabelFormat& yFormat,
+                           const QString& xName, const QString& yName) {
+    return QStringLiteral("%1 = %2; %3 = %4").arg(xName, xFormat(x), yName, yFormat(y));
 }
 
 QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer) {
@@ -20,6 +21,15 @@ QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer) {
     QRect box(QPoint(wall.right() - kInset - size.width() + 1, wall.top() + kInset), size);
     if (box.adjusted(-kInset, -kInset, kInset, kInset).contains(pointer))
         box.moveBottomLeft(QPoint(wall.left() + kInset, wall.bottom() - kInset));
+    return box;
+}
+
+QRect MomentReadoutBox(const QRect& wall, QSize textSize, QPoint pointer) {
+    const QSize size = textSize + QSize(2 * kPadding, 2 * kPadding);
+    QRect box(QPoint(0, 0), size);
+    box.moveBottomRight(QPoint(wall.right() - kInset, wall.bottom() - kInset));
+    if (box.adjusted(-kInset, -kInset, kInset, kInset).contains(pointer))
+        box.moveTopLeft(QPoint(wall.left() + kInset, wall.top() + kInset));
     return box;
 }
 

@@ -126,11 +126,11 @@ private slots:
         const QRect wall = f.Chart2->PlotRect();
         const QPoint at = wall.topLeft() + QPoint(wall.width() / 3, wall.height() / 4);
         QTest::mouseMove(f.Chart2, at);
-        const QString readout = f.Chart2->PointerReadout();  // "x = 0,342; y = 1,27"
+        const QString readout = f.Chart2->PointerReadout();  // "z = 0,342; v = 1,27"
         QTest::mouseDClick(f.Chart2, Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(f.RunInProgress());
         w.WaitForRun();
-        QCOMPARE(QStringLiteral("x = %1; y = %2").arg(f.Edit3->text(), f.Edit4->text()), readout);
+        QCOMPARE(QStringLiteral("z = %1; v = %2").arg(f.Edit3->text(), f.Edit4->text()), readout);
         QCOMPARE(f.Settings().InitialZ, f.Chart2->RoundedAsReadout(ChartWidget::Axis::Bottom, f.Settings().InitialZ));
         QVERIFY(f.Settings().InitialZ != 0 && f.Settings().InitialV != 0);
         QVERIFY(w.errors.empty());

@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "numeric/number_text.h"
 #include "simulation/run.h"
+#include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/accessible_names.h"
@@ -76,6 +77,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
+    marker_->CurvesShown(std::move(outcome.Points->Trace), params_);
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
     DescribeCharts(*this);
@@ -85,6 +87,7 @@ void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
     ClearDetailSources();
     aids_->Cleared();
+    marker_->Cleared();
     results_->Cleared();
     DescribeCharts(*this);
 }

@@ -10,6 +10,7 @@
 
 #include "chart/chart_widget.h"
 #include "ui/app/fonts.h"
+#include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
@@ -108,6 +109,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     help_ = new HelpWindow(*registry_, this);
     registry_->Add(
         {.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] { ShowHelp(); }});
+    // Before the aids, which mark its moment again as they set the quantity.
+    marker_ = new MomentMarker(*this);
     aids_ = new PlaneAids(*this);
     CreateDetailReplays();
 }
@@ -160,6 +163,7 @@ void MainWindow::CreateCharts() {
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setGeometry(places.Phase);
     SetUpChart(*Chart2, QStringLiteral("ФАЗОВЫЙ ПОРТРЕТ"), 16);
+    Chart2->SetAxisNames(QStringLiteral("z"), QStringLiteral("v"));
     Chart2->SetGradient(ChartWidget::GradientStyle::DiagonalBands, kWhite, QColor(244, 57, 57));
     Series2 = &Chart2->Series();
 }

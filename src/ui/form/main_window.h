@@ -36,6 +36,7 @@ class ScenarioCommands;
 class RunProgressDialog;
 class MethodSelector;
 class PlaneAids;
+class MomentMarker;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -116,6 +117,8 @@ public:
     QRect FieldsOnScreen() const;
     // The charts' teaching aids (their context menus).
     PlaneAids& Aids() { return *aids_; }
+    // The moment marked on both charts (the pointer, the arrow keys, playback).
+    MomentMarker& Marker() { return *marker_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -159,6 +162,7 @@ private:
     DetailReplay* timeDetail_;
     DetailReplay* phaseDetail_;
     PlaneAids* aids_;
+    MomentMarker* marker_;
     bool startHadFocus_ = false;
 };
 

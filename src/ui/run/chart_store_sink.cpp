@@ -13,9 +13,11 @@ constexpr double kDoubleMax = std::numeric_limits<double>::max();
 
 }  // namespace
 
-ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve)
+ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve,
+                               std::int32_t stepCount)
     : TimePoints(Thinning::TimeSeries),
       PhasePoints(Thinning::Path),
+      Trace(stepCount),
       timeOrder_(timeOrder),
       phaseOrder_(phaseOrder),
       timeCurve_(timeCurve) {}
@@ -38,6 +40,7 @@ void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
             break;
     }
     PhasePoints.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, phaseOrder_);
+    Trace.OnPoints(points);
 }
 
 void ChartStoreSink::AddEnergies(std::span<const TrajectoryPoint> points) {

@@ -11,6 +11,7 @@
 
 #include "chart/point_store.h"
 #include "simulation/model.h"
+#include "simulation/pass_trace.h"
 #include "simulation/point_route.h"
 
 namespace zevlon {
@@ -32,11 +33,15 @@ struct TimeCurve {
 // would cost in wake-ups and in reading the batch again from another core.
 class ChartStoreSink : public TrajectorySink {
 public:
-    ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {});
+    // `stepCount`: the pass's, which sizes its trace.
+    ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {},
+                   std::int32_t stepCount = 0);
     void OnPoints(std::span<const TrajectoryPoint> points) override;
 
     PointStore TimePoints;
     PointStore PhasePoints;
+    // The steps themselves, for the moment marked on both charts.
+    PassTrace Trace;
 
 private:
     void AddEnergies(std::span<const TrajectoryPoint> points);
@@ -57,8 +62,8 @@ public:
     ChartStoreDestination(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {})
         : timeOrder_(timeOrder), phaseOrder_(phaseOrder), timeCurve_(timeCurve) {}
     PointTiming Timing() const override { return PointTiming::Apart; }
-    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
-        return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_, timeCurve_);
+    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t stepCount) override {
+        return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_, timeCurve_, stepCount);
     }
 
 private:

@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
   bash-completion zsh
+  zlib1g-dev
 )
 packages+=("$@")
 

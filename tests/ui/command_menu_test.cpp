@@ -40,7 +40,8 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Сходимость", "Ctrl+G"},
                                 {"Открыть сценарий…", "Ctrl+O"},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
-                                {"Справка", "F1"}};
+                                {"Справка", "F1"},
+                                {"Воспроизведение…", ""}};
 
 QMenu* MenuAfter(ShownWindow& w, const std::function<void()>& click) {
     click();
@@ -91,6 +92,7 @@ private slots:
                                                  {"v(t)", ""},
                                                  {"E(t)", ""},
                                                  {"Шаги", ""},
+                                                 {"Воспроизвести", "Space"},
                                                  {"Прервать уточнение", "Esc"}} +
                                      kFormItems;
         QCOMPARE(Items(*menu), expected);

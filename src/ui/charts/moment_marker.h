@@ -38,6 +38,8 @@ public:
     void MarkIndex(std::size_t index);
     // Marks the same moment again, after the time chart's quantity changed.
     void Refresh();
+    // No moment marked; the run stays.
+    void Unmark();
 
 signals:
     // The moment marked changed (by the pointer, a key or playback).
@@ -48,7 +50,6 @@ protected:
 
 private:
     void PointerMoved(ChartWidget& chart);
-    void Unmark();
 
     MainWindow& form_;
     PassTrace trace_;

@@ -12,6 +12,7 @@
 #include "simulation/run.h"
 #include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
+#include "ui/charts/playback_window.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/accessible_names.h"
 #include "ui/form/field_tooltips.h"
@@ -78,6 +79,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
     marker_->CurvesShown(std::move(outcome.Points->Trace), params_);
+    player_->RunShown();
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(outcome.Accepted->StepCount));
     DescribeCharts(*this);
@@ -88,6 +90,7 @@ void MainWindow::Button3Click() {
     ClearDetailSources();
     aids_->Cleared();
     marker_->Cleared();
+    player_->RunShown();
     results_->Cleared();
     DescribeCharts(*this);
 }

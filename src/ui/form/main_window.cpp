@@ -12,6 +12,7 @@
 #include "ui/app/fonts.h"
 #include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
+#include "ui/charts/playback_window.h"
 #include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
 #include "ui/form/accessible_names.h"
@@ -112,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     // Before the aids, which mark its moment again as they set the quantity.
     marker_ = new MomentMarker(*this);
     aids_ = new PlaneAids(*this);
+    player_ = new PlaybackWindow(*this);
     CreateDetailReplays();
 }
 

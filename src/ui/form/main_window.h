@@ -37,6 +37,7 @@ class RunProgressDialog;
 class MethodSelector;
 class PlaneAids;
 class MomentMarker;
+class PlaybackWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -119,6 +120,8 @@ public:
     PlaneAids& Aids() { return *aids_; }
     // The moment marked on both charts (the pointer, the arrow keys, playback).
     MomentMarker& Marker() { return *marker_; }
+    // Playback of the accepted run along both charts (Space on a chart).
+    PlaybackWindow& Player() { return *player_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -163,6 +166,7 @@ private:
     DetailReplay* phaseDetail_;
     PlaneAids* aids_;
     MomentMarker* marker_;
+    PlaybackWindow* player_;
     bool startHadFocus_ = false;
 };
 

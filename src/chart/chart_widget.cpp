@@ -298,6 +298,7 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, st
     }
     PaintOverlayOver(painter, layout, curves);
     PaintMoment(painter, layout);
+    PaintLegend(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }

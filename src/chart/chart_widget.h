@@ -105,6 +105,14 @@ public:
     void SetMoment(std::optional<OverlayPoint> at, const QString& readout = {});
     std::optional<OverlayPoint> Moment() const { return moment_; }
     QString MomentReadout() const { return moment_ ? momentReadout_ : QString(); }
+    // A legend of coloured lines and their texts in the plot's top left
+    // corner, in as many columns as the plot's height needs; none: empty.
+    struct LegendEntry {
+        QColor colour;
+        QString text;
+    };
+    void SetLegend(std::vector<LegendEntry> entries);
+    const std::vector<LegendEntry>& Legend() const { return legend_; }
     // The data under the pointer while it is over the plot; none otherwise.
     std::optional<OverlayPoint> PointerData() const;
     // Pixels a unit of data on each axis at the current view.
@@ -218,6 +226,7 @@ private:
     const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
     void PaintMoment(QPainter& painter, const Layout& layout) const;
     void PaintMomentReadout(QPainter& painter) const;
+    void PaintLegend(QPainter& painter, const Layout& layout) const;
 
     // The pointer readout: follows the pointer while no button is held.
     void TrackPointer(QPointF position);
@@ -258,6 +267,7 @@ private:
     bool stepDots_ = false;
     QString xName_ = QStringLiteral("x"), yName_ = QStringLiteral("y");
     std::optional<OverlayPoint> moment_;
+    std::vector<LegendEntry> legend_;
     QString momentReadout_;
 };
 

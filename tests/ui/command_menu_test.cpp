@@ -41,6 +41,7 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Открыть сценарий…", "Ctrl+O"},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
                                 {"Справка", "F1"},
+                                {"Семейство…", ""},
                                 {"Воспроизведение…", ""}};
 
 QMenu* MenuAfter(ShownWindow& w, const std::function<void()>& click) {

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
+#include "ui/charts/curve_family_commands.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/pictures.h"
 #include "ui/files/result_commands.h"
@@ -217,6 +219,45 @@ private slots:
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("X(t)"));
         QCOMPARE(f.Series1->Store().Bounds().maxY, f.Series2->Store().Bounds().maxX);
+    }
+
+    // «Семейство»: k from 0 to 1 in five values, each curve as a START with
+    // its k draws it, a colour and a legend line a value; E(t) runs it again,
+    // START replaces it.
+    void familyOfCurvesWithItsLegend() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        w.Start();
+        QSignalSpy drawn(&f.Family(), &FamilyCommands::Drawn);
+        f.Family().Start({.Parameter = FamilyParameter::Drag, .From = 0, .To = 1, .Count = 5});
+        QVERIFY(drawn.wait(60000));
+        QCOMPARE(f.Series2->Count(), 0);
+        QCOMPARE(f.Chart1->Earlier().Size(), 5u);
+        QCOMPARE(f.Chart2->Earlier().Size(), 5u);
+        QStringList legend;
+        for (const ChartWidget::LegendEntry& entry : f.Chart2->Legend()) legend << entry.text;
+        QCOMPARE(legend, QStringList({"k = 0", "k = 0,25", "k = 0,5", "k = 0,75", "k = 1"}));
+        QCOMPARE(f.Chart2->Legend().front().colour.rgb() & 0xFFFFFFu, f.Chart2->Earlier().Curve(0).Stored(0).rgb);
+        QVERIFY(f.Chart2->Earlier().Curve(0).Stored(0).rgb != f.Chart2->Earlier().Curve(4).Stored(0).rgb);
+        const Extent familyLast = f.Chart2->Earlier().Curve(3).Bounds();
+
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("E(t)")));
+        QVERIFY(drawn.wait(60000));
+        QCOMPARE(f.Chart1->Legend().size(), 5u);
+        QVERIFY(f.Chart1->Earlier().Curve(0).Bounds().maxY > 20);  // energies, not heights
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("z(t)")));
+        QVERIFY(drawn.wait(60000));
+
+        // A START with k = 0,75 draws the family's fourth curve; the family goes.
+        f.Edit1->setText(QStringLiteral("0,75"));
+        w.Start();
+        QVERIFY(f.Chart2->Legend().empty() && f.Chart2->Earlier().Empty());
+        const Extent single = f.Series2->Store().Bounds();
+        QCOMPARE(single.minX, familyLast.minX);
+        QCOMPARE(single.maxX, familyLast.maxX);
+        QCOMPARE(single.minY, familyLast.minY);
+        QCOMPARE(single.maxY, familyLast.maxY);
+        QVERIFY(w.errors.empty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "chart/chart_widget.h"
 #include "chart/earlier_curves.h"
 #include "numeric/number_text.h"
+#include "ui/charts/curve_family_commands.h"
 #include "ui/charts/moment_marker.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
@@ -170,6 +171,7 @@ void PlaneAids::ApplyQuantity(TimeQuantity quantity) {
                                                     : quantity == TimeQuantity::Velocity ? QStringLiteral("v")
                                                                                          : QStringLiteral("E"));
     form_.Marker().Refresh();
+    form_.Family().QuantityChanged();
 }
 
 void PlaneAids::ChooseQuantity(TimeQuantity quantity) {

@@ -10,6 +10,7 @@
 #include "chart/line_series.h"
 #include "numeric/number_text.h"
 #include "simulation/run.h"
+#include "ui/charts/curve_family_commands.h"
 #include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/charts/playback_window.h"
@@ -73,6 +74,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
     results_->RunEnded(outcome.Accepted, outcome.Failure);
     EndDetailHold(outcome.Accepted);
     if (outcome.Failure) std::rethrow_exception(outcome.Failure);
+    family_->CurvesReplaced();
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
@@ -88,6 +90,7 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 void MainWindow::Button3Click() {
     ClearSeries(*Series1, *Series2);
     ClearDetailSources();
+    family_->CurvesReplaced();
     aids_->Cleared();
     marker_->Cleared();
     player_->RunShown();

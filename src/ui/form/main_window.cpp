@@ -10,6 +10,7 @@
 
 #include "chart/chart_widget.h"
 #include "ui/app/fonts.h"
+#include "ui/charts/curve_family_commands.h"
 #include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/charts/playback_window.h"
@@ -112,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
         {.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] { ShowHelp(); }});
     // Before the aids, which mark its moment again as they set the quantity.
     marker_ = new MomentMarker(*this);
+    family_ = new FamilyCommands(*this);
     aids_ = new PlaneAids(*this);
     player_ = new PlaybackWindow(*this);
     CreateDetailReplays();

@@ -38,6 +38,7 @@ class MethodSelector;
 class PlaneAids;
 class MomentMarker;
 class PlaybackWindow;
+class FamilyCommands;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -122,6 +123,8 @@ public:
     MomentMarker& Marker() { return *marker_; }
     // Playback of the accepted run along both charts (Space on a chart).
     PlaybackWindow& Player() { return *player_; }
+    // «Семейство…»: one input over a range, drawn as a family of curves.
+    FamilyCommands& Family() { return *family_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -167,6 +170,7 @@ private:
     PlaneAids* aids_;
     MomentMarker* marker_;
     PlaybackWindow* player_;
+    FamilyCommands* family_;
     bool startHadFocus_ = false;
 };
 

@@ -37,6 +37,11 @@ public:
     ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {},
                    std::int32_t stepCount = 0);
     void OnPoints(std::span<const TrajectoryPoint> points) override;
+    // Colours of a family's curve in place of the two series' own.
+    void SetColours(std::uint32_t timeRgb, std::uint32_t phaseRgb) {
+        timeRgb_ = timeRgb;
+        phaseRgb_ = phaseRgb;
+    }
 
     PointStore TimePoints;
     PointStore PhasePoints;
@@ -49,6 +54,8 @@ private:
     ValueOrder timeOrder_;
     ValueOrder phaseOrder_;
     TimeCurve timeCurve_;
+    std::uint32_t timeRgb_ = kTimePointRgb;
+    std::uint32_t phaseRgb_ = kPhasePointRgb;
     // (T, E) pairs of one batch; grows to the largest batch once.
     std::vector<double> energies_;
 };

@@ -10,19 +10,24 @@ PassTrace::PassTrace(std::int32_t stepCount) {
     const auto steps = static_cast<std::int64_t>(std::max<std::int32_t>(stepCount, 0));
     const auto limit = static_cast<std::int64_t>(kTracePoints);
     stride_ = std::max<std::int64_t>(1, (steps + limit - 1) / limit);
-    points_.reserve(static_cast<std::size_t>(std::min(limit, steps / stride_ + 1)));
+    limit_ = static_cast<std::size_t>(std::min(limit, (steps + stride_ - 1) / stride_));
+    points_.reserve(limit_);
 }
 
 void PassTrace::OnPoints(std::span<const TrajectoryPoint> points) {
+    // Every stride-th step from the first, as the counts of the pass go: the
+    // kept ones picked out of the batch, not each step tested.
+    const auto size = static_cast<std::int64_t>(points.size());
+    std::int64_t next = skipped_ == 0 ? 0 : stride_ - skipped_;
+    skipped_ = (skipped_ + size) % stride_;
     if (stride_ == 1) {
-        points_.insert(points_.end(), points.begin(), points.end());
+        const std::size_t room = limit_ - points_.size();
+        points_.insert(points_.end(), points.begin(),
+                       points.begin() + static_cast<std::ptrdiff_t>(std::min(room, points.size())));
         return;
     }
-    // Every stride-th step from the first, as the counts of the pass go.
-    for (const TrajectoryPoint& point : points) {
-        if (skipped_ == 0) points_.push_back(point);
-        if (++skipped_ == stride_) skipped_ = 0;
-    }
+    for (; next < size && points_.size() < limit_; next += stride_)
+        points_.push_back(points[static_cast<std::size_t>(next)]);
 }
 
 std::size_t NearestInTime(std::span<const TrajectoryPoint> points, double t) {

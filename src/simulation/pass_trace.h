@@ -19,7 +19,9 @@ inline constexpr std::size_t kTracePoints = std::size_t{1} << 18;  // 6 MB
 class PassTrace : public TrajectorySink {
 public:
     // Sized for a pass of `stepCount` steps: room for all of them is taken
-    // at once, so a batch appends without reallocating.
+    // at once, so a batch appends without reallocating. A trace of no count
+    // keeps nothing; one handed more steps than its count keeps no more
+    // than kTracePoints.
     explicit PassTrace(std::int32_t stepCount = 0);
     void OnPoints(std::span<const TrajectoryPoint> points) override;
 
@@ -30,6 +32,7 @@ public:
 private:
     std::int64_t stride_ = 1;
     std::int64_t skipped_ = 0;  // steps seen since the last kept one
+    std::size_t limit_ = 0;
     std::vector<TrajectoryPoint> points_;
 };
 

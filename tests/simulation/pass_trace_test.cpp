@@ -76,6 +76,13 @@ TEST(PassTrace, KeepsThePassesPoints) {
             ExpectSamePoint(trace.Points()[i], all.points[i * stride]);
         ExpectSamePoint(trace.Points().back(), all.points[(trace.Points().size() - 1) * stride]);
     }
+    // A trace of no count keeps nothing, one of too small a count no more
+    // than it: memory stays bounded whatever a sink is handed.
+    PassTrace none, small(100);
+    RunPass(params, settings, 2560, {.Sink = &none});
+    RunPass(params, settings, 2560, {.Sink = &small});
+    EXPECT_TRUE(none.Points().empty());
+    EXPECT_EQ(small.Points().size(), 100u);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "driven_window.h"
 #include "chart/chart_widget.h"
+#include "driven_window.h"
 #include "simulation/curve_family.h"
 #include "simulation/playback.h"
 #include "ui/charts/moment_marker.h"
@@ -55,15 +55,31 @@ MainWindow* WindowWithRun(benchmark::State& state) {
     return form;
 }
 
-void Repaint(MainWindow& form) {
-    form.Chart1->repaint();
-    form.Chart2->repaint();
-}
+// Counts the charts' paints, so that a figure from frames that painted
+// nothing is no figure.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(MainWindow& form) {
+        form.Chart1->installEventFilter(this);
+        form.Chart2->installEventFilter(this);
+    }
+    std::int64_t paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The repaints the changes asked for, now, as the event loop would do them.
+void Repaint() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
 void BM_MarkerFollowsThePointer(benchmark::State& state) {
     MainWindow* form = WindowWithRun(state);
     if (!form) return;
     const QRect wall = form->Chart2->PlotRect();
+    PaintCounter counter(*form);
     int step = 0;
     for (auto _ : state) {
         // Across the plot and back, never twice on one pixel in a row.
@@ -72,8 +88,9 @@ void BM_MarkerFollowsThePointer(benchmark::State& state) {
         QMouseEvent move(QEvent::MouseMove, at, form->Chart2->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(form->Chart2, &move);
-        Repaint(*form);
+        Repaint();
     }
+    state.counters["paints_per_move"] = double(counter.paints) / double(step);
     if (!form->Marker().Index()) state.SkipWithError("no moment was marked");
     state.counters["trace_points"] = double(form->Marker().Trace().Points().size());
     form->close();
@@ -94,6 +111,7 @@ void BM_PlaybackFrame(benchmark::State& state) {
     PlaybackWindow& player = form->Player();
     player.SetClock(clock);
     player.Play();
+    PaintCounter counter(*form);
     const double cpuBefore = CpuSeconds();
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -103,10 +121,10 @@ void BM_PlaybackFrame(benchmark::State& state) {
             player.Play();
         }
         player.Tick();
-        Repaint(*form);
-        player.Axis().repaint();
+        Repaint();
         ++frames;
     }
+    state.counters["paints_per_frame"] = double(counter.paints) / double(frames);
     const double cpuPerFrame = (CpuSeconds() - cpuBefore) / double(frames);
     state.counters["core_share_at_60fps"] = cpuPerFrame * 60;
     form->close();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
@@ -251,10 +252,16 @@ void ChartWidget::PaintPanel(QPainter& painter, Curves curves) const {
     Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), curves);
 }
 
-void ChartWidget::paintEvent(QPaintEvent*) {
+void ChartWidget::paintEvent(QPaintEvent* event) {
     repaintPending_ = false;
     QPainter painter(this);
-    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece());
+    if (event->region() == QRegion(rect())) {
+        panelValid_ = false;
+        Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), Curves::AsOnScreen, false);
+    } else {
+        PaintFromPanel(painter);
+    }
+    PaintMoment(painter, CurrentLayout());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
     PaintDetailNote(painter);
     PaintPointerReadout(painter);
@@ -285,7 +292,7 @@ void ChartWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
-                        Curves curves) const {
+                        Curves curves, bool moment) const {
     const Layout& layout = CurrentLayout();
     PaintBackground(painter);
     PaintTitle(painter, layout);
@@ -297,7 +304,7 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, st
         PaintSeries(painter, layout, first, second);
     }
     PaintOverlayOver(painter, layout, curves);
-    PaintMoment(painter, layout);
+    if (moment) PaintMoment(painter, layout);
     PaintLegend(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
@@ -503,8 +510,9 @@ void ChartWidget::TrackPointer(QPointF position) {
     std::optional<QPointF> over;
     if (CurrentLayout().wall.contains(position.toPoint())) over = position;
     if (over == pointer_) return;
+    const QRegion before = MovingArea();
     pointer_ = over;
-    update();
+    update(before | MovingArea());
     if (over) emit PointerMoved();
 }
 

@@ -9,7 +9,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -203,8 +205,13 @@ private:
     double EffectiveRatio(double devicePixelRatio) const;
 
     QImage Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second, double devicePixelRatio) const;
+    // `moment`: with the marked moment's ring (the screen paints it apart).
     void Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
-               Curves curves = Curves::AsOnScreen) const;
+               Curves curves = Curves::AsOnScreen, bool moment = true) const;
+    // What a moment or a pointer move repaints: the ring and both readouts'
+    // boxes. The rest comes from the panel as last painted whole.
+    QRegion MovingArea() const;
+    void PaintFromPanel(QPainter& painter) const;
     void PaintBackground(QPainter& painter) const;
     void PaintTitle(QPainter& painter, const Layout& layout) const;
     void PaintGrid(QPainter& painter, const Layout& layout, Curves curves) const;
@@ -268,6 +275,10 @@ private:
     QString xName_ = QStringLiteral("x"), yName_ = QStringLiteral("y");
     std::optional<OverlayPoint> moment_;
     std::vector<LegendEntry> legend_;
+    // The panel without ring and readouts, kept for repaints of MovingArea
+    // alone: any other change repaints the whole widget, which drops it.
+    mutable QPixmap panel_;
+    mutable bool panelValid_ = false;
     QString momentReadout_;
 };
 

@@ -2,6 +2,7 @@
 // moment lies and its values in a box of their own, and what a caller needs
 // to find the moment under the pointer (the data there and the scales).
 #include <QPainter>
+#include <cmath>
 
 #include "chart/chart_widget.h"
 #include "chart/overlay_painter.h"
@@ -22,9 +23,45 @@ void ChartWidget::SetAxisNames(const QString& x, const QString& y) {
 }
 
 void ChartWidget::SetMoment(std::optional<OverlayPoint> at, const QString& readout) {
+    const QRegion before = MovingArea();
     moment_ = at;
     momentReadout_ = readout;
-    update();
+    update(before | MovingArea());
+}
+
+QRegion ChartWidget::MovingArea() const {
+    const Layout& layout = CurrentLayout();
+    const QPoint pointer = pointer_ ? pointer_->toPoint() : QPoint(-1, -1);
+    const QFontMetrics metrics(labelFont_);
+    const auto textSize = [&](const QString& text) { return QSize(metrics.horizontalAdvance(text), metrics.height()); };
+    // A pixel or two beyond each shape: antialiasing and the pens' width.
+    constexpr int kBorder = 3;
+    QRegion area;
+    if (const QString text = PointerReadout(); !text.isEmpty())
+        area |= PointerReadoutBox(layout.wall, textSize(text), pointer).adjusted(-kBorder, -kBorder, kBorder, kBorder);
+    if (const QString text = MomentReadout(); !text.isEmpty())
+        area |= MomentReadoutBox(layout.wall, textSize(text), pointer).adjusted(-kBorder, -kBorder, kBorder, kBorder);
+    if (moment_) {
+        const QPointF at = OverlayMapping(layout.wall, layout.x, layout.y).ToPoint(*moment_);
+        const double reach = kRingRadius + 3 + kBorder + 2;
+        area |= QRectF(at - QPointF(reach, reach), at + QPointF(reach, reach)).toAlignedRect() & layout.wall;
+    }
+    return area;
+}
+
+// The panel painted once whole, without what moves, at the screen's pixels;
+// the painter is clipped to what is repainted.
+void ChartWidget::PaintFromPanel(QPainter& painter) const {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (!panelValid_ || panel_.size() != pixels || panel_.devicePixelRatio() != ratio) {
+        panel_ = QPixmap(pixels);
+        panel_.setDevicePixelRatio(ratio);
+        QPainter panelPainter(&panel_);
+        Paint(panelPainter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), Curves::AsOnScreen, false);
+        panelValid_ = true;
+    }
+    painter.drawPixmap(0, 0, panel_);
 }
 
 std::optional<OverlayPoint> ChartWidget::PointerData() const {

@@ -91,7 +91,7 @@ public:
     // The series' points become the newest of the earlier curves, drawn
     // lighter behind the series; the axes span them all.
     void KeepSeriesAsEarlierCurve() { KeepEarlierCurve(series_.Store()); }
-    void KeepEarlierCurve(const PointStore& curve);
+    void KeepEarlierCurve(const PointStore& curve, EarlierCurves::Shade shade = EarlierCurves::Shade::Lightened);
     void ClearEarlierCurves();
     const EarlierCurves& Earlier() const { return earlier_; }
     // Dots at the series' points where its steps lie apart on the screen.

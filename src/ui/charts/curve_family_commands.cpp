@@ -41,10 +41,10 @@ private:
 };
 
 // Saturated hues around the circle short of red again, so the first and the
-// last value stay apart; the charts draw them lightened.
+// last value stay apart; dark enough for the time chart's green.
 std::uint32_t MemberRgb(std::size_t member, std::size_t count) {
     const int hue = static_cast<int>(300 * member / std::max<std::size_t>(1, count - 1));
-    return QColor::fromHsv(hue, 255, 200).rgb() & 0xFFFFFFu;
+    return QColor::fromHsv(hue, 255, 150).rgb() & 0xFFFFFFu;
 }
 
 QString ValueText(double value, const std::string& separator) {
@@ -187,9 +187,9 @@ void FamilyCommands::Show(const Inputs& inputs, Outcome& outcome) {
     const QString name = FamilyParameterName(inputs.Request.Parameter);
     for (std::size_t i = 0; i < outcome.Sinks.size(); ++i) {
         const ChartStoreSink& sink = *outcome.Sinks[i];
-        form_.Chart1->KeepEarlierCurve(sink.TimePoints);
-        form_.Chart2->KeepEarlierCurve(sink.PhasePoints);
-        const QColor drawn = QColor::fromRgb(Lightened(MemberRgb(i, outcome.Sinks.size())));
+        form_.Chart1->KeepEarlierCurve(sink.TimePoints, EarlierCurves::Shade::AsStored);
+        form_.Chart2->KeepEarlierCurve(sink.PhasePoints, EarlierCurves::Shade::AsStored);
+        const QColor drawn = QColor::fromRgb(MemberRgb(i, outcome.Sinks.size()));
         legend.push_back(
             {drawn, name + QStringLiteral(" = ") + ValueText(outcome.Values[i], form_.DecimalSeparator())});
     }

@@ -50,9 +50,10 @@ BallAxis::BallAxis(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Шарик на оси z"));
 }
 
-void BallAxis::SetRange(double lo, double hi) {
+void BallAxis::SetRange(double lo, double hi, const QString& decimalSeparator) {
     lo_ = lo;
     hi_ = hi > lo ? hi : lo + 1;
+    separator_ = decimalSeparator;
     update();
 }
 
@@ -76,10 +77,11 @@ void BallAxis::paintEvent(QPaintEvent*) {
     painter.drawLine(x, 8, x, height() - 8);
     painter.drawLine(x, 8, x - 4, 16);  // the axis points up, as z does
     painter.drawLine(x, 8, x + 4, 16);
-    painter.drawText(QPoint(x + 8, 18), QStringLiteral("z"));
+    painter.drawText(QPoint(x - 16, 18), QStringLiteral("z"));
     const int top = YOf(hi_), bottom = YOf(lo_);
-    painter.drawText(QPoint(x + 8, top + 4), QString::number(hi_, 'g', 3));
-    painter.drawText(QPoint(x + 8, bottom + 4), QString::number(lo_, 'g', 3));
+    const auto label = [this](double value) { return QString::number(value, 'g', 3).replace('.', separator_); };
+    painter.drawText(QPoint(x + 8, top + 4), label(hi_));
+    painter.drawText(QPoint(x + 8, bottom + 4), label(lo_));
     painter.drawLine(x - 3, top, x + 3, top);
     painter.drawLine(x - 3, bottom, x + 3, bottom);
     if (!z_) return;
@@ -172,7 +174,7 @@ void PlaybackWindow::Restart() {
             lo = std::min(lo, p.Z);
             hi = std::max(hi, p.Z);
         }
-        axis_->SetRange(lo, hi);
+        axis_->SetRange(lo, hi, QString::fromStdString(form_.DecimalSeparator()));
     }
     axis_->SetBall(std::nullopt);
     playButton_->setEnabled(CanPlay());
@@ -224,6 +226,10 @@ void PlaybackWindow::Seek(double time) {
 
 void PlaybackWindow::SetSpeed(double speed) {
     playback_->SetSpeed(speed);
+    // The list shows the speed however it was set.
+    const QSignalBlocker quiet(speeds_);
+    for (int i = 0; i < speeds_->count(); ++i)
+        if (speeds_->itemData(i).toDouble() == playback_->Speed()) speeds_->setCurrentIndex(i);
     Tick();
 }
 

@@ -35,7 +35,7 @@ class BallAxis : public QWidget {
     Q_OBJECT
 public:
     explicit BallAxis(QWidget* parent = nullptr);
-    void SetRange(double lo, double hi);
+    void SetRange(double lo, double hi, const QString& decimalSeparator);
     void SetBall(std::optional<double> z);
     std::optional<double> Ball() const { return z_; }
     // The ball's centre in the widget, for tests; meaningful with a ball.
@@ -49,6 +49,7 @@ private:
     int YOf(double z) const;
 
     double lo_ = 0, hi_ = 1;
+    QString separator_ = QStringLiteral(".");
     std::optional<double> z_;
 };
 

@@ -75,6 +75,10 @@ measure_all() {
   taskset -c "$cpu" "$build/bench/ui/wheel_redraw_bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true 2>&1 | medians
 
+  section explore "exploring a run: the marker, playback's frames, a family of 20 runs (core $cpu, medians of 5)"
+  taskset -c "$cpu" "$build/bench/ui/explore_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>&1 | medians
+
   section long "long runs"
   LONG_RUN_REPEATS="${LONG_RUN_REPEATS:-5}" "$root/bench/long_run/long_run.sh" "$build" 1e-6
 

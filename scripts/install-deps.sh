@@ -13,6 +13,7 @@ packages=(
   python3-venv python3-setuptools python3-wheel python3-build python3-mypy python3-nbclient python3-nbformat python3-ipykernel python3-pandas python3-distributed
   bash-completion zsh
   poppler-utils
+  zlib1g-dev
 )
 packages+=("$@")
 

@@ -41,7 +41,8 @@ std::uint64_t EndZBits(Recording recording) {
         pipeline.Finish();
         if (last.last.Z != result.End.Z) return 0;
     } else {
-        ChartStoreSink stores(ValueOrder::Ascending, ValueOrder::Insertion);
+        // With the count, as the window makes it: its trace too.
+        ChartStoreSink stores(ValueOrder::Ascending, ValueOrder::Insertion, {}, kSteps);
         PipelinedSink pipeline(stores);
         result = RunPass(params, settings, kSteps, {.Sink = &pipeline});
         pipeline.Finish();

@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QWheelEvent>
 
-#include "driven_window.h"
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
+#include "driven_window.h"
 #include "ui/explore/exploration.h"
 #include "ui/form/method_selector.h"
 
@@ -27,8 +27,8 @@ constexpr WheelCase kCases[] = {{0, "0.1", 1}, {1, "0.1", 1}, {1, "1e-8", 1}, {0
 
 void Notch(QWidget& field, int direction) {
     const QPointF at(field.width() / 2.0, field.height() / 2.0);
-    QWheelEvent event(at, field.mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, field.mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(&field, &event);
 }
 
@@ -61,7 +61,11 @@ void BM_WheelNotchToRedrawnCharts(benchmark::State& state) {
 }
 // The run is on a thread of its own: the CPU time is the process's, which
 // on one core is the wall time when nothing else takes the core.
-BENCHMARK(BM_WheelNotchToRedrawnCharts)->DenseRange(0, 4)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelNotchToRedrawnCharts)
+    ->DenseRange(0, 4)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zevlon

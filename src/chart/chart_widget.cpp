@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
@@ -251,13 +252,20 @@ void ChartWidget::PaintPanel(QPainter& painter, Curves curves) const {
     Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), curves);
 }
 
-void ChartWidget::paintEvent(QPaintEvent*) {
+void ChartWidget::paintEvent(QPaintEvent* event) {
     repaintPending_ = false;
     QPainter painter(this);
-    Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece());
+    if (event->region() == QRegion(rect())) {
+        panelValid_ = false;
+        Paint(painter, DrawnStore().FirstPiece(), DrawnStore().SecondPiece(), Curves::AsOnScreen, false);
+    } else {
+        PaintFromPanel(painter);
+    }
+    PaintMoment(painter, CurrentLayout());
     if (drag_ == Drag::Zoom) PaintZoomRectangle(painter);
     PaintDetailNote(painter);
     PaintPointerReadout(painter);
+    PaintMomentReadout(painter);
     if (hasFocus()) PaintFocusFrame(painter);
     // Whatever changed the picture may have taken the view past the cells.
     ScheduleDetailCheck();
@@ -284,7 +292,7 @@ void ChartWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
-                        Curves curves) const {
+                        Curves curves, bool moment) const {
     const Layout& layout = CurrentLayout();
     PaintBackground(painter);
     PaintTitle(painter, layout);
@@ -296,6 +304,8 @@ void ChartWidget::Paint(QPainter& painter, std::span<const ChartPoint> first, st
         PaintSeries(painter, layout, first, second);
     }
     PaintOverlayOver(painter, layout, curves);
+    if (moment) PaintMoment(painter, layout);
+    PaintLegend(painter, layout);
     PaintAxes(painter, layout);
     PaintSunkenEdge(painter);
 }
@@ -500,8 +510,10 @@ void ChartWidget::TrackPointer(QPointF position) {
     std::optional<QPointF> over;
     if (CurrentLayout().wall.contains(position.toPoint())) over = position;
     if (over == pointer_) return;
+    const QRegion before = MovingArea();
     pointer_ = over;
-    update();
+    update(before | MovingArea());
+    if (over) emit PointerMoved();
 }
 
 void ChartWidget::leaveEvent(QEvent* event) {
@@ -524,7 +536,7 @@ QString ChartWidget::PointerReadout() const {
     }
     return PointerReadoutText(mapping.XAt(pointer_->x()), mapping.YAt(pointer_->y()),
                               TickLabelFormat(layout.xStep, maxAbsX, separators_),
-                              TickLabelFormat(layout.yStep, maxAbsY, separators_));
+                              TickLabelFormat(layout.yStep, maxAbsY, separators_), xName_, yName_);
 }
 
 void ChartWidget::PaintPointerReadout(QPainter& painter) const {

@@ -9,7 +9,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -95,12 +97,34 @@ public:
     // The series' points become the newest of the earlier curves, drawn
     // lighter behind the series; the axes span them all.
     void KeepSeriesAsEarlierCurve() { KeepEarlierCurve(series_.Store()); }
-    void KeepEarlierCurve(const PointStore& curve);
+    void KeepEarlierCurve(const PointStore& curve, EarlierCurves::Shade shade = EarlierCurves::Shade::Lightened);
     void ClearEarlierCurves();
     const EarlierCurves& Earlier() const { return earlier_; }
     // Dots at the series' points where its steps lie apart on the screen.
     void SetStepDots(bool shown);
     bool StepDots() const { return stepDots_; }
+    // The names the pointer readout gives the axes' values; "x" and "y" until set.
+    void SetAxisNames(const QString& x, const QString& y);
+    // One moment of the run marked on the plot (chart_widget_moment.cpp): a
+    // ring at `at` in data coordinates, and `readout` in the readout's box
+    // in a box of its own at the plot's bottom right (its top left while the
+    // pointer is there), whether or not the pointer is over the plot; none:
+    // no moment.
+    void SetMoment(std::optional<OverlayPoint> at, const QString& readout = {});
+    std::optional<OverlayPoint> Moment() const { return moment_; }
+    QString MomentReadout() const { return moment_ ? momentReadout_ : QString(); }
+    // A legend of coloured lines and their texts in the plot's top left
+    // corner, in as many columns as the plot's height needs; none: empty.
+    struct LegendEntry {
+        QColor colour;
+        QString text;
+    };
+    void SetLegend(std::vector<LegendEntry> entries);
+    const std::vector<LegendEntry>& Legend() const { return legend_; }
+    // The data under the pointer while it is over the plot; none otherwise.
+    std::optional<OverlayPoint> PointerData() const;
+    // Pixels a unit of data on each axis at the current view.
+    OverlayPoint PixelsPerUnit() const;
     // `value` rounded to the precision the pointer readout shows on `axis`.
     double RoundedAsReadout(Axis axis, double value) const;
 
@@ -148,6 +172,8 @@ signals:
     void DetailCancelled();
     // A double click of the left button on the plot, at the data under it.
     void PlotDoubleClicked(double x, double y);
+    // The pointer moved over the plot with no button held (PointerData).
+    void PointerMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -191,8 +217,13 @@ private:
     double EffectiveRatio(double devicePixelRatio) const;
 
     QImage Render(std::span<const ChartPoint> first, std::span<const ChartPoint> second, double devicePixelRatio) const;
+    // `moment`: with the marked moment's ring (the screen paints it apart).
     void Paint(QPainter& painter, std::span<const ChartPoint> first, std::span<const ChartPoint> second,
-               Curves curves = Curves::AsOnScreen) const;
+               Curves curves = Curves::AsOnScreen, bool moment = true) const;
+    // What a moment or a pointer move repaints: the ring and both readouts'
+    // boxes. The rest comes from the panel as last painted whole.
+    QRegion MovingArea() const;
+    void PaintFromPanel(QPainter& painter) const;
     void PaintBackground(QPainter& painter) const;
     void PaintTitle(QPainter& painter, const Layout& layout) const;
     void PaintGrid(QPainter& painter, const Layout& layout, Curves curves) const;
@@ -214,6 +245,9 @@ private:
     const OverlayMarker* MarkerUnderPointer(const Layout& layout) const;
     // Where the overlay's marked points are drawn, which the readout keeps clear of.
     std::vector<QPointF> MarkerCentres(const Layout& layout) const;
+    void PaintMoment(QPainter& painter, const Layout& layout) const;
+    void PaintMomentReadout(QPainter& painter) const;
+    void PaintLegend(QPainter& painter, const Layout& layout) const;
 
     // The pointer readout: follows the pointer while no button is held.
     void TrackPointer(QPointF position);
@@ -253,6 +287,14 @@ private:
     mutable ChartOverlay overlay_;
     EarlierCurves earlier_;
     bool stepDots_ = false;
+    QString xName_ = QStringLiteral("x"), yName_ = QStringLiteral("y");
+    std::optional<OverlayPoint> moment_;
+    std::vector<LegendEntry> legend_;
+    // The panel without ring and readouts, kept for repaints of MovingArea
+    // alone: any other change repaints the whole widget, which drops it.
+    mutable QPixmap panel_;
+    mutable bool panelValid_ = false;
+    QString momentReadout_;
 };
 
 }  // namespace zevlon

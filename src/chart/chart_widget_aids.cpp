@@ -35,8 +35,8 @@ void ChartWidget::RefreshOverlay() {
     update();
 }
 
-void ChartWidget::KeepEarlierCurve(const PointStore& curve) {
-    earlier_.Keep(curve);
+void ChartWidget::KeepEarlierCurve(const PointStore& curve, EarlierCurves::Shade shade) {
+    earlier_.Keep(curve, shade);
     InvalidateLayout();
     update();
 }

@@ -73,13 +73,13 @@ std::vector<ChartPoint> ReducedCurve(const PointStore& curve, std::size_t budget
     return ReduceOnGrid(points, bounds, 0.5, columns);
 }
 
-void EarlierCurves::Keep(const PointStore& curve) {
+void EarlierCurves::Keep(const PointStore& curve, Shade shade) {
     if (curve.Empty()) return;
     PointStore copy(curve.Mode(), kCurveCapacity);
     // In list order, appended: the copy keeps the series' order whatever
     // order its points were once added by.
     for (ChartPoint point : ReducedCurve(curve, kCurvePoints)) {
-        point.rgb = Lightened(point.rgb);
+        if (shade == Shade::Lightened) point.rgb = Lightened(point.rgb);
         copy.Add(point, ValueOrder::Insertion);
     }
     if (curves_.size() == kMaxCurves) curves_.pop_front();

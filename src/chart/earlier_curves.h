@@ -27,8 +27,11 @@ public:
     // 20 curves of 2^13 points cost a redraw less than one full path store.
     static constexpr std::size_t kCurvePoints = std::size_t{1} << 13;
 
-    // Copies the stored points of `curve`, lightened; an empty store adds nothing.
-    void Keep(const PointStore& curve);
+    // Copies the stored points of `curve`, lightened unless a family's
+    // curves, each of a colour of its own, are kept as they are; an empty
+    // store adds nothing.
+    enum class Shade { Lightened, AsStored };
+    void Keep(const PointStore& curve, Shade shade = Shade::Lightened);
     void Clear() { curves_.clear(); }
 
     bool Empty() const { return curves_.empty(); }

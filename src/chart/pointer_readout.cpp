@@ -14,8 +14,9 @@ constexpr double kMarkRoom = 5;
 
 }  // namespace
 
-QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, const TickLabelFormat& yFormat) {
-    return QStringLiteral("x = %1; y = %2").arg(xFormat(x), yFormat(y));
+QString PointerReadoutText(double x, double y, const TickLabelFormat& xFormat, const TickLabelFormat& yFormat,
+                           const QString& xName, const QString& yName) {
+    return QStringLiteral("%1 = %2; %3 = %4").arg(xName, xFormat(x), yName, yFormat(y));
 }
 
 QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer, std::span<const QPointF> keepClear) {
@@ -40,6 +41,15 @@ QRect PointerReadoutBox(const QRect& wall, QSize textSize, QPoint pointer, std::
     }
     // A plot too small for the box anywhere but under the pointer.
     return fewest < 0 ? QRect(corners[1], size) : best;
+}
+
+QRect MomentReadoutBox(const QRect& wall, QSize textSize, QPoint pointer) {
+    const QSize size = textSize + QSize(2 * kPadding, 2 * kPadding);
+    QRect box(QPoint(0, 0), size);
+    box.moveBottomRight(QPoint(wall.right() - kInset, wall.bottom() - kInset));
+    if (box.adjusted(-kInset, -kInset, kInset, kInset).contains(pointer))
+        box.moveTopLeft(QPoint(wall.left() + kInset, wall.top() + kInset));
+    return box;
 }
 
 void PaintPointerReadout(QPainter& painter, const QRect& box, const QString& text, const QFont& font) {

@@ -145,8 +145,8 @@ bool IsFlag(std::string_view name) {
 
 bool TakesValue(std::string_view name) {
     static constexpr std::string_view kValueOptions[] = {
-        "--drag",     "--density",  "--scale-height", "--z0",     "--v0",       "--tolerance",
-        "--duration", "--method",   "--rtol",         "--atol",   "--steps",    "--max-steps",
+        "--drag",     "--density",  "--scale-height", "--z0",     "--v0",        "--tolerance",
+        "--duration", "--method",   "--rtol",         "--atol",   "--steps",     "--max-steps",
         "--points",   "--scenario", "--variants",     "--output", "--csv-style", "--level"};
     for (std::string_view option : kValueOptions) {
         if (name == option) return true;

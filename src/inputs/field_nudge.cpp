@@ -107,8 +107,8 @@ bool ReadsAsNumber(std::string_view text, std::string_view separator) {
 
 }  // namespace
 
-std::optional<std::string> NudgedFieldText(std::string_view text, std::string_view separator,
-                                           NudgeDirection direction, NudgeSize size) {
+std::optional<std::string> NudgedFieldText(std::string_view text, std::string_view separator, NudgeDirection direction,
+                                           NudgeSize size) {
     if (!ReadsAsNumber(text, separator)) return std::nullopt;
     std::optional<TypedNumber> typed = SplitTypedNumber(text, separator);
     if (!typed) return std::nullopt;
@@ -134,8 +134,10 @@ std::optional<std::string> NudgedFieldText(std::string_view text, std::string_vi
     if (typed->integerDigits.empty() && integerPart == "0") integerPart.clear();
 
     std::string result(typed->leadingSpaces);
-    if (next.negative && !isZero) result.push_back('-');
-    else if (typed->sign == '+') result.push_back('+');
+    if (next.negative && !isZero)
+        result.push_back('-');
+    else if (typed->sign == '+')
+        result.push_back('+');
     result += integerPart;
     if (typed->hasSeparator || fractionWidth > 0) result.append(separator);
     result += fractionPart;

@@ -32,7 +32,7 @@ enum class NudgeSize { Unit, Coarse, Fine };
 // read (empty, not a number, beyond the double range), has no digit in its
 // mantissa (the separator alone), or when the new text would not read (an
 // overflow at the range's end).
-std::optional<std::string> NudgedFieldText(std::string_view text, std::string_view separator,
-                                           NudgeDirection direction, NudgeSize size);
+std::optional<std::string> NudgedFieldText(std::string_view text, std::string_view separator, NudgeDirection direction,
+                                           NudgeSize size);
 
 }  // namespace zevlon

@@ -35,8 +35,7 @@ std::optional<EventRequest> ReadEventRequest(bool events, const std::vector<doub
     return EventRequest{.Levels = levels};
 }
 
-std::optional<std::vector<RunEvent>> ReferenceEventsIfAvailable(const ModelParams& params,
-                                                                const RunSettings& settings,
+std::optional<std::vector<RunEvent>> ReferenceEventsIfAvailable(const ModelParams& params, const RunSettings& settings,
                                                                 const EventRequest& request) {
     try {
         return study::ComputeReferenceEvents(params, settings, request);

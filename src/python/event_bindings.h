@@ -20,8 +20,7 @@ std::optional<EventRequest> ReadEventRequest(bool events, const std::vector<doub
 
 // The reference's events, or none where the reference is unavailable
 // (reference_unavailable says why). Without the GIL.
-std::optional<std::vector<RunEvent>> ReferenceEventsIfAvailable(const ModelParams& params,
-                                                                const RunSettings& settings,
+std::optional<std::vector<RunEvent>> ReferenceEventsIfAvailable(const ModelParams& params, const RunSettings& settings,
                                                                 const EventRequest& request);
 
 // {"kind", "level", "t", "z", "v"} (and "reference_t", "true_t_errors" with

@@ -76,11 +76,10 @@ bool PythonRunObserver::PollInterpreter() const {
     }
     // Nothing to say before the first pass has reported.
     if (progress_.is_none() || latest_.StepCount == 0) return false;
-    PyObject* const returned =
-        progressTakesTotal_
-            ? PyObject_CallFunction(progress_.ptr(), "iiL", latest_.StepCount, latest_.StepsDone,
-                                    static_cast<long long>(ExpectedSteps()))
-            : PyObject_CallFunction(progress_.ptr(), "ii", latest_.StepCount, latest_.StepsDone);
+    PyObject* const returned = progressTakesTotal_
+                                   ? PyObject_CallFunction(progress_.ptr(), "iiL", latest_.StepCount, latest_.StepsDone,
+                                                           static_cast<long long>(ExpectedSteps()))
+                                   : PyObject_CallFunction(progress_.ptr(), "ii", latest_.StepCount, latest_.StepsDone);
     if (returned == nullptr) {
         failure_.emplace();
         return true;

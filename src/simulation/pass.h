@@ -20,9 +20,9 @@ struct PassResult {
 };
 
 struct PassHooks {
-    int Pass = 0;                     // reported with the progress
-    RunObserver* Observer = nullptr;  // progress and cancellation
-    TrajectorySink* Sink = nullptr;   // receives (T, Z, V) after every step
+    int Pass = 0;                          // reported with the progress
+    RunObserver* Observer = nullptr;       // progress and cancellation
+    TrajectorySink* Sink = nullptr;        // receives (T, Z, V) after every step
     const EventRequest* Events = nullptr;  // the events to find, or none
 };
 

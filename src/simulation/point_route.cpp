@@ -21,7 +21,8 @@ PassResult PointRoute::RunFixed(const ModelParams& params, const RunSettings& se
     if (destination_ && destination_->Timing() != PointTiming::AfterTheResults) {
         sink = destination_->MakeAcceptedSink(stepCount);
     }
-    PassResult pass = RunPass(params, settings, stepCount, {.Observer = observer, .Sink = sink.get(), .Events = events});
+    PassResult pass =
+        RunPass(params, settings, stepCount, {.Observer = observer, .Sink = sink.get(), .Events = events});
     CheckPointTimes(settings, stepCount);
     Accept(params, settings, stepCount);
     recorded_ = std::move(sink);

@@ -31,8 +31,7 @@ std::vector<EventConvergence> EventConvergenceOf(std::span<const PassReport> rep
     for (std::size_t i = 0; i < accepted.size(); ++i) {
         EventConvergence convergence{.Accepted = accepted[i]};
         for (std::size_t j = 0; j < i; ++j) {
-            if (accepted[j].Kind == accepted[i].Kind && accepted[j].Level == accepted[i].Level)
-                ++convergence.Ordinal;
+            if (accepted[j].Kind == accepted[i].Kind && accepted[j].Level == accepted[i].Level) ++convergence.Ordinal;
         }
         if (reference) convergence.Reference = FindEvent(*reference, accepted[i], convergence.Ordinal);
         for (const PassReport& report : reports) {
@@ -46,7 +45,8 @@ std::vector<EventConvergence> EventConvergenceOf(std::span<const PassReport> rep
             if (row.Event && convergence.Reference) {
                 row.TimeError = row.Event->T - convergence.Reference->T;
                 row.ValueError = EventValue(*row.Event) - EventValue(*convergence.Reference);
-                if (!convergence.Passes.empty()) row.TrueOrder = OrderOf(convergence.Passes.back().TimeError, row.TimeError);
+                if (!convergence.Passes.empty())
+                    row.TrueOrder = OrderOf(convergence.Passes.back().TimeError, row.TimeError);
             }
             convergence.Passes.push_back(row);
         }

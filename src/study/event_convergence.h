@@ -22,7 +22,7 @@ double EventValue(const RunEvent& event);
 struct EventInPass {
     int Pass = 0;
     std::int32_t StepCount = 0;
-    std::optional<RunEvent> Event = {};  // none when the pass did not find it
+    std::optional<RunEvent> Event = {};         // none when the pass did not find it
     std::optional<double> TimeDifference = {};  // against the pass before
     std::optional<double> ObservedOrder = {};   // log2 of the ratio of the last two differences
     std::optional<double> TimeError = {};       // against the reference

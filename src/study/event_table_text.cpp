@@ -41,10 +41,17 @@ std::string EventCaption(const RunEvent& event, int ordinal, std::span<const dou
 }
 
 std::vector<std::string> EventTableColumnNames() {
-    return {"Событие", "Проход", "N",
-            "t",       "z",      "v",
-            "Разность t", "Порядок", "Истинная погрешность t",
-            "Погрешность z или v", "Истинный порядок"};
+    return {"Событие",
+            "Проход",
+            "N",
+            "t",
+            "z",
+            "v",
+            "Разность t",
+            "Порядок",
+            "Истинная погрешность t",
+            "Погрешность z или v",
+            "Истинный порядок"};
 }
 
 std::vector<std::vector<std::string>> EventTableRows(std::span<const EventConvergence> events,
@@ -65,8 +72,12 @@ std::vector<std::vector<std::string>> EventTableRows(std::span<const EventConver
             rows.push_back(std::move(cells));
         }
         if (event.Reference) {
-            std::vector<std::string> cells = {caption, "эталон", "", ShortestText(event.Reference->T),
-                                              ShortestText(event.Reference->Z), ShortestText(event.Reference->V)};
+            std::vector<std::string> cells = {caption,
+                                              "эталон",
+                                              "",
+                                              ShortestText(event.Reference->T),
+                                              ShortestText(event.Reference->Z),
+                                              ShortestText(event.Reference->V)};
             cells.resize(EventTableColumnNames().size());
             rows.push_back(std::move(cells));
         }

@@ -182,6 +182,48 @@ private slots:
         QCOMPARE(chart.RoundedAsReadout(ChartWidget::Axis::Bottom, 3.14159), 3.142);
         QCOMPARE(chart.RoundedAsReadout(ChartWidget::Axis::Left, -0.00049), -0.0);
     }
+
+    // A moved moment repaints only around its ring and readouts, from the
+    // panel as last painted whole: there it is what a whole repaint draws,
+    // also after a change of the panel that a whole repaint followed.
+    void momentRepaintsFromTheLastWholePanel() {
+        ChartWidget chart(Thinning::Path);
+        QVERIFY(ShownWithALine(chart));
+        QImage screen(chart.size(), QImage::Format_RGB32);
+        chart.render(&screen);  // whole
+        const QRect wall = chart.PlotRect();
+        const auto ringAt = [&](double x, double y) {
+            const QPoint at(wall.left() + static_cast<int>(std::lround(x / 10 * (wall.width() - 1))),
+                            wall.bottom() - static_cast<int>(std::lround(y / 4 * (wall.height() - 1))));
+            return QRect(at - QPoint(12, 12), at + QPoint(12, 12));
+        };
+        const auto sameIn = [](const QImage& a, const QImage& b, const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y)) return false;
+            return true;
+        };
+        chart.SetMoment(OverlayPoint{5, 2}, QStringLiteral("t = 5"));
+        // render() puts the region's corner at the offset given.
+        chart.render(&screen, ringAt(5, 2).topLeft(), QRegion(ringAt(5, 2)));
+        QVERIFY(sameIn(screen, chart.RenderToImage(1), ringAt(5, 2)));
+        QVERIFY(DifferingPixels(screen, [&] {
+                    ChartWidget plain(Thinning::Path);
+                    (void)ShownWithALine(plain);
+                    return plain.RenderToImage(1);
+                }()) > 20);  // the ring is there
+
+        // A line through the next ring's place, then the whole repaint it asks for.
+        chart.SetOverlayProvider([](const OverlayView& view) {
+            ChartOverlay overlay;
+            overlay.polylines.push_back({{{view.x.lo, 3}, {view.x.hi, 3}}, kOverlayGreen});
+            return overlay;
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        chart.SetMoment(OverlayPoint{7.5, 3}, QStringLiteral("t = 7"));
+        chart.render(&screen, ringAt(7.5, 3).topLeft(), QRegion(ringAt(7.5, 3)));
+        QVERIFY(sameIn(screen, chart.RenderToImage(1), ringAt(7.5, 3)));
+    }
 };
 
 }  // namespace zevlon

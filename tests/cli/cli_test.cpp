@@ -664,8 +664,9 @@ TEST(BatchTool, EventsInTheStudyAndTheJson) {
     const Outcome json = RunTool("--json --events --level 1 --study --method rk4");
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_NE(json.out.find("\"events\": [{\"kind\": \"up\", \"level\": 1, \"t\": "), std::string::npos);
-    EXPECT_NE(json.out.find("\"event_study\": [{\"kind\": \"up\", \"level\": 1, \"ordinal\": 1, \"passes\": [{\"pass\": 0, "),
-              std::string::npos);
+    EXPECT_NE(
+        json.out.find("\"event_study\": [{\"kind\": \"up\", \"level\": 1, \"ordinal\": 1, \"passes\": [{\"pass\": 0, "),
+        std::string::npos);
     EXPECT_NE(json.out.find("\"reference_t\": 1.4182091798055132"), std::string::npos);
 }
 

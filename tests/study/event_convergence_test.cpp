@@ -48,10 +48,9 @@ TEST(ReferenceEvents, AreTheDoublesNearestTheSeriesAtAHigherPrecision) {
     };
     for (const Inputs& in : cases) {
         SCOPED_TRACE(::testing::Message() << "k " << in.Drag << " rho " << in.RelDensity << " T " << in.Duration);
-        const std::vector<RunEvent> events =
-            ComputeReferenceEvents({.Drag = in.Drag, .RelDensity = in.RelDensity, .ScaleHeight = in.ScaleHeight},
-                                   {.InitialZ = in.InitialZ, .InitialV = in.InitialV, .Duration = in.Duration},
-                                   {.Levels = in.Levels});
+        const std::vector<RunEvent> events = ComputeReferenceEvents(
+            {.Drag = in.Drag, .RelDensity = in.RelDensity, .ScaleHeight = in.ScaleHeight},
+            {.InitialZ = in.InitialZ, .InitialV = in.InitialV, .Duration = in.Duration}, {.Levels = in.Levels});
         std::vector<SeriesEvent<Mp>> precise = PreciseEvents(in);
         std::stable_sort(precise.begin(), precise.end(), [](const auto& a, const auto& b) { return a.T < b.T; });
         ASSERT_EQ(events.size(), precise.size());

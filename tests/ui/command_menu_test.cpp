@@ -44,7 +44,9 @@ const QList<Item> kFormItems = {{"Таблица проходов", "Ctrl+T"},
                                 {"Недавние сценарии", ""},
                                 {"Сохранить сценарий…", "Ctrl+Shift+S"},
                                 {"Исследование", ""},
-                                {"Справка", "F1"}};
+                                {"Справка", "F1"},
+                                {"Семейство…", ""},
+                                {"Воспроизведение…", ""}};
 
 QMenu* MenuAfter(ShownWindow& w, const std::function<void()>& click) {
     click();
@@ -95,6 +97,7 @@ private slots:
                                                  {"v(t)", ""},
                                                  {"E(t)", ""},
                                                  {"Шаги", ""},
+                                                 {"Воспроизвести", "Space"},
                                                  {"Прервать уточнение", "Esc"}} +
                                      kFormItems;
         QCOMPARE(Items(*menu), expected);

@@ -10,9 +10,9 @@
 #include "chart/line_series.h"
 #include "ui/explore/exploration.h"
 #include "ui/explore/explore_window.h"
+#include "ui/files/result_commands.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/form_fields.h"
-#include "ui/files/result_commands.h"
 #include "ui/study/pass_table_window.h"
 #include "window_fixture.h"
 
@@ -29,8 +29,7 @@ void Wheel(QWidget& widget, int notches, Qt::KeyboardModifiers modifiers = Qt::N
 class ExploringWindow : public ShownWindow {
 public:
     void WaitForExploration() {
-        (void)QTest::qWaitFor([this] { return !form || (!form->Explorer().Busy() && !form->RunInProgress()); },
-                              60000);
+        (void)QTest::qWaitFor([this] { return !form || (!form->Explorer().Busy() && !form->RunInProgress()); }, 60000);
     }
     // What START shows for the fields as they are.
     QString StepAfterStart() {

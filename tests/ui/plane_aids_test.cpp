@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
 #include "chart/chart_widget.h"
 #include "chart/line_series.h"
 #include "svg_text.h"
+#include "ui/charts/curve_family_commands.h"
 #include "ui/charts/plane_aids.h"
 #include "ui/files/pictures.h"
 #include "ui/files/result_commands.h"
@@ -111,7 +113,7 @@ private slots:
             // It names its axes, and with aids drawn it has their legend;
             // the curve alone needs none.
             const QString plainWords = SvgText(plainSvg), aidedWords = SvgText(aidedSvg);
-            for (const QString text : {QStringLiteral("z, м"), QStringLiteral("v, м/с")}) {
+            for (const QString& text : {QStringLiteral("z, м"), QStringLiteral("v, м/с")}) {
                 QVERIFY2(plainWords.contains(text), qPrintable(text));
                 QVERIFY2(aidedWords.contains(text), qPrintable(text));
             }
@@ -139,11 +141,11 @@ private slots:
         const QRect wall = f.Chart2->PlotRect();
         const QPoint at = wall.topLeft() + QPoint(wall.width() / 3, wall.height() / 4);
         QTest::mouseMove(f.Chart2, at);
-        const QString readout = f.Chart2->PointerReadout();  // "x = 0,342; y = 1,27"
+        const QString readout = f.Chart2->PointerReadout();  // "z = 0,342; v = 1,27"
         QTest::mouseDClick(f.Chart2, Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(f.RunInProgress());
         w.WaitForRun();
-        QCOMPARE(QStringLiteral("x = %1; y = %2").arg(f.Edit3->text(), f.Edit4->text()), readout);
+        QCOMPARE(QStringLiteral("z = %1; v = %2").arg(f.Edit3->text(), f.Edit4->text()), readout);
         QCOMPARE(f.Settings().InitialZ, f.Chart2->RoundedAsReadout(ChartWidget::Axis::Bottom, f.Settings().InitialZ));
         QVERIFY(f.Settings().InitialZ != 0 && f.Settings().InitialV != 0);
         QVERIFY(w.errors.empty());
@@ -255,6 +257,45 @@ private slots:
         w.WaitForRun();
         QCOMPARE(f.Chart1->Title(), QStringLiteral("X(t)"));
         QCOMPARE(f.Series1->Store().Bounds().maxY, f.Series2->Store().Bounds().maxX);
+    }
+
+    // «Семейство»: k from 0 to 1 in five values, each curve as a START with
+    // its k draws it, a colour and a legend line a value; E(t) runs it again,
+    // START replaces it.
+    void familyOfCurvesWithItsLegend() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        w.Start();
+        QSignalSpy drawn(&f.Family(), &FamilyCommands::Drawn);
+        f.Family().Start({.Parameter = FamilyParameter::Drag, .From = 0, .To = 1, .Count = 5});
+        QVERIFY(drawn.wait(60000));
+        QCOMPARE(f.Series2->Count(), 0);
+        QCOMPARE(f.Chart1->Earlier().Size(), 5u);
+        QCOMPARE(f.Chart2->Earlier().Size(), 5u);
+        QStringList legend;
+        for (const ChartWidget::LegendEntry& entry : f.Chart2->Legend()) legend << entry.text;
+        QCOMPARE(legend, QStringList({"k = 0", "k = 0,25", "k = 0,5", "k = 0,75", "k = 1"}));
+        QCOMPARE(f.Chart2->Legend().front().colour.rgb() & 0xFFFFFFu, f.Chart2->Earlier().Curve(0).Stored(0).rgb);
+        QVERIFY(f.Chart2->Earlier().Curve(0).Stored(0).rgb != f.Chart2->Earlier().Curve(4).Stored(0).rgb);
+        const Extent familyLast = f.Chart2->Earlier().Curve(3).Bounds();
+
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("E(t)")));
+        QVERIFY(drawn.wait(60000));
+        QCOMPARE(f.Chart1->Legend().size(), 5u);
+        QVERIFY(f.Chart1->Earlier().Curve(0).Bounds().maxY > 20);  // energies, not heights
+        QVERIFY(Choose(f, *f.Chart1, QStringLiteral("z(t)")));
+        QVERIFY(drawn.wait(60000));
+
+        // A START with k = 0,75 draws the family's fourth curve; the family goes.
+        f.Edit1->setText(QStringLiteral("0,75"));
+        w.Start();
+        QVERIFY(f.Chart2->Legend().empty() && f.Chart2->Earlier().Empty());
+        const Extent single = f.Series2->Store().Bounds();
+        QCOMPARE(single.minX, familyLast.minX);
+        QCOMPARE(single.maxX, familyLast.maxX);
+        QCOMPARE(single.minY, familyLast.minY);
+        QCOMPARE(single.maxY, familyLast.maxY);
+        QVERIFY(w.errors.empty());
     }
 };
 

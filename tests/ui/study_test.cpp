@@ -11,11 +11,11 @@
 
 #include "chart/chart_widget.h"
 #include "svg_text.h"
+#include "ui/charts/event_markers.h"
 #include "ui/files/pictures.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/method_selector.h"
-#include "ui/charts/event_markers.h"
 #include "ui/study/convergence_window.h"
 #include "ui/study/event_table_window.h"
 #include "ui/study/study_commands.h"
@@ -195,8 +195,8 @@ private slots:
             if (command.Text == QStringLiteral("События")) command.Run();
         EventTableWindow& window = w.Study().Events();
         QVERIFY(window.isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return window.Caption() == QStringLiteral("Эталон событий: ряд Тейлора"); },
-                                60000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window.Caption() == QStringLiteral("Эталон событий: ряд Тейлора"); }, 60000));
         const QTableWidget& table = window.Table();
         QStringList apexPasses;
         std::vector<double> errors;

@@ -55,7 +55,8 @@ std::vector<OverlayMarker> EventMarkers::TimeMarkers() const {
         if (quantity == TimeQuantity::Velocity) y = event.V;
         if (quantity == TimeQuantity::Energy) y = MechanicalEnergy(params_, event.Z, event.V);
         const auto text = [&separator](double value) {
-            return QString::fromStdString(ShortestText(value)).replace(QLatin1Char('.'), QString::fromStdString(separator));
+            return QString::fromStdString(ShortestText(value))
+                .replace(QLatin1Char('.'), QString::fromStdString(separator));
         };
         markers.push_back({{event.T, y},
                            event.Kind == EventKind::Apex ? kApexColour : kLowestColour,

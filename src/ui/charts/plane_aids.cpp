@@ -7,6 +7,8 @@
 #include "chart/chart_widget.h"
 #include "chart/earlier_curves.h"
 #include "numeric/number_text.h"
+#include "ui/charts/curve_family_commands.h"
+#include "ui/charts/moment_marker.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/main_window.h"
 #include "ui/run/background_run.h"
@@ -210,6 +212,11 @@ void PlaneAids::ApplyQuantity(TimeQuantity quantity) {
     if (quantity != quantity_) form_.Chart1->UndoZoom();
     quantity_ = quantity;
     form_.Chart1->SetTitle(TimeChartTitle(quantity));
+    form_.Chart1->SetAxisNames(QStringLiteral("t"), quantity == TimeQuantity::Position   ? QStringLiteral("z")
+                                                    : quantity == TimeQuantity::Velocity ? QStringLiteral("v")
+                                                                                         : QStringLiteral("E"));
+    form_.Marker().Refresh();
+    form_.Family().QuantityChanged();
 }
 
 void PlaneAids::ChooseQuantity(TimeQuantity quantity) {

@@ -49,7 +49,7 @@ private:
 
     MainWindow& form_;
     LatestRunPolicy policy_{*this};
-    RunTicket launched_ = 0;                // on the background run now, 0 when none
+    RunTicket launched_ = 0;                  // on the background run now, 0 when none
     std::optional<RunTicket> waitingForRun_;  // the window's own run (a START, a replay) is under way
     QPointer<QWidget> origin_;
     QString message_;

@@ -38,8 +38,7 @@ ExploreWindow::ExploreWindow(MainWindow& form) : QWidget(&form, Qt::Tool), form_
     AddRow("duration", QStringLiteral("T"), QStringLiteral("Время моделирования T"), {1, 100});
 }
 
-void ExploreWindow::AddRow(std::string_view optionKey, const QString& symbol, const QString& name,
-                           SliderRange range) {
+void ExploreWindow::AddRow(std::string_view optionKey, const QString& symbol, const QString& name, SliderRange range) {
     const std::string& separator = form_.DecimalSeparator();
     auto* layout = static_cast<QGridLayout*>(this->layout());
     const int line = layout->rowCount();

@@ -25,8 +25,7 @@ void TypeIntoField(QLineEdit& field, const QString& text) {
     field.insert(text);
 }
 
-FieldWheel::FieldWheel(QObject* parent, std::function<std::string()> separator,
-                       std::function<void(QLineEdit&)> changed)
+FieldWheel::FieldWheel(QObject* parent, std::function<std::string()> separator, std::function<void(QLineEdit&)> changed)
     : QObject(parent), separator_(std::move(separator)), changed_(std::move(changed)) {}
 
 void FieldWheel::Watch(QLineEdit& field) { field.installEventFilter(this); }

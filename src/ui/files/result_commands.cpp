@@ -154,6 +154,17 @@ void ResultCommands::SaveReport() {
     }
 }
 
+void ResultCommands::SaveAnimation(const std::function<QByteArray()>& encode) {
+    const QString name = AskFileName(QStringLiteral("Сохранить анимацию"), DefaultBaseName() + "-playback.png",
+                                     QStringLiteral("Анимация PNG (*.png)"));
+    if (name.isEmpty()) return;
+    try {
+        SaveWholeFile(name, encode());
+    } catch (const ESaveFailed& failure) {
+        ShowFailure(failure);
+    }
+}
+
 void ResultCommands::CopyChartPicture(ChartWidget& chart) { zevlon::CopyChartPicture(chart); }
 
 void ResultCommands::SaveChartPicture(ChartWidget& chart) {

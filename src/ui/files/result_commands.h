@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ public:
     void ExportPoints();
     void CopyChartPicture(ChartWidget& chart);
     void SaveChartPicture(ChartWidget& chart);
+    // Asks for a file and saves what `encode` gives as an animated PNG.
+    void SaveAnimation(const std::function<QByteArray()>& encode);
 
     PassTableWindow& PassTable() const { return *passTable_; }
     StudyCommands& Study() const { return *study_; }

@@ -10,7 +10,10 @@
 #include "chart/line_series.h"
 #include "numeric/number_text.h"
 #include "simulation/run.h"
+#include "ui/charts/curve_family_commands.h"
+#include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
+#include "ui/charts/playback_window.h"
 #include "ui/explore/exploration.h"
 #include "ui/files/result_commands.h"
 #include "ui/files/stale_display.h"
@@ -83,11 +86,14 @@ void MainWindow::FinishStart(RunOutcome outcome) {
 
 void MainWindow::ShowAcceptedRun(RunOutcome outcome) {
     ClearStaleMarks(*this);
+    family_->CurvesReplaced();
     aids_->BeforeNewCurves();
     ClearSeries(*Series1, *Series2);
     Series1->AdoptStore(std::move(outcome.Points->TimePoints));
     Series2->AdoptStore(std::move(outcome.Points->PhasePoints));
     aids_->CurvesShown(params_, settings_, outcome.Accepted->StepCount);
+    marker_->CurvesShown(std::move(outcome.Points->Trace), params_);
+    player_->RunShown();
     ShowStep(*Edit9, outcome.Accepted->Step, DecimalSeparator());
     Edit9->setToolTip(StepTooltip(AcceptedStep{Edit9->text(), outcome.Accepted->StepCount}));
     DescribeCharts(*this);
@@ -97,7 +103,10 @@ void MainWindow::Button3Click() {
     exploration_->Abandon();
     ClearSeries(*Series1, *Series2);
     ClearDetailSources();
+    family_->CurvesReplaced();
     aids_->Cleared();
+    marker_->Cleared();
+    player_->RunShown();
     results_->Cleared();
     ChartsCleared(*this);
     DescribeCharts(*this);

@@ -12,7 +12,10 @@
 
 #include "chart/chart_widget.h"
 #include "ui/app/fonts.h"
+#include "ui/charts/curve_family_commands.h"
+#include "ui/charts/moment_marker.h"
 #include "ui/charts/plane_aids.h"
+#include "ui/charts/playback_window.h"
 #include "ui/files/result_commands.h"
 #include "ui/files/scenario_commands.h"
 #include "ui/form/accessible_names.h"
@@ -114,7 +117,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), commands_(std::make_u
     CreateExploration();
     registry_->Add(
         {.Text = QStringLiteral("Справка"), .Shortcut = QKeySequence(Qt::Key_F1), .Run = [this] { ShowHelp(); }});
+    // Before the aids, which mark its moment again as they set the quantity.
+    marker_ = new MomentMarker(*this);
+    family_ = new FamilyCommands(*this);
     aids_ = new PlaneAids(*this);
+    player_ = new PlaybackWindow(*this);
     CreateDetailReplays();
 }
 
@@ -167,6 +174,7 @@ void MainWindow::CreateCharts() {
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setGeometry(places.Phase);
     SetUpChart(*Chart2, QStringLiteral("ФАЗОВЫЙ ПОРТРЕТ"), 16);
+    Chart2->SetAxisNames(QStringLiteral("z"), QStringLiteral("v"));
     Chart2->SetGradient(ChartWidget::GradientStyle::DiagonalBands, kWhite, QColor(244, 57, 57));
     Series2 = &Chart2->Series();
 }

@@ -38,6 +38,9 @@ class MethodSelector;
 class PlaneAids;
 class Exploration;
 struct FormField;
+class MomentMarker;
+class PlaybackWindow;
+class FamilyCommands;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -124,6 +127,12 @@ public:
     QRect FieldsOnScreen() const;
     // The charts' teaching aids (their context menus).
     PlaneAids& Aids() { return *aids_; }
+    // The moment marked on both charts (the pointer, the arrow keys, playback).
+    MomentMarker& Marker() { return *marker_; }
+    // Playback of the accepted run along both charts (Space on a chart).
+    PlaybackWindow& Player() { return *player_; }
+    // «Семейство…»: one input over a range, drawn as a family of curves.
+    FamilyCommands& Family() { return *family_; }
 
 protected:
     // A change of the regional settings takes effect at the next START.
@@ -172,6 +181,9 @@ private:
     DetailReplay* phaseDetail_;
     PlaneAids* aids_;
     Exploration* exploration_;
+    MomentMarker* marker_;
+    PlaybackWindow* player_;
+    FamilyCommands* family_;
     bool startHadFocus_ = false;
     const FormField* unreadField_ = nullptr;  // the field whose text the last START could not read
 };

@@ -13,9 +13,11 @@ constexpr double kDoubleMax = std::numeric_limits<double>::max();
 
 }  // namespace
 
-ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve)
+ChartStoreSink::ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve,
+                               std::int32_t stepCount)
     : TimePoints(Thinning::TimeSeries),
       PhasePoints(Thinning::Path),
+      Trace(stepCount),
       timeOrder_(timeOrder),
       phaseOrder_(phaseOrder),
       timeCurve_(timeCurve) {}
@@ -28,16 +30,17 @@ void ChartStoreSink::OnPoints(std::span<const TrajectoryPoint> points) {
     const TrajectoryPoint& first = points.front();
     switch (timeCurve_.Quantity) {
         case TimeQuantity::Position:
-            TimePoints.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()}, kTimePointRgb, timeOrder_);
+            TimePoints.Add(StridedPoints{&first.T, &first.Z, kStride, points.size()}, timeRgb_, timeOrder_);
             break;
         case TimeQuantity::Velocity:
-            TimePoints.Add(StridedPoints{&first.T, &first.V, kStride, points.size()}, kTimePointRgb, timeOrder_);
+            TimePoints.Add(StridedPoints{&first.T, &first.V, kStride, points.size()}, timeRgb_, timeOrder_);
             break;
         case TimeQuantity::Energy:
             AddEnergies(points);
             break;
     }
-    PhasePoints.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, kPhasePointRgb, phaseOrder_);
+    PhasePoints.Add(StridedPoints{&first.Z, &first.V, kStride, points.size()}, phaseRgb_, phaseOrder_);
+    Trace.OnPoints(points);
 }
 
 void ChartStoreSink::AddEnergies(std::span<const TrajectoryPoint> points) {
@@ -49,7 +52,7 @@ void ChartStoreSink::AddEnergies(std::span<const TrajectoryPoint> points) {
         const double energy = MechanicalEnergy(timeCurve_.Params, points[i].Z, points[i].V);
         energies_[2 * i + 1] = std::clamp(energy, -kDoubleMax, kDoubleMax);
     }
-    TimePoints.Add(StridedPoints{energies_.data(), energies_.data() + 1, 2, points.size()}, kTimePointRgb, timeOrder_);
+    TimePoints.Add(StridedPoints{energies_.data(), energies_.data() + 1, 2, points.size()}, timeRgb_, timeOrder_);
 }
 
 }  // namespace zevlon

@@ -11,6 +11,7 @@
 
 #include "chart/point_store.h"
 #include "simulation/model.h"
+#include "simulation/pass_trace.h"
 #include "simulation/point_route.h"
 
 namespace zevlon {
@@ -32,11 +33,20 @@ struct TimeCurve {
 // would cost in wake-ups and in reading the batch again from another core.
 class ChartStoreSink : public TrajectorySink {
 public:
-    ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {});
+    // `stepCount`: the pass's, which sizes its trace.
+    ChartStoreSink(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {},
+                   std::int32_t stepCount = 0);
     void OnPoints(std::span<const TrajectoryPoint> points) override;
+    // Colours of a family's curve in place of the two series' own.
+    void SetColours(std::uint32_t timeRgb, std::uint32_t phaseRgb) {
+        timeRgb_ = timeRgb;
+        phaseRgb_ = phaseRgb;
+    }
 
     PointStore TimePoints;
     PointStore PhasePoints;
+    // The steps themselves, for the moment marked on both charts.
+    PassTrace Trace;
 
 private:
     void AddEnergies(std::span<const TrajectoryPoint> points);
@@ -44,6 +54,8 @@ private:
     ValueOrder timeOrder_;
     ValueOrder phaseOrder_;
     TimeCurve timeCurve_;
+    std::uint32_t timeRgb_ = kTimePointRgb;
+    std::uint32_t phaseRgb_ = kPhasePointRgb;
     // (T, E) pairs of one batch; grows to the largest batch once.
     std::vector<double> energies_;
 };
@@ -57,8 +69,8 @@ public:
     ChartStoreDestination(ValueOrder timeOrder, ValueOrder phaseOrder, const TimeCurve& timeCurve = {})
         : timeOrder_(timeOrder), phaseOrder_(phaseOrder), timeCurve_(timeCurve) {}
     PointTiming Timing() const override { return PointTiming::Apart; }
-    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t) override {
-        return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_, timeCurve_);
+    std::unique_ptr<TrajectorySink> MakeSink(int, std::int32_t stepCount) override {
+        return std::make_unique<ChartStoreSink>(timeOrder_, phaseOrder_, timeCurve_, stepCount);
     }
 
 private:

@@ -47,7 +47,9 @@ public:
 
     std::vector<study::EventConvergence> Convergence() const;
     // The events of the newest pass: once the START has ended, the accepted one's.
-    std::vector<RunEvent> AcceptedEvents() const { return passes_.empty() ? std::vector<RunEvent>{} : passes_.back().Events; }
+    std::vector<RunEvent> AcceptedEvents() const {
+        return passes_.empty() ? std::vector<RunEvent>{} : passes_.back().Events;
+    }
     QString TabSeparatedText() const;
     QString CsvText() const;
     void SaveCsv();

@@ -219,6 +219,12 @@ private slots:
         const std::vector<QPointF>& drawn = window.ApexPicture().Lines.at(0).Points;
         QCOMPARE(drawn.size(), errors.size());
         QCOMPARE(drawn.back(), QPointF(std::log10(1280), std::log10(errors.back())));
+        // «Сходимость» draws the same points beside its first chart, its picture named.
+        ConvergenceWindow& convergence = w.Convergence();
+        QCOMPARE(convergence.ApexPicture().Lines.at(0).Points, drawn);
+        const QString words = SvgText(ChartSvg(convergence.ApexChart(), convergence.ApexChart().Title()));
+        for (const char* text : {"N, шагов", "|Δt|, с", "|t − t эталона| первой вершины", "наклоны -1 и -4"})
+            QVERIFY2(words.contains(QString::fromUtf8(text)), text);
 
         const QString path = QDir::temp().filePath(QStringLiteral("zevlon-events-test.csv"));
         QFile::remove(path);

@@ -38,6 +38,8 @@ StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
     connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
     connect(&form.Background(), &BackgroundRun::PassFinished, events_, &EventTableWindow::AddPass);
     connect(events_, &EventTableWindow::VisibilityChanged, markers_, &EventMarkers::SetShown);
+    connect(events_, &EventTableWindow::ApexPictureChanged, convergence_,
+            [this] { convergence_->SetApexPicture(events_->ApexPicture()); });
     // A window of its own, which the form's shortcuts do not reach: F1 there
     // too opens the help.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), convergence_);

@@ -219,6 +219,12 @@ private slots:
         const std::vector<QPointF>& drawn = window.ApexPicture().Lines.at(0).Points;
         QCOMPARE(drawn.size(), errors.size());
         QCOMPARE(drawn.back(), QPointF(std::log10(1280), std::log10(errors.back())));
+        // «Сходимость» draws the same points beside its first chart, its picture named.
+        ConvergenceWindow& convergence = w.Convergence();
+        QCOMPARE(convergence.ApexPicture().Lines.at(0).Points, drawn);
+        const QString words = SvgText(ChartSvg(convergence.ApexChart(), convergence.ApexChart().Title()));
+        for (const char* text : {"N, шагов", "|Δt|, с", "|t − t эталона| первой вершины", "наклоны -1 и -4"})
+            QVERIFY2(words.contains(QString::fromUtf8(text)), text);
 
         const QString path = QDir::temp().filePath(QStringLiteral("zevlon-events-test.csv"));
         QFile::remove(path);
@@ -241,6 +247,52 @@ private slots:
         QCOMPARE(marks[1].readout.left(17), QStringLiteral("нижняя точка 1: t"));
         w.Click(w.form->Button3);
         QVERIFY(w.Study().Markers().TimeMarkers().empty());
+    }
+
+    // A level in the field: the next START finds its crossings in every
+    // pass, as the batch tool's --events --level does, converging to the
+    // reference's, and marks them. An unreadable entry is named beside the
+    // field and asks for no level; the START runs without a message box.
+    void levelCrossingsFollowTheStartToTheReference() {
+        StudyWindow w;
+        EventTableWindow& window = w.Study().Events();
+        window.LevelsField().setText(QStringLiteral("1,0;"));
+        w.Start();
+        QVERIFY(
+            QTest::qWaitFor([&] { return window.Caption() == QStringLiteral("Эталон событий: ряд Тейлора"); }, 60000));
+        QCOMPARE(window.Levels(), std::vector<double>{1});
+        const QStringList batch =
+            QString::fromUtf8(RunTool({"--events", "--level", "1", "--study"})).split('\n', Qt::SkipEmptyParts);
+        const QStringList shown = window.TabSeparatedText().split('\n', Qt::SkipEmptyParts);
+        QStringList crossings;
+        for (const QString& line : batch)
+            if (line.startsWith(QStringLiteral("z = 1 в"))) crossings << line;
+        QVERIFY(crossings.size() > 9);
+        for (const QString& line : crossings) QVERIFY2(shown.contains(line), qPrintable(line));
+        QVERIFY(
+            crossings.contains(QStringLiteral("z = 1 вверх 1\tэталон\t\t1.1913628268096434\t1\t0.5103616008232502"
+                                              "\t\t\t\t\t")));
+        const QTableWidget& table = window.Table();
+        std::vector<double> errors;
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (table.item(row, 0)->text() == QStringLiteral("z = 1 вверх 1") && !table.item(row, 8)->text().isEmpty())
+                errors.push_back(std::fabs(table.item(row, 8)->text().replace(',', '.').toDouble()));
+        QCOMPARE(errors.size(), std::size_t{8});
+        for (std::size_t i = 5; i < errors.size(); ++i)
+            QVERIFY2(errors[i] < errors[i - 1] / 1.5, qPrintable(QString::number(i)));
+        const std::vector<OverlayMarker> marks = w.Study().Markers().TimeMarkers();
+        QCOMPARE(marks.size(), std::size_t{11});
+        QCOMPARE(marks[0].at.x, 1.169744436079369);
+        QCOMPARE(marks[0].readout, QStringLiteral("z = 1 вверх 1: t = 1,169744436079369, v = 0,5683133465772713"));
+        QCOMPARE(marks[2].readout.left(13), QStringLiteral("z = 1 вниз 1:"));
+
+        window.LevelsField().setText(QStringLiteral("1; x"));
+        w.Start();
+        QVERIFY(window.Levels().empty());
+        QCOMPARE(window.LevelsProblem(), QStringLiteral("не учтены: 'x' is not a valid floating point value."));
+        QVERIFY(w.errors.empty());
+        QCOMPARE(w.Study().Markers().TimeMarkers().size(), std::size_t{7});
+        QVERIFY(!window.TabSeparatedText().contains(QStringLiteral("z = 1")));
     }
 };
 

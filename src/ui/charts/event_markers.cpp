@@ -1,6 +1,8 @@
 #include "ui/charts/event_markers.h"
 
 #include <QString>
+#include <map>
+#include <utility>
 
 #include "chart/chart_widget.h"
 #include "numeric/number_text.h"
@@ -14,6 +16,22 @@ namespace {
 
 const QColor kApexColour(160, 0, 160);
 const QColor kLowestColour(0, 140, 140);
+const QColor kUpColour(0, 130, 0);
+const QColor kDownColour(200, 100, 0);
+
+QColor EventColour(EventKind kind) {
+    switch (kind) {
+        case EventKind::Apex:
+            return kApexColour;
+        case EventKind::LowestPoint:
+            return kLowestColour;
+        case EventKind::LevelUp:
+            return kUpColour;
+        case EventKind::LevelDown:
+            break;
+    }
+    return kDownColour;
+}
 
 }  // namespace
 
@@ -25,9 +43,11 @@ EventMarkers::EventMarkers(MainWindow& form) : QObject(&form), form_(form) {
     });
 }
 
-void EventMarkers::Show(const std::vector<RunEvent>& events, const ModelParams& params) {
+void EventMarkers::Show(const std::vector<RunEvent>& events, const ModelParams& params,
+                        const std::vector<double>& levels) {
     events_ = events;
     params_ = params;
+    levels_ = levels;
     Refresh();
 }
 
@@ -41,16 +61,16 @@ void EventMarkers::Refresh() {
     form_.Chart1->RefreshOverlay();
 }
 
-void EventMarkers::Clear() { Show({}, params_); }
+void EventMarkers::Clear() { Show({}, params_, {}); }
 
 std::vector<OverlayMarker> EventMarkers::TimeMarkers() const {
     const TimeQuantity quantity = form_.Aids().Quantity();
     const std::string separator = form_.DecimalSeparator();
     std::vector<OverlayMarker> markers;
-    int ordinals[2] = {0, 0};
+    // Counted for each kind, and for each level apart.
+    std::map<std::pair<EventKind, int>, int> ordinals;
     for (const RunEvent& event : events_) {
-        if (!IsTurningPoint(event.Kind)) continue;
-        const int ordinal = ordinals[event.Kind == EventKind::Apex ? 0 : 1]++;
+        const int ordinal = ordinals[{event.Kind, event.Level}]++;
         double y = event.Z;
         if (quantity == TimeQuantity::Velocity) y = event.V;
         if (quantity == TimeQuantity::Energy) y = MechanicalEnergy(params_, event.Z, event.V);
@@ -58,10 +78,14 @@ std::vector<OverlayMarker> EventMarkers::TimeMarkers() const {
             return QString::fromStdString(ShortestText(value))
                 .replace(QLatin1Char('.'), QString::fromStdString(separator));
         };
+        // A crossing's z is its level: what it tells is its speed.
+        const QString value = IsTurningPoint(event.Kind) ? QStringLiteral(", z = ") + text(event.Z)
+                                                         : QStringLiteral(", v = ") + text(event.V);
         markers.push_back({{event.T, y},
-                           event.Kind == EventKind::Apex ? kApexColour : kLowestColour,
-                           QString::fromStdString(study::EventCaption(event, ordinal, {})) + QStringLiteral(": t = ") +
-                               text(event.T) + QStringLiteral(", z = ") + text(event.Z)});
+                           EventColour(event.Kind),
+                           QString::fromStdString(study::EventCaption(event, ordinal, levels_))
+                                   .replace(QLatin1Char('.'), QString::fromStdString(separator)) +
+                               QStringLiteral(": t = ") + text(event.T) + value});
     }
     return markers;
 }
@@ -72,7 +96,6 @@ std::vector<OverlayMarker> EventMarkers::PhaseMarkers() const {
     std::size_t i = 0;
     const std::vector<OverlayMarker> timed = TimeMarkers();
     for (const RunEvent& event : events_) {
-        if (!IsTurningPoint(event.Kind)) continue;
         OverlayMarker marker = timed[i++];
         marker.at = {event.Z, event.V};
         markers.push_back(marker);

@@ -1,6 +1,7 @@
-// The accepted run's turning points marked on both charts: on the time
-// chart at (t, the quantity it shows), on the phase portrait at (z, v), each
-// mark's readout naming the event ("вершина 1: t = …, z = …"). Drawn while
+// The accepted run's turning points and level crossings marked on both
+// charts: on the time chart at (t, the quantity it shows), on the phase
+// portrait at (z, v), each mark's readout naming the event ("вершина 1:
+// t = …, z = …", "z = 1 вниз 1: t = …, v = …"). Drawn while
 // the window «События» is open, for the curves shown: set when a START ends
 // with them, gone with NEW.
 #pragma once
@@ -23,7 +24,8 @@ public:
     // the phase portrait's marks to its aids.
     explicit EventMarkers(MainWindow& form);
 
-    void Show(const std::vector<RunEvent>& events, const ModelParams& params);
+    // `levels` the request's, which the crossings' Level indexes.
+    void Show(const std::vector<RunEvent>& events, const ModelParams& params, const std::vector<double>& levels);
     void Clear();
     void SetShown(bool shown);
     // The time chart's marks for what it shows now (for tests).
@@ -37,6 +39,7 @@ private:
     MainWindow& form_;
     std::vector<RunEvent> events_;
     ModelParams params_;
+    std::vector<double> levels_;
     bool shown_ = false;
 };
 

@@ -56,14 +56,6 @@ private:
     PassesAhead ahead_;
 };
 
-namespace {
-
-// Every pass of a START finds its turning points for the window «События»
-// (a few per cent of the pass's time).
-const EventRequest kTurningPoints;
-
-}  // namespace
-
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
 
 BackgroundRun::~BackgroundRun() { CancelAndWait(); }
@@ -71,11 +63,13 @@ BackgroundRun::~BackgroundRun() { CancelAndWait(); }
 bool BackgroundRun::Start(const ModelParams& params, const RunSettings& settings, ValueOrder timeOrder,
                           ValueOrder phaseOrder, FinishedHandler finished, TimeQuantity timeQuantity) {
     const TimeCurve timeCurve{.Quantity = timeQuantity, .Params = params};
-    const auto refine = [params, settings, timeOrder, phaseOrder, timeCurve](RunObserver& observer,
-                                                                             RunOutcome& outcome) {
+    // Every pass of a START finds its turning points, and the levels asked
+    // for, for the window «События» (a few per cent of the pass's time).
+    const auto refine = [params, settings, timeOrder, phaseOrder, timeCurve, events = events_](RunObserver& observer,
+                                                                                               RunOutcome& outcome) {
         ChartStoreDestination stores(timeOrder, phaseOrder, timeCurve);
         PointRoute route(&stores);
-        outcome.Accepted = route.Refine(params, settings, &observer, {.Events = &kTurningPoints});
+        outcome.Accepted = route.Refine(params, settings, &observer, {.Events = &events});
         outcome.Points = ChartStoreDestination::Own(route.TakePoints(&observer));
     };
     return Launch(std::move(finished), refine, true);

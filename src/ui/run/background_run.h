@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "simulation/concurrent_refinement.h"
 #include "ui/run/chart_store_sink.h"
@@ -56,6 +57,9 @@ public:
     bool StartReplay(const ModelParams& params, const RunSettings& settings, std::int32_t stepCount,
                      PointDestination& destination, FinishedHandler finished);
     bool Running() const { return running_; }
+    // The level crossings the STARTs from now on find in every pass beside
+    // the turning points; none (the default) costs them nothing more.
+    void SetEventLevels(std::vector<double> levels) { events_.Levels = std::move(levels); }
     RunProgressSnapshot Progress() const;
     // The run ends with RunCancelled within a few tens of milliseconds.
     void Cancel();
@@ -85,6 +89,7 @@ private:
     FinishedHandler finished_;
     std::thread thread_;
     std::shared_ptr<Observer> observer_;
+    EventRequest events_;
 };
 
 }  // namespace zevlon

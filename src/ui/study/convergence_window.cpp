@@ -84,6 +84,14 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
                             .YTitle = QStringLiteral("|e|, м"),
                             .Legend = ConvergenceLegend(costPicture_)};
     });
+    CreateChart(apexChart_, QStringLiteral("Первая вершина: |погрешность t| от N"));
+    // Beside the first chart it yields first: the window still fits a small screen.
+    apexChart_->setMinimumSize(apexChart_->minimumSizeHint());
+    apexChart_->SetPictureNotes([this] {
+        return PictureNotes{.XTitle = QStringLiteral("N, шагов"),
+                            .YTitle = QStringLiteral("|Δt|, с"),
+                            .Legend = ConvergenceLegend(apexPicture_)};
+    });
     CreateChart(timeChart_, QStringLiteral("|погрешность| от времени счёта, с"));
     CreateChart(stepsChart_, QStringLiteral("Шаги Дорманда-Принса: z(t)"));
     stepsChart_->SetDecadeAxes(false);
@@ -121,7 +129,10 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     controls->addWidget(status_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption_);
-    layout->addWidget(chart_, 1);
+    auto* startCharts = new QHBoxLayout;
+    startCharts->addWidget(chart_, 1);
+    startCharts->addWidget(apexChart_, 1);
+    layout->addLayout(startCharts, 1);
     layout->addWidget(legend_);
     layout->addLayout(controls);
     auto* costCharts = new QHBoxLayout;
@@ -163,6 +174,7 @@ void ConvergenceWindow::CreateChart(ChartWidget*& chart, const QString& title) {
     connect(chart, &ChartWidget::ContextMenuRequested, this, [this, target](QPoint at) { ShowChartMenu(*target, at); });
     chart->SetOverlayProvider([this, target](const OverlayView& view) {
         const ConvergencePicture& picture = target == chart_       ? picture_
+                                            : target == apexChart_ ? apexPicture_
                                             : target == costChart_ ? costPicture_
                                             : target == timeChart_ ? timePicture_
                                                                    : stepsPicture_;
@@ -180,7 +192,8 @@ void ConvergenceWindow::Begin(const ModelParams& params, const RunSettings& sett
     settings_ = settings;
     separator_ = separator;
     const QChar decimal = QString::fromStdString(separator).front();
-    for (ChartWidget* chart : {chart_, costChart_, timeChart_, stepsChart_}) chart->SetNumberSeparators(decimal, group);
+    for (ChartWidget* chart : {chart_, apexChart_, costChart_, timeChart_, stepsChart_})
+        chart->SetNumberSeparators(decimal, group);
     adaptive_.clear();
     steps_ = {};
     currentTable_ = PassTable(settings);
@@ -214,6 +227,12 @@ void ConvergenceWindow::SetReferenceUnavailable(const QString& reason) {
 void ConvergenceWindow::MarkAccepted(std::int32_t stepCount) {
     current_.Accepted = stepCount;
     Redraw();
+}
+
+void ConvergenceWindow::SetApexPicture(const ConvergencePicture& picture) {
+    apexPicture_ = picture;
+    apexChart_->SetExtraExtent(ConvergenceExtent(apexPicture_));
+    apexChart_->RefreshOverlay();
 }
 
 QString ConvergenceWindow::Number(double value) const {

@@ -6,7 +6,8 @@
 // evaluations they cost and against their wall time (the work-precision
 // diagrams), the adaptive methods' runs at tolerances a decade apart beside
 // them, and Dormand–Prince's accepted steps at the START's tolerance as dots
-// on z(t). Not modal; it outlives
+// on z(t). Beside the first chart, the first apex's true time error against
+// the number of steps, as the window «События» draws it. Not modal; it outlives
 // the STARTs. Its charts have the main charts' readout, zoom and pictures,
 // and their points go out as CSV.
 #pragma once
@@ -50,6 +51,8 @@ public:
     void SetReference(double referenceZ);
     void SetReferenceUnavailable(const QString& reason);
     void MarkAccepted(std::int32_t stepCount);
+    // The first apex's |t error| against N, drawn again whenever it changes.
+    void SetApexPicture(const ConvergencePicture& picture);
 
     // "Сравнить методы" and its cancel.
     void CompareMethods();
@@ -60,10 +63,12 @@ public:
     ChartWidget& CostChart() const { return *costChart_; }
     ChartWidget& TimeChart() const { return *timeChart_; }
     ChartWidget& StepsChart() const { return *stepsChart_; }
+    ChartWidget& ApexChart() const { return *apexChart_; }
     // What the charts draw (for the tests).
     const ConvergencePicture& CostPicture() const { return costPicture_; }
     const ConvergencePicture& TimePicture() const { return timePicture_; }
     const ConvergencePicture& StepsPicture() const { return stepsPicture_; }
+    const ConvergencePicture& ApexPicture() const { return apexPicture_; }
     QPushButton& CompareButton() const { return *compare_; }
     QPushButton& CancelButton() const { return *cancel_; }
     QString Status() const;
@@ -95,6 +100,7 @@ private:
     ChartWidget* costChart_;
     ChartWidget* timeChart_;
     ChartWidget* stepsChart_;
+    ChartWidget* apexChart_;
     QLabel* caption_;
     QLabel* legend_;
     QLabel* costLegend_;
@@ -116,7 +122,7 @@ private:
     std::optional<double> referenceZ_;
     std::vector<study::TimedAdaptiveRun> adaptive_;
     study::TimedAdaptiveRun steps_;
-    ConvergencePicture picture_, costPicture_, timePicture_, stepsPicture_;
+    ConvergencePicture picture_, costPicture_, timePicture_, stepsPicture_, apexPicture_;
 };
 
 }  // namespace zevlon

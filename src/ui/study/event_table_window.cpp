@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QTableWidget>
@@ -14,6 +16,8 @@
 #include <cmath>
 
 #include "chart/chart_widget.h"
+#include "inputs/level_list.h"
+#include "numeric/math_errors.h"
 #include "numeric/number_text.h"
 #include "simulation/run_errors.h"
 #include "study/event_table_text.h"
@@ -23,15 +27,11 @@
 #include "ui/form/popup_menu.h"
 
 namespace zevlon {
-namespace {
-
-// The window writes only the turning points: it has no levels to ask for.
-const EventRequest kTurningPoints;
-
-}  // namespace
 
 EventTableWindow::EventTableWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool),
+      levelsField_(new QLineEdit(this)),
+      levelsProblem_(new QLabel(this)),
       caption_(new QLabel(this)),
       table_(new QTableWidget(this)),
       menu_(new QMenu(this)),
@@ -47,6 +47,16 @@ EventTableWindow::EventTableWindow(QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* levelsRow = new QHBoxLayout;
+    levelsRow->setContentsMargins(6, 4, 6, 0);
+    auto* levelsLabel = new QLabel(QStringLiteral("Уровни z*:"), this);
+    levelsLabel->setBuddy(levelsField_);
+    levelsField_->setAccessibleName(QStringLiteral("Уровни z*"));
+    levelsField_->setToolTip(QStringLiteral("высоты через «;»; их пересечения ищет следующий START"));
+    levelsRow->addWidget(levelsLabel);
+    levelsRow->addWidget(levelsField_, 1);
+    levelsRow->addWidget(levelsProblem_, 2);
+    layout->addLayout(levelsRow);
     caption_->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(caption_);
     layout->addWidget(table_, 1);
@@ -99,11 +109,27 @@ void EventTableWindow::Begin(const ModelParams& params, const RunSettings& setti
     params_ = params;
     settings_ = settings;
     separator_ = separator;
+    ReadLevels();
     passes_.clear();
     reference_.reset();
     caption_->setText(QStringLiteral("Эталон событий: после START"));
     Refill();
 }
+
+// An unreadable field asks for no level and says so beside itself: the
+// START it is read for runs all the same.
+void EventTableWindow::ReadLevels() {
+    levels_.clear();
+    levelsProblem_->clear();
+    try {
+        levels_ = ReadLevelList(levelsField_->text().toStdString(), separator_);
+    } catch (const Error& unreadable) {
+        levelsProblem_->setText(QStringLiteral("не учтены: ") +
+                                QString::fromStdString(MessageWithPeriod(unreadable.what())));
+    }
+}
+
+QString EventTableWindow::LevelsProblem() const { return levelsProblem_->text(); }
 
 void EventTableWindow::AddPass(const PassReport& report) {
     passes_.push_back(report);
@@ -115,11 +141,12 @@ void EventTableWindow::RunEnded() {
     caption_->setText(QStringLiteral("Эталон событий: вычисляется…"));
     const std::uint64_t generation = generation_;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    auto work = [this, generation, params = params_, settings = settings_, cancel = cancel_] {
+    auto work = [this, generation, params = params_, settings = settings_, request = EventRequest{levels_},
+                 cancel = cancel_] {
         std::optional<std::vector<RunEvent>> events;
         QString reason;
         try {
-            events = study::ComputeReferenceEvents(params, settings, kTurningPoints, {.Cancel = cancel.get()});
+            events = study::ComputeReferenceEvents(params, settings, request, {.Cancel = cancel.get()});
         } catch (const RunCancelled&) {
             return;
         } catch (const std::exception& failure) {
@@ -178,20 +205,22 @@ void EventTableWindow::RedrawApexChart(const std::vector<study::EventConvergence
                     .Slopes = {-1, -4}};
     apexChart_->SetExtraExtent(ConvergenceExtent(apexPicture_));
     apexChart_->RefreshOverlay();
+    emit ApexPictureChanged();
 }
 
 void EventTableWindow::Refill() {
     const std::vector<study::EventConvergence> convergence = Convergence();
     RedrawApexChart(convergence);
-    const std::vector<std::vector<std::string>> rows = study::EventTableRows(convergence, {});
+    const std::vector<std::vector<std::string>> rows = study::EventTableRows(convergence, levels_);
     const QString separator = QString::fromStdString(separator_);
     table_->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             QString text = QString::fromStdString(rows[r][c]);
-            if (c > 0) text.replace(QLatin1Char('.'), separator);
+            // The event's name too: "z = 1,5 вверх 1".
+            text.replace(QLatin1Char('.'), separator);
             // Exponents as the pass table writes them: 1,7E-18.
-            if (const qsizetype e = text.indexOf(QLatin1Char('e')); e > 0)
+            if (const qsizetype e = text.indexOf(QLatin1Char('e')); c > 0 && e > 0)
                 text = text.left(e) + QLatin1Char('E') + QString::number(text.mid(e + 1).toInt());
             auto* item = new QTableWidgetItem(text);
             table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
@@ -200,10 +229,12 @@ void EventTableWindow::Refill() {
 }
 
 QString EventTableWindow::TabSeparatedText() const {
-    return QString::fromStdString(study::TabSeparatedEventTable(Convergence(), {}));
+    return QString::fromStdString(study::TabSeparatedEventTable(Convergence(), levels_));
 }
 
-QString EventTableWindow::CsvText() const { return QString::fromStdString(study::EventTableCsv(Convergence(), {})); }
+QString EventTableWindow::CsvText() const {
+    return QString::fromStdString(study::EventTableCsv(Convergence(), levels_));
+}
 
 void EventTableWindow::SaveCsv() {
     const QString name =

@@ -1,10 +1,12 @@
-// The window "События": the turning points of the last START, each followed
-// through the passes, its time converging pass by pass toward the
-// reference's (found on the reference's series once the START has ended,
-// on a thread of its own). The rows are the batch tool's --events --study
-// table, its numbers with the window's separator; the table copies as
-// tab-separated text and saves as CSV. Below it a chart of the first apex's
-// true time error against N on decade axes, with the slopes -1 and -4.
+// The window "События": the turning points of the last START and the
+// crossings of the levels its field names, each followed through the
+// passes, its time converging pass by pass toward the reference's (found on
+// the reference's series once the START has ended, on a thread of its own).
+// The rows are the batch tool's --events --study table, its numbers with
+// the window's separator; the table copies as tab-separated text and saves
+// as CSV. Below it a chart of the first apex's true time error against N on
+// decade axes, with the slopes -1 and -4. The levels are read when a START
+// begins: its passes find their crossings.
 #pragma once
 
 #include <QString>
@@ -25,6 +27,7 @@
 #include "ui/study/convergence_overlay.h"
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QTableWidget;
 
@@ -38,13 +41,18 @@ public:
     explicit EventTableWindow(QWidget* parent = nullptr);
     ~EventTableWindow() override;  // stops the reference's thread
 
-    // A START has read its fields: the table starts again, empty.
+    // A START has read its fields: the table starts again, empty, for the
+    // levels in the field now (none when the field does not read; it says why).
     void Begin(const ModelParams& params, const RunSettings& settings, const std::string& separator);
     // Each pass as it is decided; the table follows the events of the newest.
     void AddPass(const PassReport& report);
     // The START has ended: the reference's events are computed beside the window.
     void RunEnded();
 
+    // The levels of the last START, in the order written.
+    const std::vector<double>& Levels() const { return levels_; }
+    QLineEdit& LevelsField() const { return *levelsField_; }
+    QString LevelsProblem() const;
     std::vector<study::EventConvergence> Convergence() const;
     // The events of the newest pass: once the START has ended, the accepted one's.
     std::vector<RunEvent> AcceptedEvents() const {
@@ -65,17 +73,22 @@ signals:
     void ReferenceShown();
     // The charts mark the events while this window is open.
     void VisibilityChanged(bool shown);
+    // ApexPicture() has been drawn again.
+    void ApexPictureChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void ReadLevels();
     void Refill();
     void RedrawApexChart(const std::vector<study::EventConvergence>& convergence);
     void StopReference();
     void ShowReference(std::uint64_t generation, std::optional<std::vector<RunEvent>> events, const QString& reason);
 
+    QLineEdit* levelsField_;
+    QLabel* levelsProblem_;
     QLabel* caption_;
     QTableWidget* table_;
     QMenu* menu_;
@@ -85,6 +98,7 @@ private:
     ModelParams params_;
     RunSettings settings_;
     std::string separator_ = ".";
+    std::vector<double> levels_;
     std::vector<PassReport> passes_;
     std::optional<std::vector<RunEvent>> reference_;
     std::uint64_t generation_ = 0;

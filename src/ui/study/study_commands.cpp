@@ -38,6 +38,8 @@ StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
     connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
     connect(&form.Background(), &BackgroundRun::PassFinished, events_, &EventTableWindow::AddPass);
     connect(events_, &EventTableWindow::VisibilityChanged, markers_, &EventMarkers::SetShown);
+    connect(events_, &EventTableWindow::ApexPictureChanged, convergence_,
+            [this] { convergence_->SetApexPicture(events_->ApexPicture()); });
     // A window of its own, which the form's shortcuts do not reach: F1 there
     // too opens the help.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), convergence_);
@@ -60,8 +62,8 @@ void StudyCommands::AddCommands() {
     table_.AddMenuItem(show);
     form_.Registry().Add({.Text = QStringLiteral("События"),
                           .Run = [this] { ShowEvents(); },
-                          .Help = QStringLiteral("вершины и нижние точки каждого прохода: время каждой от "
-                                                 "прохода к проходу и его истинная погрешность")});
+                          .Help = QStringLiteral("вершины, нижние точки и пересечения уровней z* каждого прохода: "
+                                                 "время каждой от прохода к проходу и его истинная погрешность")});
     auto* showEvents = new QAction(QStringLiteral("События"), &table_);
     RunWhenChosen(*showEvents, *this, [this] { ShowEvents(); });
     table_.AddMenuItem(showEvents);
@@ -106,7 +108,7 @@ void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
     if (accepted) convergence_->MarkAccepted(*accepted);
     if (accepted) {
         events_->RunEnded();
-        markers_->Show(events_->AcceptedEvents(), params_);
+        markers_->Show(events_->AcceptedEvents(), params_, events_->Levels());
     }
     StartReference(generation_);
 }
@@ -121,6 +123,7 @@ StudyCommands::~StudyCommands() = default;
 void StudyCommands::RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator) {
     convergence_->Begin(params, settings, separator, QLatin1Char(' '));
     events_->Begin(params, settings, separator);
+    form_.Background().SetEventLevels(events_->Levels());
     reference_.reset();
     params_ = params;
     settings_ = settings;

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "chart/chart_widget.h"
+#include "chart/picture_notes.h"
 #include "inputs/level_list.h"
 #include "numeric/math_errors.h"
 #include "numeric/number_text.h"
@@ -65,6 +66,11 @@ EventTableWindow::EventTableWindow(QWidget* parent)
     apexChart_->SetDecadeAxes(true);
     apexChart_->setMinimumHeight(220);
     apexChart_->SetOverlayProvider([this](const OverlayView& view) { return ConvergenceOverlay(apexPicture_, view); });
+    apexChart_->SetPictureNotes([this] {
+        return PictureNotes{.XTitle = QStringLiteral("N, шагов"),
+                            .YTitle = QStringLiteral("|Δt|, с"),
+                            .Legend = ConvergenceLegend(apexPicture_)};
+    });
     layout->addWidget(apexChart_, 1);
     resize(900, 600);
 

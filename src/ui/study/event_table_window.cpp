@@ -78,6 +78,7 @@ EventTableWindow::~EventTableWindow() { StopReference(); }
 
 void EventTableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    Refill();
     emit VisibilityChanged(true);
 }
 
@@ -180,7 +181,10 @@ void EventTableWindow::RedrawApexChart(const std::vector<study::EventConvergence
     apexChart_->RefreshOverlay();
 }
 
+// Hidden, the table and its chart wait until shown: rebuilt for each pass
+// of a run they would take the time of a frame from the charts.
 void EventTableWindow::Refill() {
+    if (!isVisible()) return;
     const std::vector<study::EventConvergence> convergence = Convergence();
     RedrawApexChart(convergence);
     const std::vector<std::vector<std::string>> rows = study::EventTableRows(convergence, {});

@@ -280,7 +280,8 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
         table_->setSpan(index, kFailureColumn, 1, kColumns - 1 - kFailureColumn);
     }
     FitWidthToColumns();
-    if (followNewest_) table_->scrollToBottom();
+    // Hidden, showing it scrolls (showEvent): scrolling lays out every cell.
+    if (followNewest_ && isVisible()) table_->scrollToBottom();
 }
 
 void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
@@ -350,8 +351,11 @@ int PassTableWindow::WidthForColumns() const {
 }
 
 // Wider as wider numbers arrive, up to the right edge of the screen; never
-// narrower, so that the window does not jump between runs.
+// narrower, so that the window does not jump between runs. Hidden, it waits
+// until shown: sizing the columns lays out the text of every cell, which
+// for each pass of a run would take the time of a frame from the charts.
 void PassTableWindow::FitWidthToColumns() {
+    if (!isVisible()) return;
     const int wanted = WidthForColumns();
     if (wanted <= width()) return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -381,6 +385,7 @@ void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
 
 void PassTableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    FitWidthToColumns();
     if (followNewest_) table_->scrollToBottom();
     table_->horizontalScrollBar()->setValue(0);
 }

@@ -1,6 +1,7 @@
 // Parameters under the hand: the wheel and Up/Down over the fields change the
 // text as typing would and re-run at once, the newest value winning, with
 // START, NEW and the error box as they are.
+#include <QHeaderView>
 #include <QScreen>
 #include <QSlider>
 #include <QTableWidget>
@@ -117,6 +118,15 @@ private slots:
         QVERIFY(last > 0);
         QVERIFY(!table.item(last, study::kFirstStudyColumn)->text().isEmpty());
         QVERIFY(table.viewport()->rect().intersects(table.visualItemRect(table.item(last, 0))));
+        // Sized to its cells once shown, though they came while it was hidden.
+        for (int row = 0; row <= last; ++row)
+            for (int column = 0; column < table.columnCount(); ++column) {
+                const QTableWidgetItem* item = table.item(row, column);
+                if (!item) continue;
+                QVERIFY2(QFontMetrics(item->font()).horizontalAdvance(item->text()) <=
+                             table.horizontalHeader()->sectionSize(column),
+                         qPrintable(item->text()));
+            }
         const QString explored = window.TabSeparatedText();
         const QString warning = window.FooledWarning();
 

@@ -148,6 +148,7 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     warning_->hide();
     layout->addWidget(warning_);
     resize(WidthForColumns(), 340);
+    SizeColumnsToContents(false);
 
     // The copy works from the keyboard (the filter below) and from the
     // table's context menu.
@@ -365,7 +366,14 @@ void PassTableWindow::FitWidthToColumns() {
     resize(std::max(width(), std::min(wanted, room)), height());
 }
 
+// Hidden, the header would still size its columns to every cell on a timer
+// after each run: only a shown table sizes them.
+void PassTableWindow::SizeColumnsToContents(bool sized) {
+    table_->horizontalHeader()->setSectionResizeMode(sized ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+}
+
 void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
+    SizeColumnsToContents(true);
     if (!placed_) {
         const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         // The frame is known only once shown; a usual one stands for it.
@@ -385,6 +393,7 @@ void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
 
 void PassTableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    SizeColumnsToContents(true);
     FitWidthToColumns();
     if (followNewest_) table_->scrollToBottom();
     table_->horizontalScrollBar()->setValue(0);
@@ -393,6 +402,7 @@ void PassTableWindow::showEvent(QShowEvent* event) {
 void PassTableWindow::hideEvent(QHideEvent* event) {
     if (placed_) placed_ = QRect(pos(), size());
     QWidget::hideEvent(event);
+    SizeColumnsToContents(false);
 }
 
 void PassTableWindow::CopyToClipboard() const { QApplication::clipboard()->setText(TabSeparatedText()); }

@@ -2,7 +2,8 @@
 // real window offscreen: the field's next text, the refinement on the
 // background run, the curves adopted and both charts painted. Run on one
 // core (taskset), as the figure is asked for. The window's default
-// refinements of both methods, and RK4 at 1E-8; a burst of 20 notches
+// refinements of both methods, RK4 at 1E-8 and Euler at 0,003 and 0,0015
+// (about 6 × 10^4 and 10^5 steps a refinement); a burst of 20 notches
 // before the event loop turns counts the runs it starts (one: no queue).
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,8 @@ struct WheelCase {
     const char* Tolerance;
     int Notches;  // sent before the event loop turns
 };
-constexpr WheelCase kCases[] = {{0, "0.1", 1}, {1, "0.1", 1}, {1, "1e-8", 1}, {0, "0.003", 1}, {0, "0.1", 20}};
+constexpr WheelCase kCases[] = {{0, "0.1", 1},   {1, "0.1", 1},  {1, "1e-8", 1},
+                                {0, "0.003", 1}, {0, "0.1", 20}, {0, "0.0015", 1}};
 
 void Notch(QWidget& field, int direction) {
     const QPointF at(field.width() / 2.0, field.height() / 2.0);
@@ -62,7 +64,7 @@ void BM_WheelNotchToRedrawnCharts(benchmark::State& state) {
 // The run is on a thread of its own: the CPU time is the process's, which
 // on one core is the wall time when nothing else takes the core.
 BENCHMARK(BM_WheelNotchToRedrawnCharts)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 5)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

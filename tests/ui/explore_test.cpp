@@ -1,6 +1,7 @@
 // Parameters under the hand: the wheel and Up/Down over the fields change the
 // text as typing would and re-run at once, the newest value winning, with
 // START, NEW and the error box as they are.
+#include <QHeaderView>
 #include <QScreen>
 #include <QSlider>
 #include <QTableWidget>
@@ -8,12 +9,14 @@
 #include <QWheelEvent>
 
 #include "chart/line_series.h"
+#include "study/pass_table_text.h"
 #include "ui/explore/exploration.h"
 #include "ui/explore/explore_window.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/form_fields.h"
 #include "ui/study/pass_table_window.h"
+#include "ui/study/study_commands.h"
 #include "window_fixture.h"
 
 namespace zevlon::test {
@@ -93,6 +96,44 @@ private slots:
         QCOMPARE(f.Params().Drag, 2.1);
         const QString step = f.Edit9->text();
         QCOMPARE(w.StepAfterStart(), step);
+    }
+
+    // The reference waits while the wheel turns; once the values rest its
+    // columns fill for the newest of them, as START's would, also in a
+    // table opened only afterwards.
+    void theReferenceFollowsOnceExploringStops() {
+        ExploringWindow w;
+        MainWindow& f = *w.form;
+        PassTableWindow& window = f.Results().PassTable();
+        for (int notch = 0; notch < 3; ++notch) {
+            Wheel(*f.Edit1, 1);
+            w.WaitForExploration();
+        }
+        QCOMPARE(f.Edit1->text(), QStringLiteral("0,4"));
+        QVERIFY(QTest::qWaitFor([&] { return !f.Results().Study().ReferencePending(); }, 60000));
+        f.Results().ShowPassTable();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QTableWidget& table = window.Table();
+        const int last = table.rowCount() - 1;
+        QVERIFY(last > 0);
+        QVERIFY(!table.item(last, study::kFirstStudyColumn)->text().isEmpty());
+        QVERIFY(table.viewport()->rect().intersects(table.visualItemRect(table.item(last, 0))));
+        // Sized to its cells once shown, though they came while it was hidden.
+        for (int row = 0; row <= last; ++row)
+            for (int column = 0; column < table.columnCount(); ++column) {
+                const QTableWidgetItem* item = table.item(row, column);
+                if (!item) continue;
+                QVERIFY2(QFontMetrics(item->font()).horizontalAdvance(item->text()) <=
+                             table.horizontalHeader()->sectionSize(column),
+                         qPrintable(item->text()));
+            }
+        const QString explored = window.TabSeparatedText();
+        const QString warning = window.FooledWarning();
+
+        w.Start();
+        QVERIFY(QTest::qWaitFor([&] { return !f.Results().Study().ReferencePending(); }, 60000));
+        QCOMPARE(explored, window.TabSeparatedText());
+        QCOMPARE(warning, window.FooledWarning());
     }
 
     void aFailureWhileExploringShowsNoBox() {

@@ -272,6 +272,9 @@ private slots:
         QVERIFY(
             crossings.contains(QStringLiteral("z = 1 вверх 1\tэталон\t\t1.1913628268096434\t1\t0.5103616008232502"
                                               "\t\t\t\t\t")));
+        // A hidden table is filled once it is shown.
+        window.show();
+        QCoreApplication::processEvents();
         const QTableWidget& table = window.Table();
         std::vector<double> errors;
         for (int row = 0; row < table.rowCount(); ++row)

@@ -13,6 +13,7 @@
 #include "ui/form/form_fields.h"
 #include "ui/form/main_window.h"
 #include "ui/run/run_progress_dialog.h"
+#include "ui/study/study_commands.h"
 
 namespace zevlon {
 
@@ -33,6 +34,7 @@ void MainWindow::StartExploredRun(BackgroundRun::FinishedHandler finished) {
     Series2->SetXOrder(ValueOrder::Insertion);
     ReadRunInputs(*this, DecimalSeparator(), params_, settings_);
     results_->RunStarted(settings_, DecimalSeparator());
+    results_->Study().ExploredRunStarted();
     HoldDetailReplays();
     run_.Start(params_, settings_, Series1->XOrder(), Series2->XOrder(), std::move(finished), aids_->Quantity());
     progress_->Begin(settings_);

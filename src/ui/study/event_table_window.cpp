@@ -94,6 +94,7 @@ EventTableWindow::~EventTableWindow() { StopReference(); }
 
 void EventTableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    Refill();
     emit VisibilityChanged(true);
 }
 
@@ -214,7 +215,10 @@ void EventTableWindow::RedrawApexChart(const std::vector<study::EventConvergence
     emit ApexPictureChanged();
 }
 
+// Hidden, the table and its chart wait until shown: rebuilt for each pass
+// of a run they would take the time of a frame from the charts.
 void EventTableWindow::Refill() {
+    if (!isVisible()) return;
     const std::vector<study::EventConvergence> convergence = Convergence();
     RedrawApexChart(convergence);
     const std::vector<std::vector<std::string>> rows = study::EventTableRows(convergence, levels_);

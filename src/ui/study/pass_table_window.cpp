@@ -148,6 +148,7 @@ PassTableWindow::PassTableWindow(QWidget* parent)
     warning_->hide();
     layout->addWidget(warning_);
     resize(WidthForColumns(), 340);
+    SizeColumnsToContents(false);
 
     // The copy works from the keyboard (the filter below) and from the
     // table's context menu.
@@ -280,7 +281,8 @@ void PassTableWindow::AppendRow(const PassTableRow& row) {
         table_->setSpan(index, kFailureColumn, 1, kColumns - 1 - kFailureColumn);
     }
     FitWidthToColumns();
-    if (followNewest_) table_->scrollToBottom();
+    // Hidden, showing it scrolls (showEvent): scrolling lays out every cell.
+    if (followNewest_ && isVisible()) table_->scrollToBottom();
 }
 
 void PassTableWindow::MarkAccepted(std::int32_t stepCount) {
@@ -350,8 +352,11 @@ int PassTableWindow::WidthForColumns() const {
 }
 
 // Wider as wider numbers arrive, up to the right edge of the screen; never
-// narrower, so that the window does not jump between runs.
+// narrower, so that the window does not jump between runs. Hidden, it waits
+// until shown: sizing the columns lays out the text of every cell, which
+// for each pass of a run would take the time of a frame from the charts.
 void PassTableWindow::FitWidthToColumns() {
+    if (!isVisible()) return;
     const int wanted = WidthForColumns();
     if (wanted <= width()) return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -361,7 +366,14 @@ void PassTableWindow::FitWidthToColumns() {
     resize(std::max(width(), std::min(wanted, room)), height());
 }
 
+// Hidden, the header would still size its columns to every cell on a timer
+// after each run: only a shown table sizes them.
+void PassTableWindow::SizeColumnsToContents(bool sized) {
+    table_->horizontalHeader()->setSectionResizeMode(sized ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+}
+
 void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
+    SizeColumnsToContents(true);
     if (!placed_) {
         const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         // The frame is known only once shown; a usual one stands for it.
@@ -381,6 +393,8 @@ void PassTableWindow::ShowBeside(const QWidget& window, const QRect& fields) {
 
 void PassTableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    SizeColumnsToContents(true);
+    FitWidthToColumns();
     if (followNewest_) table_->scrollToBottom();
     table_->horizontalScrollBar()->setValue(0);
 }
@@ -388,6 +402,7 @@ void PassTableWindow::showEvent(QShowEvent* event) {
 void PassTableWindow::hideEvent(QHideEvent* event) {
     if (placed_) placed_ = QRect(pos(), size());
     QWidget::hideEvent(event);
+    SizeColumnsToContents(false);
 }
 
 void PassTableWindow::CopyToClipboard() const { QApplication::clipboard()->setText(TabSeparatedText()); }

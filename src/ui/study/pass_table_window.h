@@ -92,6 +92,7 @@ private:
     int WidthForColumns() const;
     void FitWidthToColumns();
     bool FollowingNewest() const;
+    void SizeColumnsToContents(bool sized);
     void ShowStudyColumns();
     void ShowFooledWarning(std::span<const study::StudyRow> study);
 

@@ -24,6 +24,13 @@ namespace {
 
 const QKeySequence kConvergenceKey(Qt::CTRL | Qt::Key_G);
 constexpr std::chrono::milliseconds kBesideAfter(50);
+// Longer than the gap between a wheel's notches turned at a steady pace and
+// a slider's moves, short against the user's look at the table.
+constexpr double kQuietSeconds = 0.15;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -33,7 +40,8 @@ StudyCommands::StudyCommands(MainWindow& form, PassTableWindow& table)
       table_(table),
       convergence_(new ConvergenceWindow(&form)),
       events_(new EventTableWindow(&form)),
-      markers_(new EventMarkers(form)) {
+      markers_(new EventMarkers(form)),
+      rest_(kQuietSeconds) {
     AddCommands();
     connect(&form.Background(), &BackgroundRun::PassFinished, convergence_, &ConvergenceWindow::AddPass);
     connect(&form.Background(), &BackgroundRun::PassFinished, events_, &EventTableWindow::AddPass);
@@ -105,12 +113,40 @@ void StudyCommands::ShowConvergence() {
 }
 
 void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
-    if (accepted) convergence_->MarkAccepted(*accepted);
     if (accepted) {
-        events_->RunEnded();
+        convergence_->MarkAccepted(*accepted);
         markers_->Show(events_->AcceptedEvents(), params_, events_->Levels());
     }
-    StartReference(generation_);
+    if (!explored_) {
+        StartReferences(generation_, accepted.has_value());
+        return;
+    }
+    rest_.RunEnded();
+    endedAccepted_ = accepted.has_value();
+    StartReferencesWhenRested(generation_);
+}
+
+void StudyCommands::ExploredRunStarted() {
+    explored_ = true;
+    rest_.Input(SteadySeconds());
+}
+
+void StudyCommands::StartReferences(std::uint64_t generation, bool accepted) {
+    if (accepted) events_->RunEnded();
+    StartReference(generation);
+}
+
+// A newer input's run makes a new generation, and this one never starts.
+void StudyCommands::StartReferencesWhenRested(std::uint64_t generation) {
+    if (generation != generation_) return;
+    const std::optional<double> wait = rest_.RestsIn(SteadySeconds());
+    if (!wait) return;  // the newest run's end asks again
+    if (*wait > 0) {
+        const auto after = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(*wait));
+        QTimer::singleShot(after, this, [this, generation] { StartReferencesWhenRested(generation); });
+        return;
+    }
+    StartReferences(generation, endedAccepted_);
 }
 
 // The task stops its thread within one series step.
@@ -128,8 +164,11 @@ void StudyCommands::RunStarted(const ModelParams& params, const RunSettings& set
     params_ = params;
     settings_ = settings;
     shown_ = false;
+    explored_ = false;
     const std::uint64_t generation = ++generation_;
-    QTimer::singleShot(kBesideAfter, this, [this, generation] { StartReference(generation); });
+    QTimer::singleShot(kBesideAfter, this, [this, generation] {
+        if (!explored_) StartReference(generation);
+    });
 }
 
 void StudyCommands::StartReference(std::uint64_t generation) {

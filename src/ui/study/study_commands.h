@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "simulation/input_rest.h"
 #include "simulation/model.h"
 #include "study/reference_task.h"
 
@@ -36,6 +37,10 @@ public:
     // A START has read its fields: the previous reference, if it still
     // runs, stops, and the new inputs' follows.
     void RunStarted(const ModelParams& params, const RunSettings& settings, const std::string& separator);
+    // The run just started was asked for by the wheel or a slider: its
+    // references wait until the inputs rest (InputRest), so that while the
+    // user explores they take nothing from the answer to the next input.
+    void ExploredRunStarted();
     // However the START ended (with the accepted count or without one).
     void RunEnded(std::optional<std::int32_t> accepted);
     // NEW: the charts' event marks go with the curves.
@@ -51,6 +56,9 @@ public:
 private:
     void AddCommands();
     void StartReference(std::uint64_t generation);
+    // Both references of the run ended (the events' only for an accepted one).
+    void StartReferences(std::uint64_t generation, bool accepted);
+    void StartReferencesWhenRested(std::uint64_t generation);
     void ShowReference(std::uint64_t generation);
     void ShowUnavailable(const QString& reason);
 
@@ -64,6 +72,9 @@ private:
     std::unique_ptr<study::ReferenceTask> reference_;
     std::uint64_t generation_ = 0;
     bool shown_ = false;
+    bool explored_ = false;  // the run of this generation was asked for by exploring
+    bool endedAccepted_ = false;
+    InputRest rest_;
 };
 
 }  // namespace zevlon

@@ -13,11 +13,13 @@
 #include <QTreeView>
 
 #include "ui/app/qt_translations.h"
+#include "ui/charts/playback_window.h"
 #include "ui/files/fitted_file_dialog.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/help_window.h"
 #include "ui/study/convergence_window.h"
+#include "ui/study/event_table_window.h"
 #include "ui/study/pass_table_window.h"
 #include "ui/study/study_commands.h"
 #include "window_fixture.h"
@@ -140,6 +142,12 @@ private slots:
             QCOMPARE(Accessible(window).role(), QAccessible::Window);
             QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),
                      qPrintable(window->windowTitle()));
+        }
+        // The tool windows beside the form too, each named by its title.
+        for (QWidget* tool :
+             {static_cast<QWidget*>(&f.Results().Study().Events()), static_cast<QWidget*>(&f.Player())}) {
+            QCOMPARE(Accessible(tool).role(), QAccessible::Window);
+            QCOMPARE(Accessible(tool).text(QAccessible::Name), tool->windowTitle());
         }
         QCOMPARE(Accessible(&convergence.Chart()).text(QAccessible::Name), convergence.Chart().Title());
         QVERIFY(!Accessible(&convergence.CostChart()).text(QAccessible::Name).isEmpty());

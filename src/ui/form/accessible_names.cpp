@@ -14,11 +14,12 @@ namespace {
 QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    // The main window and the program's own windows beside it.
-    if (className == QLatin1String("zevlon::MainWindow") || className == QLatin1String("zevlon::PassTableWindow") ||
-        className == QLatin1String("zevlon::ConvergenceWindow") || className == QLatin1String("zevlon::HelpWindow"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("zevlon::ChartWidget")) return new QAccessibleWidget(widget, QAccessible::Chart);
+    // The main window and every window of the program's own beside it (a
+    // tool window too: the sliders, playback, the events); Qt's dialogs keep
+    // their own interfaces.
+    if (className.startsWith(QLatin1String("zevlon::")) && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 // Qt's own texts are Russian.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "chart/chart_widget.h"
 #include "ui/app/qt_translations.h"
 #include "ui/charts/playback_window.h"
 #include "ui/files/fitted_file_dialog.h"
@@ -143,12 +145,24 @@ private slots:
             QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),
                      qPrintable(window->windowTitle()));
         }
-        // The tool windows beside the form too, each named by its title.
-        for (QWidget* tool :
-             {static_cast<QWidget*>(&f.Results().Study().Events()), static_cast<QWidget*>(&f.Player())}) {
+        // The tool windows beside the form too, each named by its title, and
+        // what is in them: the events' table, its chart by its title, and the
+        // playback's speed through its caption (Qt on Linux names a combo box
+        // by its text).
+        EventTableWindow& events = f.Results().Study().Events();
+        for (QWidget* tool : {static_cast<QWidget*>(&events), static_cast<QWidget*>(&f.Player())}) {
             QCOMPARE(Accessible(tool).role(), QAccessible::Window);
             QCOMPARE(Accessible(tool).text(QAccessible::Name), tool->windowTitle());
         }
+        QCOMPARE(Accessible(&events.Table()).text(QAccessible::Name), QStringLiteral("Таблица событий"));
+        auto* apexChart = events.findChild<ChartWidget*>();
+        QVERIFY(apexChart);
+        QCOMPARE(Accessible(apexChart).text(QAccessible::Name), apexChart->Title());
+        auto* speeds = f.Player().findChild<QComboBox*>();
+        QVERIFY(speeds);
+        const auto captions = Accessible(speeds).relations(QAccessible::Label);
+        QCOMPARE(captions.size(), 1);
+        QCOMPARE(captions.front().first->text(QAccessible::Name), QStringLiteral("Скорость"));
         QCOMPARE(Accessible(&convergence.Chart()).text(QAccessible::Name), convergence.Chart().Title());
         QVERIFY(!Accessible(&convergence.CostChart()).text(QAccessible::Name).isEmpty());
         QCOMPARE(Accessible(&table.Table()).text(QAccessible::Name), QStringLiteral("Таблица проходов"));

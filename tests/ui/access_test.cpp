@@ -125,21 +125,24 @@ private slots:
         QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).endsWith(QStringLiteral("пусто")));
     }
 
-    // "Проходы", "Сходимость" and "Справка" are windows to a screen reader,
-    // not fillers, and the charts and the table in them have names; the
-    // convergence window, however large it was, opens within the screen's
-    // free area.
+    // "Проходы", "Сходимость", "События" and "Справка" are windows to a
+    // screen reader, not fillers, and the charts and the table in them have
+    // names; the convergence and events windows, however large they were
+    // (their own sizes at scale 2), open within the screen's free area.
     void theOtherWindowsAreWindows() {
         ShownWindow w;
         MainWindow& f = *w.form;
         PassTableWindow& table = f.Results().PassTable();
         ConvergenceWindow& convergence = f.Results().Study().Convergence();
+        EventTableWindow& events = f.Results().Study().Events();
         convergence.resize(2400, 1600);
+        events.resize(1800, 1200);
         f.Results().ShowPassTable();
         f.Results().Study().ShowConvergence();
+        f.Results().Study().ShowEvents();
         f.ShowHelp();
-        for (QWidget* window :
-             {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence), static_cast<QWidget*>(&f.Help())}) {
+        for (QWidget* window : {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence),
+                                static_cast<QWidget*>(&events), static_cast<QWidget*>(&f.Help())}) {
             QVERIFY(window->isVisible());
             QCOMPARE(Accessible(window).role(), QAccessible::Window);
             QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),
@@ -149,7 +152,6 @@ private slots:
         // what is in them: the events' table, its chart by its title, and the
         // playback's speed through its caption (Qt on Linux names a combo box
         // by its text).
-        EventTableWindow& events = f.Results().Study().Events();
         for (QWidget* tool : {static_cast<QWidget*>(&events), static_cast<QWidget*>(&f.Player())}) {
             QCOMPARE(Accessible(tool).role(), QAccessible::Window);
             QCOMPARE(Accessible(tool).text(QAccessible::Name), tool->windowTitle());

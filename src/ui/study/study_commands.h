@@ -19,6 +19,8 @@
 #include "simulation/model.h"
 #include "study/reference_task.h"
 
+class QWidget;
+
 namespace zevlon {
 
 class ConvergenceWindow;
@@ -53,6 +55,7 @@ private:
     void StartReference(std::uint64_t generation);
     void ShowReference(std::uint64_t generation);
     void ShowUnavailable(const QString& reason);
+    void ShowWithinScreen(QWidget& window) const;
 
     MainWindow& form_;
     PassTableWindow& table_;

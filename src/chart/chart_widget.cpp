@@ -364,7 +364,20 @@ void ChartWidget::PaintBackground(QPainter& painter) const {
 
 void ChartWidget::PaintTitle(QPainter& painter, const Layout& layout) const {
     if (title_.isEmpty()) return;
-    painter.setFont(titleFont_);
+    // A title wider than a narrow chart is drawn smaller, a gap clear of
+    // each edge, rather than cut at both; the band keeps its height, so the
+    // plot does not move.
+    QFont font = titleFont_;
+    const int room = layout.title.width() - 2 * kTitleGap;
+    const int advance = QFontMetrics(font).horizontalAdvance(title_);
+    if (advance > layout.title.width() && room > 0) {
+        const double shrink = static_cast<double>(room) / advance;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * shrink)));
+        else
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() * shrink));
+    }
+    painter.setFont(font);
     painter.setPen(titleColor_);
     painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title_);
 }

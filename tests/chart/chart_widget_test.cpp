@@ -85,6 +85,7 @@ private slots:
     void curvesLieOnDevicePixels();
     void columnRunsDrawWhatTheirFourVerticesDraw();
     void layoutFollowsTheSize();
+    void aLongTitleFitsANarrowChart();
     void settersSkipUnchangedValues();
     void pointerReadout_data();
     void pointerReadout();
@@ -478,6 +479,30 @@ void ChartWidgetTest::layoutFollowsTheSize() {
     // Wider labels on the left push the plot's left edge to the right.
     QVERIFY(chart.PlotRect().left() > large.left());
     QCOMPARE(chart.Range(ChartWidget::Axis::Left), (AxisRange{-3e6, 0}));
+}
+
+// A title wider than the chart (three charts side by side in a window of
+// 1366 pixels) is drawn whole, clear of the chart's 9-pixel margins, not
+// cut at both of them.
+void ChartWidgetTest::aLongTitleFitsANarrowChart() {
+    ChartWidget chart(Thinning::Path);
+    QFont font;
+    font.setPixelSize(15);
+    font.setBold(true);
+    chart.SetTitleFont(font);
+    chart.SetTitleColor(QColor(0, 0, 255));
+    chart.SetTitle(QStringLiteral("Цена точности: |погрешность| от числа вычислений"));
+    chart.resize(300, 200);
+    const QImage image = chart.grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < chart.PlotRect().top(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
+                left = std::min(left, x), right = std::max(right, x);
+        }
+    QVERIFY(right > left);
+    QVERIFY2(left > 10 && right < image.width() - 12, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
 }
 
 // Setting what the chart already has repaints nothing; each change repaints.

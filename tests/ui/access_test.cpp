@@ -4,6 +4,7 @@
 // Qt's own texts are Russian.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -12,12 +13,15 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "chart/chart_widget.h"
 #include "ui/app/qt_translations.h"
+#include "ui/charts/playback_window.h"
 #include "ui/files/fitted_file_dialog.h"
 #include "ui/files/result_commands.h"
 #include "ui/form/form_fields.h"
 #include "ui/form/help_window.h"
 #include "ui/study/convergence_window.h"
+#include "ui/study/event_table_window.h"
 #include "ui/study/pass_table_window.h"
 #include "ui/study/study_commands.h"
 #include "window_fixture.h"
@@ -121,26 +125,46 @@ private slots:
         QVERIFY(Accessible(f.Chart2).text(QAccessible::Description).endsWith(QStringLiteral("пусто")));
     }
 
-    // "Проходы", "Сходимость" and "Справка" are windows to a screen reader,
-    // not fillers, and the charts and the table in them have names; the
-    // convergence window, however large it was, opens within the screen's
-    // free area.
+    // "Проходы", "Сходимость", "События" and "Справка" are windows to a
+    // screen reader, not fillers, and the charts and the table in them have
+    // names; the convergence and events windows, however large they were
+    // (their own sizes at scale 2), open within the screen's free area.
     void theOtherWindowsAreWindows() {
         ShownWindow w;
         MainWindow& f = *w.form;
         PassTableWindow& table = f.Results().PassTable();
         ConvergenceWindow& convergence = f.Results().Study().Convergence();
+        EventTableWindow& events = f.Results().Study().Events();
         convergence.resize(2400, 1600);
+        events.resize(1800, 1200);
         f.Results().ShowPassTable();
         f.Results().Study().ShowConvergence();
+        f.Results().Study().ShowEvents();
         f.ShowHelp();
-        for (QWidget* window :
-             {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence), static_cast<QWidget*>(&f.Help())}) {
+        for (QWidget* window : {static_cast<QWidget*>(&table), static_cast<QWidget*>(&convergence),
+                                static_cast<QWidget*>(&events), static_cast<QWidget*>(&f.Help())}) {
             QVERIFY(window->isVisible());
             QCOMPARE(Accessible(window).role(), QAccessible::Window);
             QVERIFY2(f.screen()->availableGeometry().contains(window->frameGeometry()),
                      qPrintable(window->windowTitle()));
         }
+        // The tool windows beside the form too, each named by its title, and
+        // what is in them: the events' table, its chart by its title, and the
+        // playback's speed through its caption (Qt on Linux names a combo box
+        // by its text).
+        for (QWidget* tool : {static_cast<QWidget*>(&events), static_cast<QWidget*>(&f.Player())}) {
+            QCOMPARE(Accessible(tool).role(), QAccessible::Window);
+            QCOMPARE(Accessible(tool).text(QAccessible::Name), tool->windowTitle());
+        }
+        QCOMPARE(Accessible(&events.Table()).text(QAccessible::Name), QStringLiteral("Таблица событий"));
+        auto* apexChart = events.findChild<ChartWidget*>();
+        QVERIFY(apexChart);
+        QCOMPARE(Accessible(apexChart).text(QAccessible::Name), apexChart->Title());
+        auto* speeds = f.Player().findChild<QComboBox*>();
+        QVERIFY(speeds);
+        const auto captions = Accessible(speeds).relations(QAccessible::Label);
+        QCOMPARE(captions.size(), 1);
+        QCOMPARE(captions.front().first->text(QAccessible::Name), QStringLiteral("Скорость"));
         QCOMPARE(Accessible(&convergence.Chart()).text(QAccessible::Name), convergence.Chart().Title());
         QVERIFY(!Accessible(&convergence.CostChart()).text(QAccessible::Name).isEmpty());
         QCOMPARE(Accessible(&table.Table()).text(QAccessible::Name), QStringLiteral("Таблица проходов"));

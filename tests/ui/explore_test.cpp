@@ -1,6 +1,7 @@
 // Parameters under the hand: the wheel and Up/Down over the fields change the
 // text as typing would and re-run at once, the newest value winning, with
 // START, NEW and the error box as they are.
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScreen>
 #include <QSlider>
@@ -194,6 +195,7 @@ private slots:
         auto* sliders = f.findChild<ExploreWindow*>(QStringLiteral("ExploreWindow"));
         QVERIFY(sliders && sliders->isVisible());
         QCOMPARE(sliders->accessibleName(), QStringLiteral("Исследование"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(sliders)->role(), QAccessible::Window);
         QVERIFY(f.screen()->availableGeometry().contains(sliders->geometry()));
         const auto& rows = sliders->Rows();
         QCOMPARE(rows.size(), std::size_t{6});

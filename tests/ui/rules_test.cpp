@@ -208,6 +208,29 @@ TEST(SmallScreenPlacement, OverTheFieldsRatherThanAStripTooNarrowToRead) {
     EXPECT_EQ(PlaceBeside({600, 500}, screen, {235, 110, 857, 610}, {239, 138, 370, 406}), QRect(83, 0, 600, 384));
 }
 
+// A window whose layout does not scroll (the sliders) is never cut below
+// its least size to fit the room beside the window: on a 1366 x 768 screen
+// it goes whole onto the screen, over the charts' right edge, rather than
+// half off it; a table that scrolls is still cut to the free area.
+TEST(LeastSizePlacement, AWindowThatCannotShrinkStaysWholeOnTheScreen) {
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect window(235, 110, 843, 597);
+    const QRect fields(239, 138, 370, 406);
+    const struct {
+        QSize wanted;
+        QSize least;
+        QRect place;
+    } cases[] = {
+        {{500, 230}, {490, 230}, {876, 110, 490, 230}},
+        {{500, 230}, {200, 100}, {1086, 110, 280, 230}},
+    };
+    for (const auto& c : cases) {
+        const QRect place = PlaceBesideAtLeast(c.wanted, c.least, laptop, window, fields);
+        EXPECT_EQ(place, c.place);
+        EXPECT_TRUE(laptop.contains(place));
+    }
+}
+
 // The convergence window at scale 2 is 1440 x 960 device pixels, its
 // least 1236 x 676; a 1366 x 768 screen less a panel holds the least.
 TEST(ScreenFit, AWindowShrinksAndMovesOntoTheScreen) {

@@ -113,6 +113,9 @@ void FamilyCommands::Ask() {
     layout->addRow(QStringLiteral("До"), to);
     layout->addRow(QStringLiteral("Значений"), count);
     layout->addRow(buttons);
+    // The frame's icon and buttons leave the title about half the width of
+    // so small a dialog; narrower, the window manager cuts its middle out.
+    dialog.setMinimumWidth(2 * dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()));
     if (dialog.exec() != QDialog::Accepted) return;
     const std::string sep = separator.toStdString();
     Start({.Parameter = kParameters[parameter->currentIndex()],

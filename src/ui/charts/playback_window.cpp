@@ -144,6 +144,11 @@ void PlaybackWindow::Build() {
 
     auto* controls = new QVBoxLayout;
     controls->addWidget(playButton_);
+    // On Linux a screen reader names a combo box by its text and hears its
+    // caption through the label's buddy relation.
+    auto* speedCaption = new QLabel(QStringLiteral("Скорость"), this);
+    speedCaption->setBuddy(speeds_);
+    controls->addWidget(speedCaption);
     controls->addWidget(speeds_);
     controls->addWidget(slider_);
     controls->addWidget(state_);

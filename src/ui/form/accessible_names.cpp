@@ -9,16 +9,30 @@
 namespace zevlon {
 namespace {
 
+// A chart no one has named is known by its title, as a sighted user knows it.
+class ChartAccessible : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(ChartWidget* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) return static_cast<const ChartWidget*>(widget())->Title();
+        return text;
+    }
+};
+
 // Qt's own interface for a plain widget reports it as a client area, which
 // assistive technologies show as an unnamed filler.
 QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    // The main window and the program's own windows beside it.
-    if (className == QLatin1String("zevlon::MainWindow") || className == QLatin1String("zevlon::PassTableWindow") ||
-        className == QLatin1String("zevlon::ConvergenceWindow") || className == QLatin1String("zevlon::HelpWindow"))
+    if (className == QLatin1String("zevlon::ChartWidget"))
+        return new ChartAccessible(static_cast<ChartWidget*>(widget));
+    // The main window and every window of the program's own beside it (a
+    // tool window too: the sliders, playback, the events); Qt's dialogs keep
+    // their own interfaces.
+    if (className.startsWith(QLatin1String("zevlon::")) && widget->isWindow())
         return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("zevlon::ChartWidget")) return new QAccessibleWidget(widget, QAccessible::Chart);
     return nullptr;
 }
 

@@ -73,11 +73,19 @@ QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const 
     return clear;
 }
 
+QRect PlaceBesideAtLeast(QSize wanted, QSize least, const QRect& screen, const QRect& window, const QRect& fields) {
+    const QRect place = PlaceBeside(wanted, screen, window, fields);
+    if (place.width() >= least.width() && place.height() >= least.height()) return place;
+    return FittedToScreen(QRect(place.topLeft(), place.size().expandedTo(least)), least, screen);
+}
+
 void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect& fields) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QSize frame(8, 32);  // known only once shown; a usual one stands for it
-    const QRect place = PlaceBeside(wanted + frame, screen->availableGeometry(), window.frameGeometry(), fields);
+    const QSize least = tool.minimumSizeHint().expandedTo(tool.minimumSize()) + frame;
+    const QRect place =
+        PlaceBesideAtLeast(wanted + frame, least, screen->availableGeometry(), window.frameGeometry(), fields);
     tool.resize(place.size() - frame);
     tool.move(place.topLeft());
 }

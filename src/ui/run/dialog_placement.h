@@ -30,9 +30,15 @@ std::optional<QPoint> PlaceClearOf(QSize size, const QRect& screen, const QRect&
 // is less than half its width or height: then it goes over the window.
 QRect PlaceBeside(QSize wanted, const QRect& screen, const QRect& window, const QRect& fields);
 
+// PlaceBeside's place, unless that cuts it below `least` (a window whose
+// layout does not scroll would then run off the screen): then that place
+// grown to `least` and moved onto the screen, over the window if need be.
+QRect PlaceBesideAtLeast(QSize wanted, QSize least, const QRect& screen, const QRect& window, const QRect& fields);
+
 // Moves and sizes `tool`, a window of its own not yet shown, to
-// PlaceBeside's place for `wanted` (its inside) beside `window` on the
-// screen `window` is on; left where it is when there is no screen.
+// PlaceBesideAtLeast's place for `wanted` (its inside) and the tool's least
+// size beside `window` on the screen `window` is on; left where it is when
+// there is no screen.
 void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect& fields);
 
 // A window's place (frame included) made to fit `screen`: no larger than

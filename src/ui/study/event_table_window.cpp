@@ -43,6 +43,7 @@ EventTableWindow::EventTableWindow(QWidget* parent)
     for (const std::string& name : study::EventTableColumnNames()) headers << QString::fromStdString(name);
     table_->setColumnCount(static_cast<int>(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
+    table_->setAccessibleName(QStringLiteral("Таблица событий"));
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

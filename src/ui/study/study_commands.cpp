@@ -79,20 +79,15 @@ void StudyCommands::AddCommands() {
 
 void StudyCommands::Cleared() { markers_->Clear(); }
 
-void StudyCommands::ShowEvents() {
-    events_->show();
-    events_->raise();
-    events_->activateWindow();
-}
+void StudyCommands::ShowEvents() { ShowWithinScreen(*events_); }
 
-// At a large scale on a small screen the window's own size (720 x 480 at
-// 96 dots per inch) would run off the screen: it opens within the free
-// area, as small as its charts allow if need be; the first time where the
-// window manager puts it, afterwards where it was left, moved back onto
-// the screen if need be.
-void StudyCommands::ShowConvergence() {
+// At a large scale on a small screen a window's own size (the convergence
+// window's 720 x 480, the events' 900 x 600 at 96 dots per inch) would run
+// off the screen: it opens within the free area, as small as its contents
+// allow if need be; the first time where the window manager puts it,
+// afterwards where it was left, moved back onto the screen if need be.
+void StudyCommands::ShowWithinScreen(QWidget& window) const {
     if (const QScreen* screen = form_.screen()) {
-        QWidget& window = *convergence_;
         const bool shownBefore = window.testAttribute(Qt::WA_WState_ExplicitShowHide);
         // The frame is known once shown; a usual one stands for it before.
         const QMargins frame = shownBefore ? QMargins(window.geometry().left() - window.frameGeometry().left(),
@@ -107,10 +102,12 @@ void StudyCommands::ShowConvergence() {
         window.resize(fitted.size().shrunkBy(frame));
         if (shownBefore) window.move(fitted.topLeft());
     }
-    convergence_->show();
-    convergence_->raise();
-    convergence_->activateWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
+
+void StudyCommands::ShowConvergence() { ShowWithinScreen(*convergence_); }
 
 void StudyCommands::RunEnded(std::optional<std::int32_t> accepted) {
     if (accepted) {

@@ -20,6 +20,8 @@
 #include "simulation/model.h"
 #include "study/reference_task.h"
 
+class QWidget;
+
 namespace zevlon {
 
 class ConvergenceWindow;
@@ -61,6 +63,7 @@ private:
     void StartReferencesWhenRested(std::uint64_t generation);
     void ShowReference(std::uint64_t generation);
     void ShowUnavailable(const QString& reason);
+    void ShowWithinScreen(QWidget& window) const;
 
     MainWindow& form_;
     PassTableWindow& table_;

@@ -3,10 +3,15 @@
 // expects; the field then has the focus with its text selected and stays
 // marked until its text changes.
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "ui/app/app_title.h"
+#include "ui/charts/curve_family_commands.h"
 #include "ui/form/field_failure.h"
 #include "window_fixture.h"
 
@@ -71,6 +76,56 @@ private slots:
         QCOMPARE(w.errors.size(), std::size_t{1});
         QVERIFY(w.errors[0].Detail.isEmpty());
         QVERIFY(!qobject_cast<QLineEdit*>(w.form->focusWidget()));
+    }
+
+    // The family dialog's range reads as the form's fields do: a bad value
+    // keeps the dialog open on that field, its box naming it.
+    void familyRangeFailurePointsAtItsField_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("from") << "От"
+                              << "abc"
+                              << "Поле «От».";
+        QTest::newRow("to, dotted") << "До"
+                                    << "0.5"
+                                    << "Поле «До». Дробная часть отделяется знаком «,»: 0,5, а не 0.5.";
+    }
+    void familyRangeFailurePointsAtItsField() {
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(QString, detail);
+        ShownWindow w;
+        auto* family = w.form->findChild<FamilyCommands*>();
+        QVERIFY(family);
+        bool stayedOpen = false;
+        bool focused = false;
+        QString selected;
+        QMetaObject::invokeMethod(
+            w.form,
+            [&] {
+                auto* dialog = w.form->findChild<QDialog*>();
+                if (!dialog) return;
+                QLineEdit* field = nullptr;
+                for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->text() == caption) field = qobject_cast<QLineEdit*>(label->buddy());
+                if (!field) return dialog->reject();
+                field->setText(typed);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                stayedOpen = dialog->isVisible();
+                focused = dialog->focusWidget() == field;
+                selected = field->selectedText();
+                dialog->reject();
+            },
+            Qt::QueuedConnection);
+        family->Ask();
+        QCOMPARE(w.errors.size(), std::size_t{1});
+        QCOMPARE(w.errors[0].Text, "'" + typed + "' is not a valid floating point value.");
+        QCOMPARE(w.errors[0].Detail, detail);
+        QVERIFY(stayedOpen);
+        QVERIFY(focused);
+        QCOMPARE(selected, typed);
+        QVERIFY(!family->Running());
     }
 };
 

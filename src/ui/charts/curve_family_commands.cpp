@@ -6,8 +6,10 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <exception>
+#include <tuple>
 #include <vector>
 
 #include "chart/chart_widget.h"
@@ -20,12 +22,16 @@
 #include "ui/charts/playback_window.h"
 #include "ui/form/command_registry.h"
 #include "ui/form/commands.h"
+#include "ui/form/field_failure.h"
 #include "ui/form/main_window.h"
 #include "ui/run/chart_store_sink.h"
 
 namespace zevlon {
 
 namespace {
+
+const QString kFromCaption = QStringLiteral("От");
+const QString kToCaption = QStringLiteral("До");
 
 constexpr FamilyParameter kParameters[] = {FamilyParameter::Drag, FamilyParameter::RelDensity,
                                            FamilyParameter::InitialZ, FamilyParameter::InitialV,
@@ -105,22 +111,41 @@ void FamilyCommands::Ask() {
     auto* count = new QSpinBox(&dialog);
     count->setRange(kMinFamilySize, kMaxFamilySize);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    const std::string sep = separator.toStdString();
+    double fromValue = 0;
+    double toValue = 0;
+    // A range that does not read keeps the dialog open with what was typed,
+    // the box naming the field as the form's own boxes do.
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        for (const auto& [field, caption, value] :
+             {std::tuple{from, kFromCaption, &fromValue}, std::tuple{to, kToCaption, &toValue}}) {
+            try {
+                *value = TextToFloat(field->text().toStdString(), sep);
+            } catch (const std::exception& failure) {
+                QPointer<QLineEdit> failed = field;
+                form_.Commands().ShowFailure(
+                    failure, {.Detail = FieldFailureDetail(caption, field->text(), sep), .AfterBox = [failed] {
+                                  if (failed) PointAtFailedField(*failed);
+                              }});
+                return;
+            }
+        }
+        dialog.accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(QStringLiteral("Параметр"), parameter);
-    layout->addRow(QStringLiteral("От"), from);
-    layout->addRow(QStringLiteral("До"), to);
+    layout->addRow(kFromCaption, from);
+    layout->addRow(kToCaption, to);
     layout->addRow(QStringLiteral("Значений"), count);
     layout->addRow(buttons);
     // The frame's icon and buttons leave the title about half the width of
     // so small a dialog; narrower, the window manager cuts its middle out.
     dialog.setMinimumWidth(2 * dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()));
     if (dialog.exec() != QDialog::Accepted) return;
-    const std::string sep = separator.toStdString();
     Start({.Parameter = kParameters[parameter->currentIndex()],
-           .From = TextToFloat(from->text().toStdString(), sep),
-           .To = TextToFloat(to->text().toStdString(), sep),
+           .From = fromValue,
+           .To = toValue,
            .Count = count->value()});
 }
 

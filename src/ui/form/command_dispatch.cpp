@@ -33,8 +33,13 @@ void CommandDispatcher::ShowFailure(const std::exception& failure) {
         presenter_->ShowError(caption, text);
         return;
     }
-    presenter_->ShowError(caption, text, context->Detail);
-    if (context->AfterBox) context->AfterBox();
+    ShowFailure(failure, *context);
+}
+
+void CommandDispatcher::ShowFailure(const std::exception& failure, const FailureContext& context) {
+    presenter_->ShowError(QCoreApplication::applicationName(),
+                          QString::fromStdString(MessageWithPeriod(failure.what())), context.Detail);
+    if (context.AfterBox) context.AfterBox();
 }
 
 void CommandDispatcher::SetContextSource(std::function<std::optional<FailureContext>()> source) {

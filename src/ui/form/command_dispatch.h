@@ -41,6 +41,9 @@ public:
         std::function<void()> AfterBox;
     };
     void SetContextSource(std::function<std::optional<FailureContext>()> source);
+    // The box for a failure whose context the caller knows (a dialog's own
+    // field), in place of the context source's.
+    void ShowFailure(const std::exception& failure, const FailureContext& context);
 
 private:
     std::unique_ptr<ErrorPresenter> presenter_;

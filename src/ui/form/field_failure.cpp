@@ -22,7 +22,11 @@ QChar OtherSeparator(std::string_view separator) {
 }  // namespace
 
 QString FieldFailureDetail(const FormField& row, const QString& typed, std::string_view separator) {
-    QString detail = QStringLiteral("Поле «%1».").arg(row.CaptionText.toString());
+    return FieldFailureDetail(row.CaptionText.toString(), typed, separator);
+}
+
+QString FieldFailureDetail(const QString& caption, const QString& typed, std::string_view separator) {
+    QString detail = QStringLiteral("Поле «%1».").arg(caption);
     const QChar other = OtherSeparator(separator);
     if (!other.isNull() && typed.contains(other)) {
         const QString expected = QString::fromUtf8(separator.data(), qsizetype(separator.size()));

@@ -16,6 +16,8 @@ struct FormField;
 // The box's informative text for `row`'s text `typed` under the decimal
 // `separator`.
 QString FieldFailureDetail(const FormField& row, const QString& typed, std::string_view separator);
+// The same for a field known by its `caption` alone (a dialog's).
+QString FieldFailureDetail(const QString& caption, const QString& typed, std::string_view separator);
 
 // The field takes the focus with its text selected and is marked (its
 // "inputError" property, a red frame) until its text changes.

@@ -35,6 +35,12 @@ public:
     void WaitForExploration() {
         (void)QTest::qWaitFor([this] { return !form || (!form->Explorer().Busy() && !form->RunInProgress()); }, 60000);
     }
+    // «Исследование» chosen from the menu: its window, shown.
+    ExploreWindow* OpenSliders() {
+        for (const FormCommand& command : form->Registry().Commands())
+            if (command.Text == QStringLiteral("Исследование")) command.Run();
+        return form->findChild<ExploreWindow*>(QStringLiteral("ExploreWindow"));
+    }
     // What START shows for the fields as they are.
     QString StepAfterStart() {
         Start();
@@ -190,9 +196,7 @@ private slots:
     void slidersWriteTheirFieldsAsTypedAndRun() {
         ExploringWindow w;
         MainWindow& f = *w.form;
-        for (const FormCommand& command : f.Registry().Commands())
-            if (command.Text == QStringLiteral("Исследование")) command.Run();
-        auto* sliders = f.findChild<ExploreWindow*>(QStringLiteral("ExploreWindow"));
+        ExploreWindow* sliders = w.OpenSliders();
         QVERIFY(sliders && sliders->isVisible());
         QCOMPARE(sliders->accessibleName(), QStringLiteral("Исследование"));
         QCOMPARE(QAccessible::queryAccessibleInterface(sliders)->role(), QAccessible::Window);
@@ -223,6 +227,23 @@ private slots:
         rows[1].High->setText(QStringLiteral("5"));
         QVERIFY(rows[1].Slider->isEnabled());
         w.WaitForExploration();
+    }
+
+    // Escape closes the window as it closes the other tool windows, whether
+    // a slider or a range's field has the focus.
+    void escapeClosesTheWindow() {
+        ExploringWindow w;
+        ExploreWindow* sliders = w.OpenSliders();
+        QVERIFY(sliders);
+        const ExploreWindow::Row& row = sliders->Rows().front();
+        for (QWidget* focus : std::initializer_list<QWidget*>{row.Slider, row.Low}) {
+            sliders->show();
+            sliders->activateWindow();
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == sliders; }, 60000));
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QVERIFY(!sliders->isVisible());
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/explore/explore_window.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,11 @@ ExploreWindow::ExploreWindow(MainWindow& form) : QWidget(&form, Qt::Tool), form_
     AddRow("v0", QStringLiteral("v(0)"), QStringLiteral("Начальная скорость v(0)"), {-10, 10});
     AddRow("scale-height", QStringLiteral("h"), QStringLiteral("Масштаб высоты h"), {0.5, 10});
     AddRow("duration", QStringLiteral("T"), QStringLiteral("Время моделирования T"), {1, 100});
+    // Escape closes it from wherever the focus is in it, as the other tool windows.
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcut(Qt::Key_Escape);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
 }
 
 void ExploreWindow::AddRow(std::string_view optionKey, const QString& symbol, const QString& name, SliderRange range) {

@@ -170,6 +170,22 @@ private slots:
         QCOMPARE(Accessible(&table.Table()).text(QAccessible::Name), QStringLiteral("Таблица проходов"));
     }
 
+    // The playback's ball on its axis is a picture with a name, not a
+    // nameless filler, and says where the ball is as it moves.
+    void playbackBallIsHeardWithItsZ() {
+        ShownWindow w;
+        MainWindow& f = *w.form;
+        QAccessibleInterface& ball = Accessible(&f.Player().Axis());
+        QCOMPARE(ball.role(), QAccessible::Graphic);
+        QCOMPARE(ball.text(QAccessible::Name), QStringLiteral("Шарик на оси z"));
+        QVERIFY(ball.text(QAccessible::Description).startsWith(QStringLiteral("шарика нет")));
+        FieldIn(f, *FindInputField("z0")).setText(QStringLiteral("1,5"));
+        w.Start();
+        f.Player().Seek(0);
+        QVERIFY2(ball.text(QAccessible::Description).startsWith(QStringLiteral("z = 1,5; ось от ")),
+                 qPrintable(ball.text(QAccessible::Description)));
+    }
+
     // Qt's dialogs and menus in Russian; the program's own messages are not Qt's.
     void qtTextsAreRussian() {
         QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));

@@ -48,18 +48,30 @@ double SteadyPlaybackClock::Seconds() const {
 BallAxis::BallAxis(QWidget* parent) : QWidget(parent) {
     setMinimumSize(70, 160);
     setAccessibleName(QStringLiteral("Шарик на оси z"));
+    Describe();
 }
 
 void BallAxis::SetRange(double lo, double hi, const QString& decimalSeparator) {
     lo_ = lo;
     hi_ = hi > lo ? hi : lo + 1;
     separator_ = decimalSeparator;
+    Describe();
     update();
 }
 
 void BallAxis::SetBall(std::optional<double> z) {
     z_ = z;
+    Describe();
     update();
+}
+
+// What a screen reader says in place of the picture: where the ball is on
+// the axis drawn.
+void BallAxis::Describe() {
+    const auto number = [this](double value) { return QString::number(value, 'g', 4).replace('.', separator_); };
+    const QString axis = QStringLiteral("ось от %1 до %2").arg(number(lo_), number(hi_));
+    setAccessibleDescription(z_ ? QStringLiteral("z = %1; ").arg(number(*z_)) + axis
+                                : QStringLiteral("шарика нет; ") + axis);
 }
 
 int BallAxis::YOf(double z) const {

@@ -47,6 +47,7 @@ protected:
 
 private:
     int YOf(double z) const;
+    void Describe();
 
     double lo_ = 0, hi_ = 1;
     QString separator_ = QStringLiteral(".");

@@ -28,6 +28,9 @@ QAccessibleInterface* RoleFor(const QString& className, QObject* object) {
     if (!widget) return nullptr;
     if (className == QLatin1String("zevlon::ChartWidget"))
         return new ChartAccessible(static_cast<ChartWidget*>(widget));
+    // The playback's ball on its axis is a picture, its description the
+    // ball's z.
+    if (className == QLatin1String("zevlon::BallAxis")) return new QAccessibleWidget(widget, QAccessible::Graphic);
     // The main window and every window of the program's own beside it (a
     // tool window too: the sliders, playback, the events); Qt's dialogs keep
     // their own interfaces.

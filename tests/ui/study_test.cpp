@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
@@ -124,6 +125,9 @@ private slots:
         const QList<QStringList> untimed = RowsOf(window.PointsCsv(), "euler");
         QTest::mouseClick(&window.CompareButton(), Qt::LeftButton);
         QVERIFY(window.Comparing());
+        // Three more charts at their least sizes need more than this screen:
+        // the window stays on it and its charts scroll.
+        QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
         QVERIFY(QTest::qWaitFor([&] { return !window.Comparing(); }, 60000));
         QCOMPARE(window.Status(), QStringLiteral("Метод Рунге-Кутта 4-го порядка: принят N = 20"));
         const QList<QStringList> rows = RowsOf(window.PointsCsv(), "rk4");
@@ -180,6 +184,9 @@ private slots:
         w.Start();
         QTest::mouseClick(&window.CompareButton(), Qt::LeftButton);
         QVERIFY(window.Comparing());
+        // Three more charts at their least sizes need more than this screen:
+        // the window stays on it and its charts scroll.
+        QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
         QTest::mouseClick(&window.CancelButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !window.Comparing(); }, 60000));
         QCOMPARE(window.Status(), QStringLiteral("Метод Эйлера: Отменено"));

@@ -98,3 +98,23 @@ QRect FittedToScreen(const QRect& place, QSize minimum, const QRect& screen) {
 }
 
 }  // namespace zevlon
+
+namespace zevlon {
+
+void FitToScreen(QWidget& window, QSize wanted, const QScreen& screen) {
+    const bool shownBefore = window.testAttribute(Qt::WA_WState_ExplicitShowHide);
+    // The frame is known once shown; a usual one stands for it before.
+    const QMargins frame = shownBefore ? QMargins(window.geometry().left() - window.frameGeometry().left(),
+                                                  window.geometry().top() - window.frameGeometry().top(),
+                                                  window.frameGeometry().right() - window.geometry().right(),
+                                                  window.frameGeometry().bottom() - window.geometry().bottom())
+                                       : QMargins(4, 28, 4, 4);
+    const QRect free = screen.availableGeometry();
+    const QPoint corner = shownBefore ? window.frameGeometry().topLeft() : free.topLeft();
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
+    const QRect fitted = FittedToScreen(QRect(corner, wanted.grownBy(frame)), least, free);
+    window.resize(fitted.size().shrunkBy(frame));
+    if (shownBefore) window.move(fitted.topLeft());
+}
+
+}  // namespace zevlon

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+class QScreen;
 class QWidget;
 
 namespace zevlon {
@@ -46,5 +47,11 @@ void MoveBeside(QWidget& tool, QSize wanted, const QWidget& window, const QRect&
 // smaller still), moved as little as it takes to lie on the screen, its
 // top left corner first.
 QRect FittedToScreen(const QRect& place, QSize minimum, const QRect& screen);
+
+// Sizes `window` (a window of its own) to `wanted` (its inside) fitted to
+// the free area of `screen` and no smaller than its least size; moved onto
+// the screen if need be once it has been shown (before, the window manager
+// places it).
+void FitToScreen(QWidget& window, QSize wanted, const QScreen& screen);
 
 }  // namespace zevlon

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "ui/files/pictures.h"
 #include "ui/files/saved_file.h"
 #include "ui/form/popup_menu.h"
+#include "ui/run/dialog_placement.h"
 #include "ui/study/method_comparison.h"
 
 namespace zevlon {
@@ -127,7 +130,17 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     controls->addWidget(progress_, 1);
     controls->addWidget(cancel_);
     controls->addWidget(status_, 1);
-    auto* layout = new QVBoxLayout(this);
+    // The charts' least sizes at a large scale on a small screen need more
+    // room than the screen has once the methods are compared: the window then
+    // scrolls rather than running off the screen.
+    auto* content = new QWidget;
+    area_ = new QScrollArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area_);
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(caption_);
     auto* startCharts = new QHBoxLayout;
     startCharts->addWidget(chart_, 1);
@@ -142,6 +155,7 @@ ConvergenceWindow::ConvergenceWindow(QWidget* parent)
     layout->addLayout(costCharts, 1);
     layout->addWidget(costLegend_);
     layout->addWidget(adaptiveLegend_);
+    area_->setWidget(content);
     resize(720, 480);
 
     connect(compare_, &QPushButton::clicked, this, &ConvergenceWindow::CompareMethods);
@@ -434,6 +448,9 @@ void ConvergenceWindow::CompareMethods() {
          std::initializer_list<QWidget*>{costChart_, costLegend_, timeChart_, stepsChart_, adaptiveLegend_}) {
         widget->show();
     }
+    // Grown to hold the new charts, as far as the screen allows.
+    if (const QScreen* shownOn = screen())
+        FitToScreen(*this, size().expandedTo(area_->widget()->minimumSizeHint()), *shownOn);
     progressTimer_->start(kProgressMilliseconds);
     Redraw();
 }

@@ -31,6 +31,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace zevlon {
@@ -108,6 +109,7 @@ private:
     QPushButton* compare_;
     QPushButton* cancel_;
     QProgressBar* progress_;
+    QScrollArea* area_ = nullptr;
     QLabel* status_;
     QTimer* progressTimer_;
     MethodComparison* comparison_;

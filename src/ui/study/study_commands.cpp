@@ -87,21 +87,7 @@ void StudyCommands::ShowEvents() { ShowWithinScreen(*events_); }
 // allow if need be; the first time where the window manager puts it,
 // afterwards where it was left, moved back onto the screen if need be.
 void StudyCommands::ShowWithinScreen(QWidget& window) const {
-    if (const QScreen* screen = form_.screen()) {
-        const bool shownBefore = window.testAttribute(Qt::WA_WState_ExplicitShowHide);
-        // The frame is known once shown; a usual one stands for it before.
-        const QMargins frame = shownBefore ? QMargins(window.geometry().left() - window.frameGeometry().left(),
-                                                      window.geometry().top() - window.frameGeometry().top(),
-                                                      window.frameGeometry().right() - window.geometry().right(),
-                                                      window.frameGeometry().bottom() - window.geometry().bottom())
-                                           : QMargins(4, 28, 4, 4);
-        const QRect free = screen->availableGeometry();
-        const QPoint corner = shownBefore ? window.frameGeometry().topLeft() : free.topLeft();
-        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
-        const QRect fitted = FittedToScreen(QRect(corner, window.size().grownBy(frame)), least, free);
-        window.resize(fitted.size().shrunkBy(frame));
-        if (shownBefore) window.move(fitted.topLeft());
-    }
+    if (const QScreen* screen = form_.screen()) FitToScreen(window, window.size(), *screen);
     window.show();
     window.raise();
     window.activateWindow();

@@ -12,21 +12,28 @@ from distributed import Client, LocalCluster
 import zevlon
 
 Inputs = dict[str, Any]
+# What a sweep keeps of a refinement: the accepted pass's step count, step,
+# end position and velocity, and the evaluations it took.
+Answer = tuple[int, float, float, float, int]
 
 
-def refine_chunk(chunk: list[Inputs]) -> list[zevlon.Result | str]:
-    """Each set's result, or the message of its failure, in order."""
-    results: list[zevlon.Result | str] = []
+def refine_chunk(chunk: list[Inputs]) -> list[Answer | str]:
+    """Each set's answer, or the message of its failure, in order. The answers
+    are plain tuples rather than whole results: a whole result (its pass table
+    and all) costs more to send back to the client than to compute, which
+    would leave the workers waiting on it."""
+    answers: list[Answer | str] = []
     for inputs in chunk:
         try:
-            results.append(zevlon.refine(**inputs))
+            result = zevlon.refine(**inputs)
+            answers.append((result.steps, result.step, result.end_z, result.end_v, result.nfev))
         except zevlon.Error as failure:
-            results.append(str(failure))
-    return results
+            answers.append(str(failure))
+    return answers
 
 
-def sweep(client: Any, sets: list[Inputs], chunk: int = 1000) -> list[zevlon.Result | str]:
-    """The results in the order of `sets`; a task is a chunk, so the scheduler's
+def sweep(client: Any, sets: list[Inputs], chunk: int = 1000) -> list[Answer | str]:
+    """The answers in the order of `sets`; a task is a chunk, so the scheduler's
     cost a task (about a millisecond) is small beside its refinements'."""
     chunks = [sets[i:i + chunk] for i in range(0, len(sets), chunk)]
     return [result for part in client.gather(client.map(refine_chunk, chunks)) for result in part]
@@ -46,5 +53,5 @@ if __name__ == "__main__":
     with client:
         sets = parameter_sets(10 ** 5)
         results = sweep(client, sets)
-        steps = [result.steps for result in results if isinstance(result, zevlon.Result)]
+        steps = [result[0] for result in results if not isinstance(result, str)]
         print(f"{len(steps)} refined, {len(results) - len(steps)} failed, steps {min(steps)} to {max(steps)}")

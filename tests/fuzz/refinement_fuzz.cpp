@@ -58,6 +58,8 @@ public:
 class TestSink : public TrajectorySink {
 public:
     ZEVLON_ON_POOL_THREADS explicit TestSink(std::int64_t failAfter) : failAfter_(failAfter) {}
+    // A pass's sink may be destroyed on the thread that ran the pass.
+    ZEVLON_ON_POOL_THREADS ~TestSink() override {}
     ZEVLON_ON_POOL_THREADS void OnPoints(std::span<const TrajectoryPoint> points) override {
         count_ += static_cast<std::int64_t>(points.size());
         if (failAfter_ >= 0 && count_ > failAfter_) throw SinkFailure();

@@ -1,4 +1,4 @@
-"""A sweep on a Dask cluster gives each parameter set's result as a call in this process does."""
+"""A sweep on a Dask cluster gives each parameter set's answer as a call in this process does, to the bit."""
 import os
 import pathlib
 import sys
@@ -21,5 +21,6 @@ def test_a_sweep_on_two_worker_processes_is_each_single_call_bit_for_bit(monkeyp
             Client(cluster) as client:
         results = dask_sweep.sweep(client, sets, chunk=3)
     assert len(results) == len(sets) and results[-1] == "Invalid floating point operation"
-    for inputs, result in zip(sets[:-1], results):
-        assert result == zevlon.refine(**inputs)
+    for inputs, answer in zip(sets[:-1], results):
+        single = zevlon.refine(**inputs)
+        assert answer == (single.steps, single.step, single.end_z, single.end_v, single.nfev)

@@ -167,7 +167,8 @@ HelpSection WindowsSection() {
                       QStringLiteral("погрешность каждого прохода от шага (Ctrl+G); «Сравнить методы» добавляет "
                                      "второй метод и график «Цена точности»")},
                      {QStringLiteral("Справка"), QStringLiteral("этот текст (F1)")}},
-            .Points = {QStringLiteral("Esc закрывает окна «Проходы», «Сходимость», «События», «Исследование» и «Справка».")}};
+            .Points = {
+                QStringLiteral("Esc закрывает окна «Проходы», «Сходимость», «События», «Исследование» и «Справка».")}};
 }
 
 HelpSection ConvergenceSection() {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "ui/files/fitted_file_dialog.h"
+#include "ui/files/saved_file.h"
 
 namespace zevlon {
 
@@ -24,6 +25,17 @@ void DialogSavePrompts::ShowMessage(QWidget* parent, QMessageBox::Icon icon, con
     // File names and system messages are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void SaveTextAs(SavePrompts& prompts, QWidget* parent, const QString& caption, const QString& defaultName,
+                const QString& filter, const std::function<QByteArray()>& content) {
+    const QString name = prompts.AskSaveFileName(parent, caption, defaultName, filter);
+    if (name.isEmpty()) return;
+    try {
+        SaveWholeFile(name, content());
+    } catch (const ESaveFailed& failure) {
+        prompts.ShowMessage(parent, QMessageBox::Critical, QString::fromStdString(failure.what()));
+    }
 }
 
 }  // namespace zevlon

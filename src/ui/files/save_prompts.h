@@ -3,8 +3,10 @@
 // script in their place so that no modal dialog stands in their way.
 #pragma once
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -31,5 +33,10 @@ public:
 private:
     QString lastFolder_;
 };
+
+// Asks for a file name and saves `content()` there whole, or says why not;
+// nothing when the user cancels.
+void SaveTextAs(SavePrompts& prompts, QWidget* parent, const QString& caption, const QString& defaultName,
+                const QString& filter, const std::function<QByteArray()>& content);
 
 }  // namespace zevlon

@@ -529,15 +529,8 @@ QString ConvergenceWindow::PointsCsv() const {
 }
 
 void ConvergenceWindow::SavePoints() {
-    const QString name =
-        prompts_->AskSaveFileName(this, QStringLiteral("Сохранить точки"), QStringLiteral("zevlon-convergence.csv"),
-                                  QStringLiteral("Таблица CSV (*.csv)"));
-    if (name.isEmpty()) return;
-    try {
-        SaveWholeFile(name, PointsCsv().toUtf8());
-    } catch (const ESaveFailed& failure) {
-        prompts_->ShowMessage(this, QMessageBox::Critical, QString::fromStdString(failure.what()));
-    }
+    SaveTextAs(*prompts_, this, QStringLiteral("Сохранить точки"), QStringLiteral("zevlon-convergence.csv"),
+               QStringLiteral("Таблица CSV (*.csv)"), [this] { return PointsCsv().toUtf8(); });
 }
 
 }  // namespace zevlon

@@ -248,15 +248,8 @@ QString EventTableWindow::CsvText() const {
 }
 
 void EventTableWindow::SaveCsv() {
-    const QString name =
-        prompts_->AskSaveFileName(this, QStringLiteral("Сохранить события"), QStringLiteral("zevlon-events.csv"),
-                                  QStringLiteral("Таблица CSV (*.csv)"));
-    if (name.isEmpty()) return;
-    try {
-        SaveWholeFile(name, CsvText().toUtf8());
-    } catch (const ESaveFailed& failure) {
-        prompts_->ShowMessage(this, QMessageBox::Critical, QString::fromStdString(failure.what()));
-    }
+    SaveTextAs(*prompts_, this, QStringLiteral("Сохранить события"), QStringLiteral("zevlon-events.csv"),
+               QStringLiteral("Таблица CSV (*.csv)"), [this] { return CsvText().toUtf8(); });
 }
 
 }  // namespace zevlon

@@ -164,6 +164,7 @@ private slots:
         QVERIFY(walked({"the form's menu before START", background, "Сохранить точки…", ""}));
         w.Start();
         QVERIFY(walked({"the form's menu", background, "Сохранить изображение окна…", "window.png"}));
+        QVERIFY(walked({"the form's menu", background, "Отчёт…", "report.pdf"}));
         QVERIFY(walked({"the form's menu key", menuKey(f), "Сохранить точки…", "points.csv"}));
         QVERIFY(walked({"the form's menu", background, "Сохранить сценарий…", "inputs.zevlon"}));
         QVERIFY(walked({"the form's menu",
